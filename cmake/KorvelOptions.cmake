@@ -1,0 +1,28 @@
+# Compile options shared by every target, as interface targets (no global flags).
+
+add_library(korvel_options INTERFACE)
+target_compile_features(korvel_options INTERFACE cxx_std_20)
+target_compile_options(korvel_options INTERFACE
+  -Wall -Wextra -Werror
+  # The rating model is bit-exact: no fused multiply-add, no wider intermediates.
+  -ffp-contract=off)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" OR CMAKE_CROSSCOMPILING)
+  target_compile_options(korvel_options INTERFACE -mfpmath=sse)
+endif()
+
+if(KORVEL_SANITIZE)
+  target_compile_options(korvel_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(korvel_options INTERFACE -fsanitize=address,undefined)
+  target_compile_definitions(korvel_options INTERFACE KORVEL_SANITIZE=1)
+endif()
+
+# Plugin modules keep everything private except what they export on purpose.
+add_library(korvel_module_options INTERFACE)
+target_link_libraries(korvel_module_options INTERFACE korvel_options)
+target_compile_options(korvel_module_options INTERFACE -fvisibility=hidden -fvisibility-inlines-hidden)
+if(NOT WIN32)
+  target_link_options(korvel_module_options INTERFACE -Wl,--exclude-libs,ALL)
+endif()
+
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
