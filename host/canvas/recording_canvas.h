@@ -1,0 +1,49 @@
+// A canvas that records every call, and the draw-log text format for them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/canvas/canvas.h"
+
+namespace korvel::host {
+
+struct DrawCall {
+    enum class Kind { Frame, Size, Color, Rect, Position, Text };
+    Kind kind = Kind::Frame;
+    int a = 0;  // frame index; size width; colour red; rect start x; position x
+    int b = 0;  // size height; colour green; rect start y; position y
+    int c = 0;  // colour blue; rect end x
+    int d = 0;  // colour alpha; rect end y
+    std::string text;
+    float xScale = 0.0F;
+    float yScale = 0.0F;
+};
+
+class RecordingCanvas : public Canvas {
+public:
+    explicit RecordingCanvas(Vector2 size) : size_(size) {}
+
+    void beginFrame(int frameIndex) override;
+    Vector2 size() override;
+    void setColor(Rgba color) override;
+    void drawRect(Vector2 start, Vector2 end) override;
+    void setPosition(Vector2 position) override;
+    void drawString(std::string_view text, float xScale, float yScale) override;
+
+    const std::vector<DrawCall>& calls() const { return calls_; }
+    void clear() { calls_.clear(); }
+
+private:
+    Vector2 size_;
+    std::vector<DrawCall> calls_;
+};
+
+// Text quoted for the draw log: printable ASCII as is, `"` and `\` escaped, other bytes as \xHH.
+std::string quoteDrawText(std::string_view text);
+// One line per call, as written to NAME.draws.txt.
+std::string formatDrawCall(const DrawCall& call);
+std::string formatDrawLog(const std::vector<DrawCall>& calls);
+
+}  // namespace korvel::host

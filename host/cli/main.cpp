@@ -1,0 +1,35 @@
+// korvel-host: runs the Korvel Rating plugin module outside the game.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "host/cli/command.h"
+
+int main(int argc, char** argv) {
+    using namespace korvel::cli;
+    CLI::App app{"korvel-host: the Korvel Rating plugin's host stand-in", "korvel-host"};
+    GlobalOptions global;
+    Outcome outcome;
+    bool showVersion = false;
+    app.add_option("--plugin", global.pluginPath,
+                   "plugin module to load (default: KorvelRatingPlugin next to korvel-host)");
+    app.add_flag("--version", showVersion, "print the host version and, with --plugin, the module's descriptor");
+
+    addModelCommand(app, outcome);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int code = app.exit(error);
+        return code == 0 ? kSuccess : kUsage;
+    }
+    if (showVersion) {
+        printVersion(global, outcome);
+        return outcome.exitCode;
+    }
+    if (app.get_subcommands().empty()) {
+        std::cerr << app.help();
+        return kUsage;
+    }
+    return outcome.exitCode;
+}

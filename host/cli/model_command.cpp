@@ -1,0 +1,121 @@
+// model: the rating model on six counts, from the command line or row by row from standard input.
+#include <array>
+#include <charconv>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/cli/command.h"
+#include "plugin/rating/rating_model.h"
+
+namespace korvel::cli {
+
+namespace {
+
+using Counts = std::array<int, 6>;  // goals assists saves shots goalsAgainst shotsAgainst
+
+std::string shortest(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::optional<int> parseCount(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Parses six integers; on failure says what is wrong with the row.
+std::optional<Counts> parseCounts(const std::vector<std::string>& fields, std::string& why) {
+    if (fields.size() != 6) {
+        why = "expected 6 integers (goals assists saves shots goalsAgainst shotsAgainst), got " +
+              std::to_string(fields.size());
+        return std::nullopt;
+    }
+    Counts counts{};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto value = parseCount(fields[i]);
+        if (!value) {
+            why = "\"" + fields[i] + "\" is not an integer";
+            return std::nullopt;
+        }
+        counts[i] = *value;
+    }
+    return counts;
+}
+
+std::vector<std::string> splitRow(const std::string& line) {
+    std::string spaced = line;
+    for (char& c : spaced) {
+        if (c == ',' || c == '\t' || c == '\r') c = ' ';
+    }
+    std::istringstream stream(spaced);
+    std::vector<std::string> fields;
+    for (std::string field; stream >> field;) fields.push_back(field);
+    return fields;
+}
+
+void printResult(const Counts& counts, bool json, std::ostream& out) {
+    const RatingInputs inputs{static_cast<float>(counts[0]), static_cast<float>(counts[1]),
+                              static_cast<float>(counts[2]), static_cast<float>(counts[3]),
+                              static_cast<float>(counts[4]), static_cast<float>(counts[5])};
+    const RatingResult result = computeRating(inputs);
+    if (json) {
+        out << "{\"goals\": " << counts[0] << ", \"assists\": " << counts[1] << ", \"saves\": " << counts[2]
+            << ", \"shots\": " << counts[3] << ", \"goalsAgainst\": " << counts[4]
+            << ", \"shotsAgainst\": " << counts[5] << ", \"offense\": " << shortest(result.offense)
+            << ", \"offenseRating\": " << shortest(result.offenseRating)
+            << ", \"defense\": " << shortest(result.defense)
+            << ", \"defenseRating\": " << shortest(result.defenseRating)
+            << ", \"rating\": " << shortest(result.rating) << "}\n";
+        return;
+    }
+    out << shortest(result.offense) << ' ' << shortest(result.offenseRating) << ' ' << shortest(result.defense)
+        << ' ' << shortest(result.defenseRating) << ' ' << shortest(result.rating) << '\n';
+}
+
+}  // namespace
+
+void addModelCommand(CLI::App& app, Outcome& outcome) {
+    struct Options {
+        std::vector<std::string> counts;
+        bool json = false;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = addCommand(app, "model",
+                                   "Rate counts with the rating model: G A S SH GA SA (goals, assists, saves, "
+                                   "shots, goals against, shots against), or one such row per line on stdin");
+    command->add_option("counts", options->counts, "six integers; none reads rows from standard input");
+    command->add_flag("--json", options->json, "print one JSON object per row");
+    command->callback([options, &outcome] {
+        std::string why;
+        if (!options->counts.empty()) {
+            const auto counts = parseCounts(options->counts, why);
+            if (!counts) {
+                std::cerr << "korvel-host model: " << why << '\n';
+                outcome.exitCode = kUsage;
+                return;
+            }
+            printResult(*counts, options->json, std::cout);
+            return;
+        }
+        std::string line;
+        for (int row = 1; std::getline(std::cin, line); ++row) {
+            const auto fields = splitRow(line);
+            if (fields.empty()) continue;
+            const auto counts = parseCounts(fields, why);
+            if (!counts) {
+                std::cerr << "korvel-host model: row " << row << ": " << why << '\n';
+                outcome.exitCode = kUsage;
+                return;
+            }
+            printResult(*counts, options->json, std::cout);
+        }
+    });
+}
+
+}  // namespace korvel::cli

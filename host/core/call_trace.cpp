@@ -1,0 +1,18 @@
+// Ordered record of SDK calls.
+#include "host/core/call_trace.h"
+
+namespace korvel::host {
+
+void CallTrace::record(std::string entry) {
+    if (enabled_) entries_.push_back(std::move(entry));
+}
+
+std::vector<std::string> CallTrace::matching(std::string_view prefix) const {
+    std::vector<std::string> found;
+    for (const auto& entry : entries_) {
+        if (std::string_view(entry).substr(0, prefix.size()) == prefix) found.push_back(entry);
+    }
+    return found;
+}
+
+}  // namespace korvel::host

@@ -1,0 +1,28 @@
+// The game functions the host can fire, with the short aliases scenario files and tools use.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace korvel::host {
+
+struct GameEvent {
+    std::string_view alias;
+    std::string_view path;
+};
+
+inline constexpr std::array<GameEvent, 7> kGameEvents{{
+    {"scoreboard-opened", "Function TAGame.GFxData_GameEvent_TA.OnOpenScoreboard"},
+    {"scoreboard-closed", "Function TAGame.GFxData_GameEvent_TA.OnCloseScoreboard"},
+    {"game-started", "Function ProjectX.GRI_X.EventGameStarted"},
+    {"match-ended", "Function TAGame.GameEvent_Soccar_TA.EventMatchEnded"},
+    {"exit-to-main-menu", "Function ProjectX.GFxShell_X.ExitToMainMenu"},
+    {"freeplay-map", "Function TAGame.GFxData_Training_TA.PlayFreeplayMap"},
+    {"loading-screen", "Function TAGame.LoadingScreen_TA.GetProtipInputType"},
+}};
+
+// An alias gives its path; text starting with "Function " is a path as it stands.
+std::optional<std::string_view> resolveGameEvent(std::string_view aliasOrPath);
+
+}  // namespace korvel::host

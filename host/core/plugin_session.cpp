@@ -1,0 +1,84 @@
+// Module lifecycle.
+#include "host/core/plugin_session.h"
+
+#include <cxxabi.h>
+
+#include <exception>
+#include <typeinfo>
+
+#include "host/core/host_state.h"
+#include "pluginsdk/cvar_manager_wrapper.h"
+#include "pluginsdk/game_wrapper.h"
+
+namespace korvel::host {
+
+BakkesMod::Plugin::PluginSettingsWindow* findSettingsWindow(BakkesMod::Plugin::BakkesModPlugin* plugin) {
+    if (plugin == nullptr) return nullptr;
+    // The base's type information lives only in modules, so a plain dynamic_cast cannot be linked
+    // here. The object names its own complete type; cast from that instead.
+    void* complete = dynamic_cast<void*>(plugin);
+    const auto* completeType = dynamic_cast<const abi::__class_type_info*>(&typeid(*plugin));
+    const auto* panelType =
+        dynamic_cast<const abi::__class_type_info*>(&typeid(BakkesMod::Plugin::PluginSettingsWindow));
+    if (completeType == nullptr || panelType == nullptr) return nullptr;
+    return static_cast<BakkesMod::Plugin::PluginSettingsWindow*>(
+        abi::__dynamic_cast(complete, completeType, panelType, -1));
+}
+
+PluginSession::PluginSession(HostState& host, std::unique_ptr<LoadedModule> module)
+    : host_(&host), module_(std::move(module)), game_(std::make_unique<ModuleGame>(host)), info_(module_->info()) {}
+
+Result<std::unique_ptr<PluginSession>> PluginSession::start(HostState& host,
+                                                            const std::filesystem::path& modulePath) {
+    auto loaded = loadModule(modulePath);
+    if (!loaded) return Error{loaded.error()};
+    std::unique_ptr<PluginSession> session(new PluginSession(host, std::move(loaded.value())));
+
+    const std::string shown = modulePath.string();
+    auto* owner = session->module_->descriptor().createEntry();
+    if (owner == nullptr || *owner == nullptr) {
+        return Error{"module " + shown + ": getPlugin gave no plugin"};
+    }
+    session->plugin_ = *owner;
+    session->plugin_->variableManager = std::make_shared<CVarManagerWrapper>(host);
+    session->plugin_->gameHost = std::make_shared<GameWrapper>(*session->game_);
+    try {
+        session->plugin_->onLoad();
+        session->loaded_ = true;
+    } catch (const std::exception& error) {
+        session->stop();
+        return Error{"module " + shown + ": onLoad threw: " + error.what()};
+    } catch (...) {
+        session->stop();
+        return Error{"module " + shown + ": onLoad threw a non-standard exception"};
+    }
+    return session;
+}
+
+PluginSession::~PluginSession() { stop(); }
+
+BakkesMod::Plugin::PluginSettingsWindow* PluginSession::settingsWindow() {
+    return findSettingsWindow(plugin_.get());
+}
+
+int PluginSession::fireEvent(std::string_view path) { return game_->fire(path); }
+
+void PluginSession::drawFrame(Canvas& canvas) { game_->drawFrame(canvas); }
+
+void PluginSession::stop() {
+    if (plugin_ == nullptr) return;
+    // Whatever the module throws on the way out, its code must be gone before it is unmapped.
+    if (loaded_) {
+        loaded_ = false;
+        try {
+            plugin_->onUnload();
+        } catch (...) {
+        }
+    }
+    module_->descriptor().releaseEntry();
+    plugin_.reset();
+    game_->clear();
+    module_.reset();
+}
+
+}  // namespace korvel::host

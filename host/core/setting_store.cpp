@@ -1,0 +1,113 @@
+// Setting variables held by the host, with their text-to-number rules.
+#include "host/core/setting_store.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace korvel::host {
+
+namespace {
+
+std::string_view trim(std::string_view text) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+void applyText(Setting& setting, std::string_view text) {
+    setting.text.assign(text);
+    const double number = parseSettingNumber(text);
+    setting.floatValue = toSinglePrecision(number);
+    setting.intValue = saturatingInt(number);
+    setting.boolValue = number != 0.0;
+}
+
+}  // namespace
+
+double parseSettingNumber(std::string_view text) {
+    text = trim(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range && end == text.data() + text.size()) {
+        // A well-formed number beyond double's range: strtod gives the signed infinity or zero.
+        const std::string copy(text);
+        return std::strtod(copy.c_str(), nullptr);
+    }
+    if (error != std::errc{} || end != text.data() + text.size()) return 0.0;
+    return value;
+}
+
+int saturatingInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+float toSinglePrecision(double value) {
+    constexpr double kFloatMax = std::numeric_limits<float>::max();
+    if (value > kFloatMax) return std::numeric_limits<float>::infinity();
+    if (value < -kFloatMax) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+Setting& SettingStore::registerSetting(std::string_view name, std::string_view defaultText,
+                                       std::string_view description, const SettingFlags& flags) {
+    auto it = settings_.find(name);
+    const bool held = it != settings_.end();
+    if (!held) it = settings_.emplace(std::string(name), Setting{}).first;
+    Setting& setting = it->second;
+    setting.name.assign(name);
+    setting.defaultText.assign(defaultText);
+    setting.description.assign(description);
+    setting.flags = flags;
+    if (!held) applyText(setting, defaultText);
+    setting.registered = true;
+    return setting;
+}
+
+Setting& SettingStore::supply(std::string_view name, std::string_view text) {
+    auto it = settings_.find(name);
+    if (it == settings_.end()) {
+        it = settings_.emplace(std::string(name), Setting{}).first;
+        it->second.name.assign(name);
+    }
+    applyText(it->second, text);
+    return it->second;
+}
+
+void SettingStore::setInt(Setting& setting, int value) {
+    setting.text = std::to_string(value);
+    setting.floatValue = static_cast<float>(value);
+    setting.intValue = value;
+    setting.boolValue = value != 0;
+}
+
+void SettingStore::setText(Setting& setting, std::string_view text) { applyText(setting, text); }
+
+Setting* SettingStore::find(std::string_view name) {
+    const auto it = settings_.find(name);
+    return it != settings_.end() && it->second.registered ? &it->second : nullptr;
+}
+
+const Setting* SettingStore::find(std::string_view name) const {
+    const auto it = settings_.find(name);
+    return it != settings_.end() && it->second.registered ? &it->second : nullptr;
+}
+
+Setting* SettingStore::findAny(std::string_view name) {
+    const auto it = settings_.find(name);
+    return it != settings_.end() ? &it->second : nullptr;
+}
+
+std::vector<const Setting*> SettingStore::all() const {
+    std::vector<const Setting*> list;
+    for (const auto& [name, setting] : settings_) list.push_back(&setting);
+    return list;
+}
+
+}  // namespace korvel::host

@@ -1,0 +1,51 @@
+// The rating model, one rounded single-precision step at a time so results are bit-exact.
+#include "plugin/rating/rating_model.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kCurveBase = 2.718281828459045;
+
+// Maps a score onto 0..100: 100 / (1 + 9^-((score - centre) / scale)), via pow on base e.
+float curve(float score, float centre, float scale, double k) {
+    float z = score - centre;
+    z = z / scale;
+    const double x = static_cast<double>(z) * k;
+    const double p = std::pow(kCurveBase, x);
+    return static_cast<float>(100.0 / (p + 1.0));
+}
+
+}  // namespace
+
+RatingResult computeRating(const RatingInputs& inputs) {
+    const double k = std::log(9.0) * -1.0;
+    RatingResult result{};
+
+    float a = inputs.assists / 0.79F;
+    a = a * 0.8F;
+    const float g = inputs.goals / 1.54F;
+    a = a + g;
+    float h = inputs.shots / 3.93F;
+    h = h * 0.2F;
+    result.offense = a + h;
+    result.offenseRating = curve(result.offense, 2.01F, 1.34F, k);
+
+    float against = inputs.goalsAgainst * 0.5F;
+    against = against / 1.54F;
+    float d = 2.0F - against;
+    d = d * 1.1F;
+    float s = inputs.saves / 1.75F;
+    s = s * 0.5F;
+    d = d + s;
+    float c = inputs.shotsAgainst * 0.5F;
+    c = c / 3.93F;
+    c = 2.0F - c;
+    c = c * 0.2F;
+    result.defense = d + c;
+    result.defenseRating = curve(result.defense, 1.94F, 1.09F, k);
+
+    const float t = result.defenseRating + result.offenseRating;
+    result.rating = static_cast<float>(static_cast<double>(t) * 0.5);
+    return result;
+}

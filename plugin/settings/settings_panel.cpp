@@ -1,0 +1,65 @@
+// The settings panel: one Dear ImGui widget per setting variable, then the credit lines.
+#include <imgui.h>
+
+#include <array>
+#include <optional>
+
+#include "plugin/korvel_rating_plugin.h"
+#include "plugin/rating/saturating.h"
+
+namespace {
+
+enum class WidgetKind { Checkbox, IntSlider, PercentSlider };
+
+struct PanelRow {
+    const char* variable;
+    WidgetKind kind;
+    const char* label;
+    int min;
+    int max;
+    const char* tooltip;
+};
+
+constexpr std::array<PanelRow, 7> kPanelRows{{
+    {"kr_enableBool", WidgetKind::Checkbox, "Enable plugin", 0, 0, "Toggle plugin"},
+    {"kr_alwaysOn", WidgetKind::Checkbox, "Always on", 0, 0, "Toggle display always on"},
+    {"kr_bgOpacity", WidgetKind::IntSlider, "Overlay background opacity", 0, 255, "Opacity of the in-game overlay"},
+    {"kr_bgWidth", WidgetKind::IntSlider, "Overlay background width", 0, 500, "Width of the in-game overlay"},
+    {"kr_bgHeight", WidgetKind::IntSlider, "Overlay background height", 0, 500, "Height of the in-game overlay"},
+    {"kr_bgX", WidgetKind::PercentSlider, "Overlay X location", 0, 100, "X location of the in-game overlay"},
+    {"kr_bgY", WidgetKind::PercentSlider, "Overlay Y location", 0, 100, "Y location of the in-game overlay"},
+}};
+
+// Edits a local copy of the value and writes it back only when the widget reports a change.
+void drawRow(const PanelRow& row, CVarWrapper& variable) {
+    if (row.kind == WidgetKind::Checkbox) {
+        bool value = variable.getBoolValue();
+        if (ImGui::Checkbox(row.label, &value)) variable.setValue(value ? 1 : 0);
+    } else {
+        int value = row.kind == WidgetKind::IntSlider ? variable.getIntValue()
+                                                      : truncateToInt32(variable.getFloatValue());
+        if (ImGui::SliderInt(row.label, &value, row.min, row.max)) variable.setValue(value);
+    }
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip(row.tooltip);
+}
+
+}  // namespace
+
+void KorvelRatingPlugin::drawSettings() {
+    // Handles stay held until the draw ends and are released latest first, as array elements are.
+    std::array<std::optional<CVarWrapper>, kPanelRows.size()> handles;
+    for (std::size_t i = 0; i < kPanelRows.size(); ++i) {
+        CVarWrapper& variable = handles[i].emplace(variableManager->getCvar(kPanelRows[i].variable));
+        if (!variable) return;
+        drawRow(kPanelRows[i], variable);
+    }
+    ImGui::Separator();
+    ImGui::LabelText("", "Plugin made by Orrenby");
+    ImGui::LabelText("", "Original Pelmar plugin by Tuvallo");
+}
+
+std::string KorvelRatingPlugin::panelName() { return "Korvel Rating"; }
+
+void KorvelRatingPlugin::adoptGuiContext(std::uintptr_t context) {
+    ImGui::SetCurrentContext(reinterpret_cast<ImGuiContext*>(context));
+}

@@ -1,0 +1,54 @@
+// korvel-host --version, and the loader's refusals of things that are not our module.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/test_paths.h"
+
+namespace {
+
+using korvel::test::hostBinaryPath;
+using korvel::test::runCommand;
+
+TEST(VersionCommand, PrintsHostVersionAndModuleDescriptor) {
+    const auto plain = runCommand(hostBinaryPath().string() + " --version");
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_EQ(plain.output, "korvel-host 1.0.0.61\n");
+
+    const auto withModule = runCommand(hostBinaryPath().string() + " --version --plugin " +
+                                       korvel::test::pluginModulePath().string());
+    EXPECT_EQ(withModule.exitCode, 0);
+    EXPECT_NE(withModule.output.find("class KorvelRatingPlugin"), std::string::npos) << withModule.output;
+    EXPECT_NE(withModule.output.find("interfaceVersion 95"), std::string::npos);
+    EXPECT_NE(withModule.output.find("version 1.0.0.61"), std::string::npos);
+}
+
+TEST(VersionCommand, RefusesWhatIsNotTheModuleWithOneClearLine) {
+    const auto scratch = std::filesystem::temp_directory_path() / "korvel-version-test";
+    std::filesystem::create_directories(scratch);
+    std::ofstream(scratch / "KorvelRatingPlugin.so") << "not an ELF file";
+    std::filesystem::copy_file(korvel::test::pluginModulePath(), scratch / "Renamed.so",
+                               std::filesystem::copy_options::overwrite_existing);
+    struct Case {
+        std::filesystem::path module;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {scratch / "missing.so", "no such file"},
+        {scratch / "KorvelRatingPlugin.so", "not a loadable module"},
+        {korvel::test::binDir() / "libpluginsdk.so", "exports no `exports` descriptor"},
+        {scratch / "Renamed.so", "does not match the file name"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.module.string());
+        const auto result = runCommand(hostBinaryPath().string() + " --version --plugin " +
+                                       testCase.module.string() + " 2>&1");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.output.find(testCase.reason), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find(testCase.module.string()), std::string::npos) << result.output;
+    }
+    std::filesystem::remove_all(scratch);
+}
+
+}  // namespace
