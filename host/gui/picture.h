@@ -1,0 +1,36 @@
+// An RGBA picture in memory: what the software renderer produces and PNG files hold.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/canvas/canvas.h"
+
+namespace korvel::host {
+
+class Picture {
+public:
+    Picture() = default;
+    Picture(int width, int height, Rgba fill = {});
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ == 0 || height_ == 0; }
+
+    // Row-major, four bytes a pixel (red, green, blue, alpha), rows without padding.
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    std::vector<std::uint8_t>& bytes() { return bytes_; }
+
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+    Rgba at(int x, int y) const;
+    void set(int x, int y, Rgba color);
+
+    friend bool operator==(const Picture&, const Picture&) = default;
+
+private:
+    int width_ = 0;   // pixels
+    int height_ = 0;  // pixels
+    std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace korvel::host

@@ -1,0 +1,40 @@
+// PNG files through Debian's stb (libstb.a holds the implementations).
+#include "host/gui/png_writer.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+namespace korvel::host {
+
+Result<std::filesystem::path> writePng(const Picture& picture, const std::filesystem::path& path) {
+    const std::string shown = path.string();
+    if (picture.empty()) return Error{"cannot write " + shown + ": the picture is empty"};
+    std::error_code error;
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path(), error);
+        if (error) return Error{"cannot create folder " + path.parent_path().string() + ": " + error.message()};
+    }
+    const int written = stbi_write_png(shown.c_str(), picture.width(), picture.height(), 4, picture.bytes().data(),
+                                       picture.width() * 4);
+    if (written == 0) return Error{"cannot write " + shown};
+    return path;
+}
+
+Result<Picture> readPng(const std::filesystem::path& path) {
+    const std::string shown = path.string();
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(shown.c_str(), &width, &height, &channels, 4),
+                                                     stbi_image_free);
+    if (pixels == nullptr) return Error{"cannot read " + shown + ": " + stbi_failure_reason()};
+    Picture picture(width, height);
+    std::memcpy(picture.bytes().data(), pixels.get(), picture.bytes().size());
+    return picture;
+}
+
+}  // namespace korvel::host

@@ -1,0 +1,17 @@
+// PNG files for pictures: writing snapshots, and reading goldens back.
+#pragma once
+
+#include <filesystem>
+
+#include "host/core/result.h"
+#include "host/gui/picture.h"
+
+namespace korvel::host {
+
+// Writes an RGBA PNG, creating missing parent folders; returns the path written.
+Result<std::filesystem::path> writePng(const Picture& picture, const std::filesystem::path& path);
+
+// Reads a PNG as RGBA, whatever its channel count.
+Result<Picture> readPng(const std::filesystem::path& path);
+
+}  // namespace korvel::host

@@ -1,0 +1,44 @@
+// Dear ImGui draw data to an RGBA picture without a display: SDL2's software renderer on a surface.
+#pragma once
+
+#include <imgui.h>
+
+#include <memory>
+
+#include "host/core/result.h"
+#include "host/gui/picture.h"
+
+struct SDL_Surface;
+struct SDL_Renderer;
+
+namespace korvel::host {
+
+// Bound to one ImGui context, whose font atlas becomes a texture of this renderer. The context must
+// outlive the renderer.
+class SoftwareRenderer {
+public:
+    static Result<std::unique_ptr<SoftwareRenderer>> create(ImGuiContext* context, int width, int height);
+    ~SoftwareRenderer();
+    SoftwareRenderer(const SoftwareRenderer&) = delete;
+    SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Fills the target with `background`, then draws the draw data that the context's last Render made.
+    Picture render(Rgba background);
+    // The same onto a given draw data (it must come from the bound context, which holds the font).
+    Picture render(ImDrawData& drawData, Rgba background);
+
+private:
+    SoftwareRenderer(ImGuiContext* context, int width, int height);
+
+    ImGuiContext* context_;
+    int width_;   // pixels
+    int height_;  // pixels
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool backendReady_ = false;
+};
+
+}  // namespace korvel::host

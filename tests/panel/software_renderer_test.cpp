@@ -1,0 +1,108 @@
+// The headless picture path: ImGui draw data through the software renderer, and PNG files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/gui/gui_context.h"
+#include "host/gui/png_writer.h"
+#include "host/gui/software_renderer.h"
+
+namespace korvel::host {
+namespace {
+
+std::string colorText(Rgba color) {
+    return std::to_string(color.red) + "," + std::to_string(color.green) + "," + std::to_string(color.blue) + "," +
+           std::to_string(color.alpha);
+}
+
+// One frame whose only content is a red square on the foreground list.
+void drawRedSquare(GuiContext& gui) {
+    CurrentGuiContext current(gui.get());
+    ImGui::NewFrame();
+    ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(10, 10), ImVec2(20, 20), IM_COL32(255, 0, 0, 255));
+    ImGui::Render();
+}
+
+TEST(SoftwareRenderer, DrawsTheDrawDataOverTheBackground) {
+    GuiContext gui(GuiContextOptions{ImVec2(64, 48)});
+    auto renderer = SoftwareRenderer::create(gui.get(), 64, 48);
+    ASSERT_TRUE(renderer) << renderer.error();
+    drawRedSquare(gui);
+    const Picture picture = (*renderer)->render(Rgba{0, 0, 255, 255});
+    ASSERT_EQ(picture.width(), 64);
+    ASSERT_EQ(picture.height(), 48);
+    EXPECT_EQ(colorText(picture.at(15, 15)), "255,0,0,255");
+    EXPECT_EQ(colorText(picture.at(10, 10)), "255,0,0,255");
+    EXPECT_EQ(colorText(picture.at(19, 19)), "255,0,0,255");
+    EXPECT_EQ(colorText(picture.at(20, 20)), "0,0,255,255");
+    EXPECT_EQ(colorText(picture.at(5, 40)), "0,0,255,255");
+}
+
+TEST(SoftwareRenderer, IsRepeatableAndLeavesTheCurrentContextAlone) {
+    GuiContext other;
+    CurrentGuiContext current(other.get());
+    GuiContext gui(GuiContextOptions{ImVec2(64, 48)});
+    EXPECT_EQ(ImGui::GetCurrentContext(), other.get());
+    auto renderer = SoftwareRenderer::create(gui.get(), 64, 48);
+    ASSERT_TRUE(renderer) << renderer.error();
+    drawRedSquare(gui);
+    const Picture first = (*renderer)->render(Rgba{0, 0, 0, 255});
+    drawRedSquare(gui);
+    const Picture second = (*renderer)->render(Rgba{0, 0, 0, 255});
+    EXPECT_TRUE(first == second);
+    EXPECT_EQ(ImGui::GetCurrentContext(), other.get());
+}
+
+TEST(SoftwareRenderer, BeforeAnyFrameGivesTheBackground) {
+    GuiContext gui(GuiContextOptions{ImVec2(8, 8)});
+    auto renderer = SoftwareRenderer::create(gui.get(), 8, 8);
+    ASSERT_TRUE(renderer) << renderer.error();
+    const Picture picture = (*renderer)->render(Rgba{1, 2, 3, 255});
+    EXPECT_TRUE(picture == Picture(8, 8, Rgba{1, 2, 3, 255}));
+}
+
+TEST(SoftwareRenderer, RefusesAnEmptySizeAndASecondRendererOnOneContext) {
+    GuiContext gui;
+    auto empty = SoftwareRenderer::create(gui.get(), 0, 10);
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.error(), "picture size 0x10 is not positive");
+    auto first = SoftwareRenderer::create(gui.get(), 10, 10);
+    ASSERT_TRUE(first);
+    auto second = SoftwareRenderer::create(gui.get(), 10, 10);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error(), "the gui context already has a renderer");
+}
+
+TEST(PngWriter, WritesAndReadsBackTheSamePixels) {
+    Picture picture(3, 2, Rgba{10, 20, 30, 255});
+    picture.set(2, 1, Rgba{200, 100, 50, 128});
+    const auto path = std::filesystem::path(testing::TempDir()) / "korvel_png" / "sub" / "roundtrip.png";
+    auto written = writePng(picture, path);
+    ASSERT_TRUE(written) << written.error();
+    auto read = readPng(path);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_TRUE(*read == picture);
+}
+
+TEST(PngWriter, ReportsWhatFailed) {
+    auto missing = readPng("/nonexistent/korvel/missing.png");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().rfind("cannot read /nonexistent/korvel/missing.png", 0), 0u) << missing.error();
+    auto empty = writePng(Picture(), std::filesystem::path(testing::TempDir()) / "empty.png");
+    ASSERT_FALSE(empty);
+    EXPECT_NE(empty.error().find("the picture is empty"), std::string::npos);
+    auto unwritable = writePng(Picture(1, 1), "/proc/korvel/x.png");
+    EXPECT_FALSE(unwritable);
+}
+
+TEST(GuiContext, HasItsFontAtlasBuiltAndWritesNoIniFile) {
+    GuiContext gui;
+    EXPECT_TRUE(gui.io().Fonts->IsBuilt());
+    EXPECT_EQ(gui.io().IniFilename, nullptr);
+    EXPECT_EQ(gui.usesSystemFont(), std::filesystem::exists(kSystemFontPath));
+    EXPECT_GT(gui.io().DeltaTime, 0.0F);
+    EXPECT_EQ(gui.io().DisplaySize.x, 640.0F);
+}
+
+}  // namespace
+}  // namespace korvel::host
