@@ -12,7 +12,10 @@ endif()
 
 if(KORVEL_SANITIZE)
   target_compile_options(korvel_options INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+    # The plugin base's type information lives only in modules (the SDK compiles the base into
+    # each plugin), so the host could not link the vptr check's reference to it.
+    -fno-sanitize=vptr)
   target_link_options(korvel_options INTERFACE -fsanitize=address,undefined)
   target_compile_definitions(korvel_options INTERFACE KORVEL_SANITIZE=1)
 endif()
