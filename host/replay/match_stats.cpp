@@ -1,0 +1,80 @@
+// PlayerStats and match facts by key; values of the wrong type are reported, never guessed at.
+#include "host/replay/match_stats.h"
+
+#include <string_view>
+
+namespace korvel::replay {
+namespace {
+
+// Finds `key` and checks its type; `where` prefixes the warning ("PlayerStats[2].").
+const Property* findTyped(const PropertyList& list, std::string_view key, PropertyType type, std::string_view where,
+                          std::vector<std::string>& warnings) {
+    const Property* property = list.find(key);
+    if (property == nullptr || property->type == type) return property;
+    warnings.push_back(std::string(where) + std::string(key) + " has type " + std::string(propertyTypeName(property->type)) +
+                       ", expected " + std::string(propertyTypeName(type)) + "; ignored");
+    return nullptr;
+}
+
+template <typename T>
+void copyValue(const PropertyList& list, std::string_view key, PropertyType type, std::string_view where,
+               std::vector<std::string>& warnings, T& out) {
+    if (const Property* property = findTyped(list, key, type, where, warnings)) {
+        if (const auto* value = property->get<T>()) out = *value;
+    }
+}
+
+void copyText(const PropertyList& list, std::string_view key, std::vector<std::string>& warnings, std::string& out) {
+    const Property* property = list.find(key);
+    if (property == nullptr) return;
+    if (const auto* text = property->get<std::string>()) {
+        out = *text;
+    } else {
+        warnings.push_back(std::string(key) + " has type " + std::string(propertyTypeName(property->type)) +
+                           ", expected StrProperty or NameProperty; ignored");
+    }
+}
+
+PlayerStats extractPlayer(const PropertyList& entry, std::size_t index, std::vector<std::string>& warnings) {
+    const std::string where = "PlayerStats[" + std::to_string(index) + "].";
+    PlayerStats player;
+    copyValue(entry, "Name", PropertyType::Str, where, warnings, player.name);
+    if (entry.find("Team") == nullptr) warnings.push_back(where + "Team is missing; the player counts as a spectator");
+    copyValue(entry, "Team", PropertyType::Int, where, warnings, player.team);
+    copyValue(entry, "Goals", PropertyType::Int, where, warnings, player.goals);
+    copyValue(entry, "Assists", PropertyType::Int, where, warnings, player.assists);
+    copyValue(entry, "Saves", PropertyType::Int, where, warnings, player.saves);
+    copyValue(entry, "Shots", PropertyType::Int, where, warnings, player.shots);
+    copyValue(entry, "Score", PropertyType::Int, where, warnings, player.score);
+    copyValue(entry, "bBot", PropertyType::Bool, where, warnings, player.bot);
+    copyValue(entry, "OnlineID", PropertyType::QWord, where, warnings, player.onlineId);
+    if (const Property* platform = findTyped(entry, "Platform", PropertyType::Byte, where, warnings)) {
+        if (const auto* value = platform->get<ByteValue>()) player.platform = value->value;
+    }
+    return player;
+}
+
+}  // namespace
+
+MatchStats extractMatchStats(const PropertyList& properties, std::vector<std::string>& warnings) {
+    MatchStats stats;
+    if (const Property* size = findTyped(properties, "TeamSize", PropertyType::Int, "", warnings)) {
+        stats.teamSize = *size->get<std::int32_t>();
+    }
+    copyValue(properties, "Team0Score", PropertyType::Int, "", warnings, stats.team0Score);
+    copyValue(properties, "Team1Score", PropertyType::Int, "", warnings, stats.team1Score);
+    copyText(properties, "MapName", warnings, stats.mapName);
+    copyText(properties, "Date", warnings, stats.date);
+    copyText(properties, "MatchType", warnings, stats.matchType);
+    copyText(properties, "PlayerName", warnings, stats.playerName);
+
+    if (const Property* list = findTyped(properties, "PlayerStats", PropertyType::Array, "", warnings)) {
+        const ArrayValue& entries = *list->get<ArrayValue>();
+        stats.hasPlayerStats = true;
+        stats.players.reserve(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) stats.players.push_back(extractPlayer(entries[i], i, warnings));
+    }
+    return stats;
+}
+
+}  // namespace korvel::replay

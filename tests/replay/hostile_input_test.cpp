@@ -1,0 +1,213 @@
+// Corrupt, truncated and mutated files: always an error naming file, offset and expectation, never a crash.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+
+#include "allocation_probe.h"
+#include "test_support.h"
+
+namespace korvel::replay {
+namespace {
+
+using testing::AllocationProbe;
+using testing::buildReplay;
+using testing::ByteSink;
+using testing::ListWriter;
+using testing::readBytes;
+using testing::ReplaySpec;
+
+// In these files (868.32, net version) the first property key starts at offset 48:
+// 8 prefix + 12 versions + 28 class name.
+constexpr std::size_t kFirstKey = 48;
+
+std::vector<std::uint8_t> withRawProperties(const std::vector<std::uint8_t>& properties) {
+    ReplaySpec spec;
+    spec.properties = properties;
+    return buildReplay(spec);
+}
+
+std::vector<std::uint8_t> keyWithLength(std::int32_t length) {
+    ByteSink sink;
+    sink.i32(length);
+    sink.raw({'A', 'B', 'C', 0});
+    return withRawProperties(sink.bytes());
+}
+
+std::vector<std::uint8_t> arrayWithCount(std::int32_t count) {
+    ByteSink payload;
+    payload.i32(count);
+    return withRawProperties(ListWriter().rawProp("Arr", "ArrayProperty", 4, 0, payload.bytes()).bytes());
+}
+
+std::vector<std::uint8_t> nestedStructs(int depth) {
+    ListWriter list;
+    list.intProp("Leaf", 1);
+    for (int i = 0; i < depth; ++i) {
+        ListWriter outer;
+        outer.structProp("S", "Nested", list);
+        list = outer;
+    }
+    return withRawProperties(list.bytes());
+}
+
+std::vector<std::uint8_t> badSecondPlayerName() {
+    ByteSink name;
+    name.i32(1000);
+    name.raw({'a', 'b', 0});
+    ListWriter good;
+    good.strProp("Name", "Fine");
+    ListWriter bad;
+    bad.rawProp("Name", "StrProperty", 1004, 0, name.bytes());
+    // Without the closing "None"s the list simply runs out; the name's length fails first.
+    std::vector<std::uint8_t> props = ListWriter().arrayProp("PlayerStats", {good, bad}).bytes();
+    return withRawProperties(props);
+}
+
+std::vector<std::uint8_t> listWithoutTerminator() {
+    std::vector<std::uint8_t> props = ListWriter().intProp("A", 1).bytes();
+    props.resize(props.size() - 9);  // drop the "None" key
+    return withRawProperties(props);
+}
+
+std::vector<std::uint8_t> zeroHeaderSize() {
+    std::vector<std::uint8_t> file(24, 0);
+    return file;
+}
+
+std::vector<std::uint8_t> hugeHeaderSize() { return {0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 1, 2, 3}; }
+
+TEST(HostileInput, CorruptionsAreErrorsNamingFileOffsetAndExpectation) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        std::string message;  // after "synthetic.replay: "
+        std::size_t offset;
+    } cases[] = {
+        {"empty file", {}, "header size: need 4 bytes at offset 0, have 0", 0},
+        {"cut in the prefix", {1, 0, 0, 0, 0, 0}, "header crc: need 4 bytes at offset 4, have 2", 4},
+        {"header size beyond the file", hugeHeaderSize(), "header data: need 2147483647 bytes at offset 8, have 3", 8},
+        {"header size zero", zeroHeaderSize(),
+         "engine version: need 4 bytes at offset 8, have 0; the header crc does not match either", 8},
+        {"unknown type", withRawProperties(ListWriter().rawProp("Bad", "FooProperty", 4, 0, {0, 0, 0, 0}).bytes()),
+         "property Bad: unknown property type \"FooProperty\" at offset 56 (expected Int, Float, QWord, Str, "
+         "Name, Bool, Byte, Array or StructProperty)",
+         kFirstKey + 8},
+        {"key longer than the header", keyWithLength(0x7FFFFFF0),
+         "property key data: need 2147483632 bytes at offset 52, have 4", kFirstKey + 4},
+        {"most negative key length", keyWithLength(INT32_MIN),
+         "property key data: need 4294967296 bytes at offset 52, have 4", kFirstKey + 4},
+        {"negative array count", arrayWithCount(-1), "property Arr: array count -1 at offset 82 is negative", 82},
+        {"array count beyond the header", arrayWithCount(100000000),
+         "property Arr: array count 100000000 at offset 82 needs at least 900000000 bytes, have 9", 82},
+        {"name longer than the header", badSecondPlayerName(),
+         "property PlayerStats[1].Name: string value data: need 1000 bytes at offset", 0},
+        {"list without None", listWithoutTerminator(), "property key length: need 4 bytes at offset", 0},
+        {"nesting too deep", nestedStructs(20), "levels at offset", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReplayReadResult result = readBytes(c.file);
+        ASSERT_EQ(result.status, ReplayStatus::Error);
+        EXPECT_EQ(replayStatusName(result.status), "error");
+        EXPECT_EQ(result.error.rfind("synthetic.replay: ", 0), 0u) << result.error;
+        EXPECT_NE(result.error.find(c.message), std::string::npos) << result.error;
+        if (c.offset != 0) {
+            EXPECT_EQ(result.errorOffset, c.offset);
+        }
+    }
+}
+
+TEST(HostileInput, NestingIsBoundedAndNamesThePath) {
+    ASSERT_TRUE(readBytes(nestedStructs(kMaxNesting)).readable());
+    const ReplayReadResult tooDeep = readBytes(nestedStructs(kMaxNesting + 1));
+    ASSERT_FALSE(tooDeep.readable());
+    EXPECT_NE(tooDeep.error.find("property S.S.S."), std::string::npos) << tooDeep.error;
+    EXPECT_NE(tooDeep.error.find("property lists nested deeper than 16 levels"), std::string::npos) << tooDeep.error;
+}
+
+TEST(HostileInput, HeaderCrcMismatchIsAnErrorUnlessAccepted) {
+    ReplaySpec spec = testing::modernMatch();
+    spec.validCrc = false;
+    const std::vector<std::uint8_t> file = buildReplay(spec);
+
+    const ReplayReadResult strict = readBytes(file);
+    ASSERT_EQ(strict.status, ReplayStatus::Error);
+    EXPECT_NE(strict.error.find("synthetic.replay: header crc mismatch at offset 4: stored 0x"), std::string::npos)
+        << strict.error;
+    EXPECT_EQ(strict.errorOffset, 4u);
+
+    const ReplayReadResult accepted = readBytes(file, {.acceptBadCrc = true});
+    ASSERT_EQ(accepted.status, ReplayStatus::Ok) << accepted.error;
+    EXPECT_EQ(accepted.stats.players.size(), 5u);
+    ASSERT_EQ(accepted.warnings.size(), 1u);
+    EXPECT_NE(accepted.warnings[0].find("header crc mismatch"), std::string::npos);
+    EXPECT_NE(accepted.warnings[0].find("(accepted)"), std::string::npos);
+}
+
+TEST(HostileInput, EveryCutIsAnErrorBeforeTheHeaderEndsAndAWarningAfter) {
+    const std::vector<std::uint8_t> file = buildReplay(testing::modernMatch());
+    const std::size_t headerEnd = testing::headerEnd(file);
+    for (std::size_t length = 0; length <= file.size(); ++length) {
+        SCOPED_TRACE(length);
+        const std::vector<std::uint8_t> prefix(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
+        const ReplayReadResult result = readBytes(prefix);
+        if (length < headerEnd) {
+            ASSERT_EQ(result.status, ReplayStatus::Error);
+            ASSERT_NE(result.error.find(" at offset "), std::string::npos) << result.error;
+            ASSERT_LE(result.errorOffset, length);
+        } else {
+            ASSERT_EQ(result.status, ReplayStatus::Ok) << result.error;
+            ASSERT_EQ(result.stats.players.size(), 5u);
+            ASSERT_EQ(result.warnings.empty(), length == file.size()) << testing::joined(result.warnings);
+        }
+    }
+}
+
+TEST(HostileInput, EveryChangedHeaderByteFailsTheCrcAndNeverCrashesWhenAccepted) {
+    const std::vector<std::uint8_t> file = buildReplay(testing::modernMatch(2));
+    const std::size_t headerEnd = testing::headerEnd(file);
+    int readableWhenAccepted = 0;
+    for (std::size_t at = 8; at < headerEnd; ++at) {
+        SCOPED_TRACE(at);
+        std::vector<std::uint8_t> changed = file;
+        changed[at] ^= 0x01;
+        // Any change confined to 32 bits is caught by a 32-bit CRC.
+        ASSERT_FALSE(readBytes(changed).readable());
+        changed[at] = static_cast<std::uint8_t>(file[at] ^ 0xFF);
+        if (readBytes(changed, {.acceptBadCrc = true}).readable()) ++readableWhenAccepted;
+    }
+    // Plenty of changes hit values, not structure, and still read.
+    EXPECT_GT(readableWhenAccepted, 0);
+}
+
+TEST(HostileInput, RandomMutationsNeverCrash) {
+    const std::vector<std::uint8_t> file = buildReplay(testing::modernMatch(2));
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<std::size_t> position(0, testing::headerEnd(file) - 1);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> changes(1, 6);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::uint8_t> changed = file;
+        for (int i = changes(random); i > 0; --i) changed[position(random)] = static_cast<std::uint8_t>(byte(random));
+        const ReplayReadResult result = readBytes(changed, {.acceptBadCrc = true});
+        if (!result.readable()) {
+            ASSERT_NE(result.error.find("offset"), std::string::npos) << result.error;
+        }
+    }
+}
+
+TEST(HostileInput, NoAllocationIsSizedByAnUncheckedLength) {
+    const std::vector<std::vector<std::uint8_t>> files = {
+        hugeHeaderSize(), keyWithLength(0x7FFFFFF0), keyWithLength(INT32_MIN), arrayWithCount(100000000),
+        arrayWithCount(INT32_MAX), badSecondPlayerName()};
+    for (const auto& file : files) {
+        AllocationProbe probe;
+        const ReplayReadResult result = readBytes(file);
+        EXPECT_FALSE(result.readable());
+        EXPECT_LE(probe.largest(), std::max<std::size_t>(file.size(), 1024)) << result.error;
+    }
+}
+
+}  // namespace
+}  // namespace korvel::replay

@@ -1,0 +1,107 @@
+// Player statistics and match facts taken from the property tree.
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace korvel::replay {
+namespace {
+
+using testing::ListWriter;
+using testing::readSpec;
+using testing::withProperties;
+
+TEST(MatchStats, ListsEveryPlayerEntryInFileOrder) {
+    const ReplayReadResult result = readSpec(testing::modernMatch());
+    ASSERT_EQ(result.status, ReplayStatus::Ok) << result.error;
+    EXPECT_TRUE(result.warnings.empty()) << testing::joined(result.warnings);
+
+    const struct {
+        std::string name;
+        std::int32_t team, score, goals, assists, saves, shots;
+        bool bot;
+        std::uint64_t onlineId;
+        std::string platform;
+    } expected[] = {
+        {"Alpha", 0, 620, 2, 1, 1, 4, false, 76561198000000001ull, "OnlinePlatform_Steam"},
+        {"\xE2\x98\x85Star\xE2\x98\x85", 1, 410, 1, 0, 3, 2, false, 15633594671552264637ull, "OnlinePlatform_PS4"},
+        {"K\xC3\xB8wezz", 0, 150, 0, 0, 0, 1, false, 0, "OnlinePlatform_Epic"},
+        {"Merlin", 1, 80, 0, 1, 0, 0, true, 0, "OnlinePlatform_Unknown"},
+        {"Referee", -1, 0, 0, 0, 0, 0, false, 42, "OnlinePlatform_Steam"},
+    };
+    ASSERT_EQ(result.stats.players.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        const PlayerStats& p = result.stats.players[i];
+        EXPECT_EQ(p.name, expected[i].name);
+        EXPECT_EQ(p.team, expected[i].team);
+        EXPECT_EQ(p.score, expected[i].score);
+        EXPECT_EQ(p.goals, expected[i].goals);
+        EXPECT_EQ(p.assists, expected[i].assists);
+        EXPECT_EQ(p.saves, expected[i].saves);
+        EXPECT_EQ(p.shots, expected[i].shots);
+        EXPECT_EQ(p.bot, expected[i].bot);
+        EXPECT_EQ(p.onlineId, expected[i].onlineId);
+        EXPECT_EQ(p.platform, expected[i].platform);
+    }
+}
+
+TEST(MatchStats, ReadsMatchFacts) {
+    const ReplayReadResult result = readSpec(testing::modernMatch());
+    ASSERT_TRUE(result.readable()) << result.error;
+    EXPECT_EQ(result.stats.teamSize, 3);
+    EXPECT_EQ(result.stats.team0Score, 2);
+    EXPECT_EQ(result.stats.team1Score, 1);
+    EXPECT_EQ(result.stats.mapName, "Stadium_P");
+    EXPECT_EQ(result.stats.date, "2026-01-01 12-00-00");
+    EXPECT_EQ(result.stats.matchType, "Online");
+    EXPECT_EQ(result.stats.playerName, "Alpha");
+}
+
+TEST(MatchStats, FileWithoutPlayerStatsIsNoStatsNotAnError) {
+    const ReplayReadResult result = readSpec(withProperties(ListWriter().strProp("Date", "2015-10-27:18-29")));
+    EXPECT_EQ(result.status, ReplayStatus::NoStats);
+    EXPECT_EQ(replayStatusName(result.status), "no-stats");
+    EXPECT_FALSE(result.stats.hasPlayerStats);
+    EXPECT_TRUE(result.stats.players.empty());
+    EXPECT_FALSE(result.stats.teamSize.has_value());
+    EXPECT_EQ(result.stats.team0Score, 0);  // omitted scores are 0
+    EXPECT_EQ(result.stats.team1Score, 0);
+    EXPECT_EQ(result.stats.mapName, "");
+}
+
+TEST(MatchStats, EmptyPlayerStatsIsStillStats) {
+    const ReplayReadResult result = readSpec(withProperties(ListWriter().arrayProp("PlayerStats", {})));
+    EXPECT_EQ(result.status, ReplayStatus::Ok);
+    EXPECT_TRUE(result.stats.players.empty());
+}
+
+TEST(MatchStats, WarnsAboutMissingTeamAndMistypedValues) {
+    ListWriter entry;
+    entry.strProp("Name", "Odd").strProp("Goals", "three").intProp("Shots", 4);
+    ListWriter top;
+    top.arrayProp("PlayerStats", {entry}).strProp("TeamSize", "3");
+    const ReplayReadResult result = readSpec(withProperties(top));
+    ASSERT_EQ(result.status, ReplayStatus::Ok) << result.error;
+    ASSERT_EQ(result.stats.players.size(), 1u);
+    const PlayerStats& p = result.stats.players[0];
+    EXPECT_EQ(p.name, "Odd");
+    EXPECT_EQ(p.team, -1);  // unknown team: never rated as blue
+    EXPECT_EQ(p.goals, 0);
+    EXPECT_EQ(p.shots, 4);
+    EXPECT_FALSE(result.stats.teamSize.has_value());
+    const std::string warnings = testing::joined(result.warnings);
+    EXPECT_NE(warnings.find("PlayerStats[0].Team is missing"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("PlayerStats[0].Goals has type StrProperty, expected IntProperty"), std::string::npos)
+        << warnings;
+    EXPECT_NE(warnings.find("TeamSize has type StrProperty, expected IntProperty"), std::string::npos) << warnings;
+}
+
+TEST(MatchStats, PlayerStatsOfTheWrongTypeIsNoStats) {
+    const ReplayReadResult result = readSpec(withProperties(ListWriter().intProp("PlayerStats", 3)));
+    EXPECT_EQ(result.status, ReplayStatus::NoStats);
+    ASSERT_EQ(result.warnings.size(), 1u);
+    EXPECT_NE(result.warnings[0].find("PlayerStats has type IntProperty"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvel::replay

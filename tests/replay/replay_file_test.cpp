@@ -1,0 +1,108 @@
+// Reading from disk: only the header is needed, and a short body is a warning, not an error.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "allocation_probe.h"
+#include "test_support.h"
+
+namespace korvel::replay {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplayFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(::testing::TempDir()) / (std::string("korvel_replay_") + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        const fs::path path = dir_ / name;
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ReplayFileTest, ReadsTheSameAsFromMemory) {
+    const std::vector<std::uint8_t> file = testing::buildReplay(testing::modernMatch());
+    const fs::path path = write("match.replay", file);
+    const ReplayReadResult fromDisk = readReplayFile(path);
+    const ReplayReadResult fromMemory = testing::readBytes(file);
+    ASSERT_EQ(fromDisk.status, ReplayStatus::Ok) << fromDisk.error;
+    EXPECT_TRUE(fromDisk.warnings.empty()) << testing::joined(fromDisk.warnings);
+    ASSERT_EQ(fromDisk.stats.players.size(), fromMemory.stats.players.size());
+    for (std::size_t i = 0; i < fromDisk.stats.players.size(); ++i) {
+        EXPECT_EQ(fromDisk.stats.players[i].name, fromMemory.stats.players[i].name);
+        EXPECT_EQ(fromDisk.stats.players[i].onlineId, fromMemory.stats.players[i].onlineId);
+    }
+    EXPECT_EQ(fromDisk.header.contentSize, fromMemory.header.contentSize);
+}
+
+TEST_F(ReplayFileTest, ShortOrLongBodiesAreWarnings) {
+    testing::ReplaySpec spec = testing::modernMatch();
+    spec.body.assign(4096, 0x5A);
+    const std::vector<std::uint8_t> whole = testing::buildReplay(spec);
+    const std::size_t headerEnd = testing::headerEnd(whole);
+
+    std::vector<std::uint8_t> longer = whole;
+    longer.insert(longer.end(), {1, 2, 3});
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::string warning;
+    } cases[] = {
+        {"cut in the body", {whole.begin(), whole.end() - 1000}, "body cut short: content size 4096 says the file ends"},
+        {"cut after the header", {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(headerEnd)},
+         "before the content size and crc expected at offset " + std::to_string(headerEnd) + "; the body is missing"},
+        {"cut in the content fields", {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(headerEnd + 5)},
+         "the body is missing"},
+        {"bytes after the body", longer, "3 bytes after the body"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReplayReadResult result = readReplayFile(write("cut.replay", c.bytes));
+        ASSERT_EQ(result.status, ReplayStatus::Ok) << result.error;
+        EXPECT_EQ(result.stats.players.size(), 5u);
+        ASSERT_EQ(result.warnings.size(), 1u) << testing::joined(result.warnings);
+        EXPECT_NE(result.warnings[0].find(c.warning), std::string::npos) << result.warnings[0];
+    }
+}
+
+TEST_F(ReplayFileTest, ErrorsNameThePath) {
+    const fs::path missing = dir_ / "missing.replay";
+    const ReplayReadResult absent = readReplayFile(missing);
+    ASSERT_EQ(absent.status, ReplayStatus::Error);
+    EXPECT_EQ(absent.error, missing.string() + ": cannot open: No such file or directory");
+
+    const ReplayReadResult folder = readReplayFile(dir_);
+    ASSERT_EQ(folder.status, ReplayStatus::Error);
+    EXPECT_EQ(folder.error, dir_.string() + ": is a directory");
+
+    const fs::path cut = write("cut.replay", {0x10, 0, 0, 0, 0, 0, 0, 0, 1, 2});
+    const ReplayReadResult truncated = readReplayFile(cut);
+    ASSERT_EQ(truncated.status, ReplayStatus::Error);
+    EXPECT_EQ(truncated.error, cut.string() + ": header data: need 16 bytes at offset 8, have 2");
+}
+
+TEST_F(ReplayFileTest, NeverAllocatesMoreThanTheFileHolds) {
+    // A 12-byte file claiming a 4 GB header.
+    const fs::path path = write("claims.replay", {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 2, 3, 4});
+    testing::AllocationProbe probe;
+    const ReplayReadResult result = readReplayFile(path);
+    EXPECT_FALSE(result.readable());
+    EXPECT_NE(result.error.find("header data: need 4294967295 bytes at offset 8, have 4"), std::string::npos)
+        << result.error;
+    EXPECT_LT(probe.largest(), 4096u);
+}
+
+}  // namespace
+}  // namespace korvel::replay

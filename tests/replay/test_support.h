@@ -1,0 +1,34 @@
+// Small helpers shared by the reader's tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/replay/replay_reader.h"
+#include "replay_writer.h"
+
+namespace korvel::replay::testing {
+
+inline ReplayReadResult readBytes(const std::vector<std::uint8_t>& file, ReadOptions options = {}) {
+    return readReplayBytes(file, "synthetic.replay", options);
+}
+
+inline ReplayReadResult readSpec(const ReplaySpec& spec, ReadOptions options = {}) {
+    return readBytes(buildReplay(spec), options);
+}
+
+inline ReplaySpec withProperties(const ListWriter& list) {
+    ReplaySpec spec;
+    spec.properties = list.bytes();
+    return spec;
+}
+
+inline std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+}  // namespace korvel::replay::testing
