@@ -21,7 +21,7 @@ std::int32_t currentTeam = 0;
 RatingInputs currentInputs{};
 RatingResult currentResult{};
 std::string nameText;
-std::vector<std::string> playerNames;
+TextList playerNames;
 std::vector<float> playerRatings;
 std::string ratingText;
 std::string shownName;

@@ -35,12 +35,17 @@ void append(std::string& out, Number value) {
 
 }  // namespace trace_detail
 
+// Formats and stores the entry; kept out of line so the check below is all a call pays with the trace off.
 template <typename... Args>
-void traceCall(HostState* host, std::string_view operation, const Args&... args) {
-    if (host == nullptr || !host->trace().enabled()) return;
+[[gnu::noinline, gnu::cold]] void recordCall(HostState& host, std::string_view operation, const Args&... args) {
     std::string entry(operation);
     ((entry += ' ', trace_detail::append(entry, args)), ...);
-    host->trace().record(std::move(entry));
+    host.trace().record(std::move(entry));
+}
+
+template <typename... Args>
+inline void traceCall(HostState* host, std::string_view operation, const Args&... args) {
+    if (host != nullptr && host->trace().enabled()) [[unlikely]] recordCall(*host, operation, args...);
 }
 
 }  // namespace korvel::host

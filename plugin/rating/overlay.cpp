@@ -1,9 +1,10 @@
 // render: the per-frame overlay, a box with the title and one rated row per player of teams 0 and 1.
-#include <charconv>
+#include <utility>
 
 #include "plugin/korvel_rating_plugin.h"
 #include "plugin/rating/overlay_state.h"
 #include "plugin/rating/rating_model.h"
+#include "plugin/rating/rating_text.h"
 #include "plugin/rating/saturating.h"
 
 namespace {
@@ -15,14 +16,6 @@ constexpr std::size_t kLongestWholeName = 13;
 constexpr std::size_t kShortenedNameBytes = 12;
 
 bool isPlayingTeam(unsigned char team) { return team == 0 || team == 1; }
-
-// Fixed notation, two decimals, independent of the global locale.
-void formatRating(float rating, std::string& out) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(rating),
-                                      std::chars_format::fixed, 2);
-    out.assign(buffer, result.ptr);
-}
 
 void shortenName(const std::string& name, std::string& out) {
     if (name.size() <= kLongestWholeName) {
@@ -76,7 +69,10 @@ void KorvelRatingPlugin::render(CanvasWrapper canvas) {
         PriWrapper player = players.Get(i);
         currentTeam = player.GetTeamNum();
         if (!isPlayingTeam(static_cast<unsigned char>(currentTeam))) continue;
-        nameText = player.GetPlayerName().ToString();
+        // Copied into nameText's own storage rather than taking the fetched text's, so nameText
+        // keeps the largest capacity it has needed and the row pass below never reallocates it.
+        const std::string fetched = player.GetPlayerName().ToString();
+        nameText.assign(fetched.data(), fetched.size());
         currentInputs.goals = static_cast<float>(player.GetMatchGoals());
         currentInputs.shots = static_cast<float>(player.GetMatchShots());
         currentInputs.assists = static_cast<float>(player.GetMatchAssists());
@@ -96,6 +92,11 @@ void KorvelRatingPlugin::render(CanvasWrapper canvas) {
                                    clampToInt32(static_cast<std::int64_t>(boxTop) + kFirstRowOffset +
                                                 static_cast<std::int64_t>(kRowSpacing) * row)});
         shortenName(nameText, shownName);
-        canvas.DrawString(shownName + ": " + ratingText, 1.5F, 1.5F);
+        // Built at its final size: the text DrawString takes by value is the row's one allocation,
+        // and only when it outgrows the small-string buffer.
+        std::string rowText;
+        rowText.reserve(shownName.size() + 2 + ratingText.size());
+        rowText.append(shownName).append(": ").append(ratingText);
+        canvas.DrawString(std::move(rowText), 1.5F, 1.5F);
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plugin/rating/rating_model.h"
+#include "plugin/rating/text_list.h"
 
 extern float boxXFraction;  // kr_bgX / 100
 extern float boxYFraction;  // kr_bgY / 100
@@ -21,7 +22,7 @@ extern std::int32_t currentTeam;
 extern RatingInputs currentInputs;
 extern RatingResult currentResult;
 extern std::string nameText;
-extern std::vector<std::string> playerNames;
+extern TextList playerNames;  // emptied without freeing its texts
 extern std::vector<float> playerRatings;
 extern std::string ratingText;
 extern std::string shownName;

@@ -7,12 +7,16 @@ namespace {
 
 constexpr double kCurveBase = 2.718281828459045;
 
-// Maps a score onto 0..100: 100 / (1 + 9^-((score - centre) / scale)), via pow on base e.
-float curve(float score, float centre, float scale, double k) {
+// The exponent of a curve: ((score - centre) / scale) × k, two single steps and one double step.
+double curveExponent(float score, float centre, float scale, double k) {
     float z = score - centre;
     z = z / scale;
-    const double x = static_cast<double>(z) * k;
-    const double p = std::pow(kCurveBase, x);
+    return static_cast<double>(z) * k;
+}
+
+// Maps an exponent onto 0..100: 100 / (1 + e^x), which is 100 / (1 + 9^-((score - centre) / scale)).
+float curveValue(double exponent) {
+    const double p = std::pow(kCurveBase, exponent);
     return static_cast<float>(100.0 / (p + 1.0));
 }
 
@@ -29,7 +33,6 @@ RatingResult computeRating(const RatingInputs& inputs) {
     float h = inputs.shots / 3.93F;
     h = h * 0.2F;
     result.offense = a + h;
-    result.offenseRating = curve(result.offense, 2.01F, 1.34F, k);
 
     float against = inputs.goalsAgainst * 0.5F;
     against = against / 1.54F;
@@ -43,7 +46,13 @@ RatingResult computeRating(const RatingInputs& inputs) {
     c = 2.0F - c;
     c = c * 0.2F;
     result.defense = d + c;
-    result.defenseRating = curve(result.defense, 1.94F, 1.09F, k);
+
+    // Both scores before either power: each step still rounds exactly as written, and the two
+    // independent chains of divisions overlap instead of waiting on the first power.
+    const double offenseExponent = curveExponent(result.offense, 2.01F, 1.34F, k);
+    const double defenseExponent = curveExponent(result.defense, 1.94F, 1.09F, k);
+    result.offenseRating = curveValue(offenseExponent);
+    result.defenseRating = curveValue(defenseExponent);
 
     const float t = result.defenseRating + result.offenseRating;
     result.rating = static_cast<float>(static_cast<double>(t) * 0.5);

@@ -1,0 +1,23 @@
+// A std::chrono clock over the calling thread's CPU time, for side-by-side timings on a busy machine.
+#pragma once
+
+#include <chrono>
+#include <ctime>
+
+namespace korvel::bench {
+
+struct ThreadClock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<ThreadClock>;
+    static constexpr bool is_steady = true;
+
+    static time_point now() {
+        timespec spec{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
+        return time_point(std::chrono::seconds(spec.tv_sec) + std::chrono::nanoseconds(spec.tv_nsec));
+    }
+};
+
+}  // namespace korvel::bench
