@@ -1,0 +1,15 @@
+// Host text made safe for the font renderer: valid UTF-8, one line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korvel::host {
+
+// The bytes as UTF-8 with every byte that does not begin a well-formed sequence (stray continuation
+// bytes, cut or overlong sequences, surrogates, values past U+10FFFF) and every control character
+// replaced by U+FFFD. A name cut inside a multi-byte character therefore shows a marker, not garbage,
+// and a NUL or newline cannot end or break the line.
+std::string displayText(std::string_view bytes);
+
+}  // namespace korvel::host
