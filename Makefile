@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CORPUS := $(abspath ../shared/replays)
 CORPUS_FLAG := $(if $(wildcard $(CORPUS)/expected.tsv),-DKORVEL_REPLAY_CORPUS=$(CORPUS),)
 
-.PHONY: all deps configure build test demo asan clean
+.PHONY: all deps configure build test demo asan bench perf clean
 
 all: build
 
@@ -26,6 +26,16 @@ demo: build
 
 asan:
 	@$(MAKE) test PRESET=asan
+
+# Every benchmark (Google Benchmark); timings depend on the machine and its load.
+bench: build
+	@$(BUILD)/bin/korvel_bench
+
+# Instructions per frame under callgrind (machine-independent), then the side-by-side timings.
+perf: export KORVEL_DEPS := $(KORVEL_DEPS) perf
+perf: build
+	@scripts/count-frame-instructions $(BUILD)/bin
+	@$(BUILD)/bin/korvel_bench --benchmark_filter=SideBySide
 
 clean:
 	rm -rf build out

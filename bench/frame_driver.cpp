@@ -40,6 +40,13 @@ int main(int argc, char** argv) {
     if (!offline && std::strcmp(mode, "plugin") != 0 && std::strcmp(mode, "baseline") != 0) return usage();
     try {
         korvel::bench::FrameScenario scenario(static_cast<int>(players), !offline);
+        // One frame outside the counted calls: lazy symbol binding and the module's storage growth
+        // happen here, so every counted frame is a steady one.
+        if (std::strcmp(mode, "baseline") == 0) {
+            scenario.baselineFrame();
+        } else {
+            scenario.pluginFrame();
+        }
         if (std::strcmp(mode, "baseline") == 0) {
             runBaselineFrames(scenario, frames);
         } else {
