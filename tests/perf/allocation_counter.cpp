@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(KORVEL_SANITIZE) || defined(__SANITIZE_ADDRESS__)
+// Sanitizers keep their own operator new; on Windows each DLL binds its own, so the module's
+// allocations would not be seen from here.
+#if defined(KORVEL_SANITIZE) || defined(__SANITIZE_ADDRESS__) || defined(_WIN32)
 #define KORVEL_COUNTING_OFF 1
 #endif
 

@@ -5,7 +5,8 @@
 
 namespace korvel::test {
 
-// False in sanitizer builds, where the sanitizer's allocator keeps operator new and nothing is counted.
+// False where nothing is counted: sanitizer builds (their allocator keeps operator new) and Windows
+// (a DLL does not bind to the executable's operator new).
 bool allocationCountingAvailable();
 
 // Allocations and releases from construction on.

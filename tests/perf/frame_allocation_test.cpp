@@ -24,7 +24,7 @@ struct FrameCount {
 class FrameAllocationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!allocationCountingAvailable()) GTEST_SKIP() << "the sanitizer's allocator owns operator new";
+        if (!allocationCountingAvailable()) GTEST_SKIP() << "operator new cannot be counted in this build";
         harness_ = std::make_unique<PluginHarness>(std::vector<std::pair<std::string, std::string>>{}, false);
         harness_->fire("scoreboard-opened");
         ASSERT_EQ(harness_->drawables(), 1U);
