@@ -24,6 +24,20 @@ Result<std::filesystem::path> writePng(const Picture& picture, const std::filesy
     return path;
 }
 
+Result<std::string> encodePng(const Picture& picture) {
+    if (picture.empty()) return Error{"cannot encode an empty picture as png"};
+    std::string bytes;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &bytes, picture.width(), picture.height(), 4, picture.bytes().data(),
+                               picture.width() * 4) == 0) {
+        return Error{"cannot encode a " + std::to_string(picture.width()) + "x" + std::to_string(picture.height()) +
+                     " picture as png"};
+    }
+    return bytes;
+}
+
 Result<Picture> readPng(const std::filesystem::path& path) {
     const std::string shown = path.string();
     int width = 0;

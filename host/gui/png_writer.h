@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "host/core/result.h"
 #include "host/gui/picture.h"
@@ -10,6 +11,9 @@ namespace korvel::host {
 
 // Writes an RGBA PNG, creating missing parent folders; returns the path written.
 Result<std::filesystem::path> writePng(const Picture& picture, const std::filesystem::path& path);
+
+// The PNG file's bytes for an RGBA picture, for callers that write files themselves.
+Result<std::string> encodePng(const Picture& picture);
 
 // Reads a PNG as RGBA, whatever its channel count.
 Result<Picture> readPng(const std::filesystem::path& path);
