@@ -11,12 +11,13 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" OR CMAKE_CROSSCOMPILING)
 endif()
 
 if(KORVEL_SANITIZE)
+  # GCC leaves out-of-range float-to-int conversions out of "undefined"; they are undefined all the same.
   target_compile_options(korvel_options INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+    -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer
     # The plugin base's type information lives only in modules (the SDK compiles the base into
     # each plugin), so the host could not link the vptr check's reference to it.
     -fno-sanitize=vptr)
-  target_link_options(korvel_options INTERFACE -fsanitize=address,undefined)
+  target_link_options(korvel_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
   target_compile_definitions(korvel_options INTERFACE KORVEL_SANITIZE=1)
 endif()
 
