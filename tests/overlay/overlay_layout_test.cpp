@@ -94,4 +94,28 @@ TEST(OverlayLayout, TwoRegistrationsDrawTheSameOverlayTwice) {
     EXPECT_EQ(readOverlay(once).rows.size(), 2U);
 }
 
+TEST(OverlayLayout, EveryFrameReadsSettingsAndStatisticsAfresh) {
+    PluginHarness harness;
+    harness.setOnline(true);
+    harness.setPlayers({player("Alpha", 0), player("Bravo", 1)});
+    harness.fire("match-ended");
+    const Overlay first = readOverlay(harness.frame());
+    harness.setSetting("kr_bgX", "50");
+    harness.setSetting("kr_bgOpacity", "255");
+    harness.host().match().editPlayers()[1].goals = 2000;
+    const Overlay second = readOverlay(harness.frame());
+    EXPECT_EQ(first.boxStart, (Point{1670, 0}));
+    EXPECT_EQ(second.boxStart, (Point{960, 0}));
+    EXPECT_EQ(second.boxAlpha, 255);
+    ASSERT_EQ(second.rows.size(), 2U);
+    EXPECT_EQ(first.rows[0].text, "Alpha: 41.33");
+    EXPECT_EQ(second.rows[0].text, "Alpha: 1.79");
+    // And back: nothing of the earlier frames is remembered.
+    harness.setSetting("kr_bgX", "87.0");
+    harness.host().match().editPlayers()[1].goals = 0;
+    const auto third = harness.frame();
+    EXPECT_EQ(readOverlay(third).rows, first.rows);
+    EXPECT_EQ(readOverlay(third).boxStart, first.boxStart);
+}
+
 }  // namespace
