@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "host/cli/command.h"
+#include "host/cli/rate_command.h"
 
 int main(int argc, char** argv) {
     using namespace korvel::cli;
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     app.add_flag("--version", showVersion, "print the host version and, with --plugin, the module's descriptor");
 
     addModelCommand(app, outcome);
+    addRateCommand(app, global, outcome);
 
     try {
         app.parse(argc, argv);

@@ -1,0 +1,105 @@
+// rate FILE... [--json|--csv] [--out DIR] [--accept-bad-crc]: wiring, progress and output files.
+#include "host/cli/rate_command.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <set>
+
+#include "host/cli/rate_report.h"
+#include "host/cli/replay_rater.h"
+
+namespace korvel::cli {
+namespace {
+
+struct RateOptions {
+    std::vector<std::string> files;
+    bool json = false;
+    bool csv = false;
+    std::string outDir;
+    bool acceptBadCrc = false;
+};
+
+// DIR/NAME.draws.txt for each file the plugin drew, names made unique when two files share a stem.
+bool writeDrawLogs(const std::vector<RatedFile>& files, const std::filesystem::path& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) {
+        std::cerr << "korvel-host rate: cannot create " << dir.string() << ": " << error.message() << '\n';
+        return false;
+    }
+    std::set<std::string> used;
+    for (const RatedFile& file : files) {
+        if (file.draws.empty()) continue;
+        const std::string stem = std::filesystem::path(file.file).stem().string();
+        std::string name = stem;
+        for (int n = 2; !used.insert(name).second; ++n) name = stem + "-" + std::to_string(n);
+        const std::filesystem::path path = dir / (name + ".draws.txt");
+        std::ofstream out(path, std::ios::binary);
+        out << host::formatDrawLog(file.draws);
+        if (!out) {
+            std::cerr << "korvel-host rate: cannot write " << path.string() << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+void run(const RateOptions& options, const GlobalOptions& global, Outcome& outcome) {
+    auto rater = ReplayRater::start(global.modulePath());
+    if (!rater) {
+        std::cerr << "korvel-host rate: " << rater.error() << '\n';
+        outcome.exitCode = kFailure;
+        return;
+    }
+    const bool progress = isatty(STDERR_FILENO) != 0;
+    const replay::ReadOptions readOptions{.acceptBadCrc = options.acceptBadCrc};
+    std::vector<RatedFile> rated;
+    rated.reserve(options.files.size());
+    for (std::size_t i = 0; i < options.files.size(); ++i) {
+        if (progress) {
+            std::cerr << "\r\033[Krating " << (i + 1) << "/" << options.files.size() << ": " << options.files[i]
+                      << std::flush;
+        }
+        rated.push_back((*rater)->rateFile(options.files[i], readOptions));
+    }
+    if (progress) std::cerr << "\r\033[K" << std::flush;
+
+    bool anyUnreadable = false;
+    for (const RatedFile& file : rated) {
+        if (file.status != replay::ReplayStatus::Error) continue;
+        anyUnreadable = true;
+        if (options.json || options.csv) std::cerr << "korvel-host rate: " << file.error << '\n';
+    }
+    if (options.json) {
+        writeRateJson(rated, std::cout);
+    } else if (options.csv) {
+        writeRateCsv(rated, std::cout);
+    } else {
+        writeRateTable(rated, std::cout);
+    }
+    std::cout.flush();
+    if (!options.outDir.empty() && !writeDrawLogs(rated, options.outDir)) anyUnreadable = true;
+    outcome.exitCode = anyUnreadable ? kFailure : kSuccess;
+}
+
+}  // namespace
+
+void addRateCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome) {
+    auto options = std::make_shared<RateOptions>();
+    CLI::App* command = addCommand(app, "rate",
+                                   "Rate saved matches (.replay): each file's final statistics through the plugin, "
+                                   "every player's drawn row with the model's offense and defense parts");
+    command->add_option("files", options->files, "saved-match files")->required();
+    CLI::Option* json = command->add_flag("--json", options->json, "print one JSON array, an object per file");
+    CLI::Option* csv = command->add_flag("--csv", options->csv, "print CSV, a line per player");
+    json->excludes(csv);
+    command->add_option("--out", options->outDir, "also write each file's frame as DIR/NAME.draws.txt");
+    command->add_flag("--accept-bad-crc", options->acceptBadCrc,
+                      "read a header whose CRC does not match (a warning instead of an error)");
+    command->callback([options, &global, &outcome] { run(*options, global, outcome); });
+}
+
+}  // namespace korvel::cli

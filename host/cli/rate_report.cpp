@@ -1,0 +1,144 @@
+// Report formats for rated matches; numbers print as their shortest round-trip text.
+#include "host/cli/rate_report.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <iomanip>
+
+#include <nlohmann/json.hpp>
+
+namespace korvel::cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string statusText(const RatedFile& file) { return std::string(replay::replayStatusName(file.status)); }
+
+// The float's shortest decimal as a double, so the JSON writer prints that same short text.
+Json jsonNumber(float value) {
+    if (!std::isfinite(value)) return nullptr;
+    return std::strtod(shortestFloat(value).c_str(), nullptr);
+}
+
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string joinedWarnings(const RatedFile& file) {
+    std::string text;
+    for (const std::string& warning : file.warnings) {
+        if (!text.empty()) text += "; ";
+        text += warning;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string shortestFloat(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+void writeRateTable(const std::vector<RatedFile>& files, std::ostream& out) {
+    for (const RatedFile& file : files) {
+        if (file.status == replay::ReplayStatus::Error) {
+            out << file.file << ": error: " << file.error << '\n';
+            continue;
+        }
+        std::size_t rated = 0;
+        for (const RatedPlayer& p : file.players) rated += p.rated ? 1 : 0;
+        out << file.file << ": " << statusText(file);
+        if (file.status == replay::ReplayStatus::Ok) {
+            out << ", " << file.players.size() << " players, " << rated << " rated";
+        }
+        out << '\n';
+        for (const std::string& warning : file.warnings) out << "  warning: " << warning << '\n';
+        if (file.players.empty()) continue;
+        out << "  team   G   A   S  SH bot  rating     offense   offRating     defense   defRating  row\n";
+        for (const RatedPlayer& p : file.players) {
+            out << "  " << std::setw(4) << p.stats.team << std::setw(4) << p.stats.goals << std::setw(4)
+                << p.stats.assists << std::setw(4) << p.stats.saves << std::setw(4) << p.stats.shots << std::setw(4)
+                << (p.stats.bot ? "yes" : "no");
+            if (p.rated) {
+                out << std::setw(8) << p.rating << std::setw(12) << shortestFloat(p.model.offense) << std::setw(12)
+                    << shortestFloat(p.model.offenseRating) << std::setw(12) << shortestFloat(p.model.defense)
+                    << std::setw(12) << shortestFloat(p.model.defenseRating) << "  "
+                    << host::quoteDrawText(p.row) << '\n';
+            } else {
+                out << std::setw(8) << "-" << std::setw(12) << "-" << std::setw(12) << "-" << std::setw(12) << "-"
+                    << std::setw(12) << "-" << "  " << host::quoteDrawText(p.stats.name) << " (not rated)\n";
+            }
+        }
+    }
+}
+
+void writeRateJson(const std::vector<RatedFile>& files, std::ostream& out) {
+    Json array = Json::array();
+    for (const RatedFile& file : files) {
+        Json entry;
+        entry["file"] = file.file;
+        entry["status"] = statusText(file);
+        entry["error"] = file.status == replay::ReplayStatus::Error ? Json(file.error) : Json(nullptr);
+        entry["warnings"] = file.warnings;
+        Json players = Json::array();
+        for (const RatedPlayer& p : file.players) {
+            Json player;
+            player["name"] = p.stats.name;
+            player["team"] = p.stats.team;
+            player["goals"] = p.stats.goals;
+            player["assists"] = p.stats.assists;
+            player["saves"] = p.stats.saves;
+            player["shots"] = p.stats.shots;
+            player["bot"] = p.stats.bot;
+            player["rated"] = p.rated;
+            player["row"] = p.rated ? Json(p.row) : Json(nullptr);
+            player["rating"] = p.rated ? Json(p.rating) : Json(nullptr);
+            player["offense"] = p.rated ? jsonNumber(p.model.offense) : Json(nullptr);
+            player["offenseRating"] = p.rated ? jsonNumber(p.model.offenseRating) : Json(nullptr);
+            player["defense"] = p.rated ? jsonNumber(p.model.defense) : Json(nullptr);
+            player["defenseRating"] = p.rated ? jsonNumber(p.model.defenseRating) : Json(nullptr);
+            players.push_back(std::move(player));
+        }
+        entry["players"] = std::move(players);
+        array.push_back(std::move(entry));
+    }
+    // A row cut inside a multi-byte character is not valid UTF-8; JSON gets U+FFFD for those bytes.
+    out << array.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+}
+
+void writeRateCsv(const std::vector<RatedFile>& files, std::ostream& out) {
+    out << "file,status,error,warnings,name,team,goals,assists,saves,shots,bot,rated,row,rating,offense,"
+           "offenseRating,defense,defenseRating\n";
+    for (const RatedFile& file : files) {
+        const std::string lead = csvField(file.file) + ',' + statusText(file) + ',' +
+                                 csvField(file.status == replay::ReplayStatus::Error ? file.error : "") + ',' +
+                                 csvField(joinedWarnings(file)) + ',';
+        if (file.players.empty()) {
+            out << lead << ",,,,,,,,,,,,,\n";
+            continue;
+        }
+        for (const RatedPlayer& p : file.players) {
+            out << lead << csvField(p.stats.name) << ',' << p.stats.team << ',' << p.stats.goals << ','
+                << p.stats.assists << ',' << p.stats.saves << ',' << p.stats.shots << ',' << (p.stats.bot ? 1 : 0)
+                << ',' << (p.rated ? 1 : 0) << ',';
+            if (p.rated) {
+                out << csvField(p.row) << ',' << p.rating << ',' << shortestFloat(p.model.offense) << ','
+                    << shortestFloat(p.model.offenseRating) << ',' << shortestFloat(p.model.defense) << ','
+                    << shortestFloat(p.model.defenseRating) << '\n';
+            } else {
+                out << ",,,,,\n";
+            }
+        }
+    }
+}
+
+}  // namespace korvel::cli

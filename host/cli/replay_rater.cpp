@@ -1,0 +1,151 @@
+// The rating run for one saved match: the file's players become the online game's player array.
+#include "host/cli/replay_rater.h"
+
+#include <charconv>
+#include <exception>
+
+#include "plugin/rating/saturating.h"
+
+namespace korvel::cli {
+namespace {
+
+constexpr std::string_view kMatchEnded = "Function TAGame.GameEvent_Soccar_TA.EventMatchEnded";
+constexpr std::string_view kExitToMainMenu = "Function ProjectX.GFxShell_X.ExitToMainMenu";
+constexpr std::string_view kTitle = "Korvel Rating";
+constexpr std::uint8_t kNoTeam = 255;  // on neither team: the overlay leaves the player out
+
+bool playsInTeam(std::int32_t team) { return team == 0 || team == 1; }
+
+std::string twoDecimals(float value) {
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 2);
+    return std::string(buffer, result.ptr);
+}
+
+std::vector<host::Player> gamePlayers(const std::vector<RatedPlayer>& rated) {
+    std::vector<host::Player> players;
+    players.reserve(rated.size());
+    for (const RatedPlayer& r : rated) {
+        const replay::PlayerStats& s = r.stats;
+        host::Player player;
+        player.name = s.name;
+        // The game's team number is a byte; a spectator's -1 (or anything odd) must not wrap into a team.
+        player.team = playsInTeam(s.team) ? static_cast<std::uint8_t>(s.team) : kNoTeam;
+        player.goals = s.goals;
+        player.assists = s.assists;
+        player.saves = s.saves;
+        player.shots = s.shots;
+        players.push_back(std::move(player));
+    }
+    return players;
+}
+
+// The model's parts for each rated player, with the other team's totals as the overlay takes them.
+void computeModelParts(std::vector<RatedPlayer>& players) {
+    std::int32_t goals[2] = {0, 0};
+    std::int32_t shots[2] = {0, 0};
+    for (const RatedPlayer& p : players) {
+        if (!playsInTeam(p.stats.team)) continue;
+        goals[p.stats.team] = saturatingAdd(goals[p.stats.team], p.stats.goals);
+        shots[p.stats.team] = saturatingAdd(shots[p.stats.team], p.stats.shots);
+    }
+    for (RatedPlayer& p : players) {
+        if (!playsInTeam(p.stats.team)) continue;
+        const int other = 1 - p.stats.team;
+        p.model = computeRating({static_cast<float>(p.stats.goals), static_cast<float>(p.stats.assists),
+                                 static_cast<float>(p.stats.saves), static_cast<float>(p.stats.shots),
+                                 static_cast<float>(goals[other]), static_cast<float>(shots[other])});
+    }
+}
+
+// Pairs the drawn rows (every text after the title) with the players on teams 0 and 1, in order.
+void assignRows(RatedFile& rated) {
+    std::vector<const std::string*> texts;
+    for (const host::DrawCall& call : rated.draws) {
+        if (call.kind == host::DrawCall::Kind::Text) texts.push_back(&call.text);
+    }
+    const std::size_t firstRow = !texts.empty() && *texts[0] == kTitle ? 1 : 0;
+    std::size_t next = firstRow;
+
+    std::size_t eligible = 0;
+    for (RatedPlayer& p : rated.players) {
+        if (!playsInTeam(p.stats.team)) continue;
+        ++eligible;
+        if (next >= texts.size()) continue;
+        p.rated = true;
+        p.row = *texts[next++];
+        const std::size_t colon = p.row.rfind(": ");
+        p.rating = colon == std::string::npos ? std::string() : p.row.substr(colon + 2);
+        const std::string expected = twoDecimals(p.model.rating);
+        if (p.rating != expected) {
+            rated.warnings.push_back("row \"" + p.row + "\" shows " + p.rating + ", the model gives " + expected);
+        }
+    }
+    const std::size_t rows = texts.size() - firstRow;
+    if (rows != eligible) {
+        rated.warnings.push_back("the overlay drew " + std::to_string(rows) + " rows for " + std::to_string(eligible) +
+                                 " players on teams 0 and 1");
+    }
+}
+
+}  // namespace
+
+Result<std::unique_ptr<ReplayRater>> ReplayRater::start(const std::filesystem::path& modulePath) {
+    std::unique_ptr<ReplayRater> rater(new ReplayRater());
+    auto session = host::PluginSession::start(rater->host_, modulePath);
+    if (!session) return Error{session.error()};
+    rater->session_ = std::move(session.value());
+    return rater;
+}
+
+ReplayRater::~ReplayRater() {
+    // The module goes before the host state it was handed.
+    session_.reset();
+}
+
+RatedFile ReplayRater::rateFile(const std::filesystem::path& file, const replay::ReadOptions& options) {
+    return rateRead(file.string(), replay::readReplayFile(file, options));
+}
+
+RatedFile ReplayRater::rateRead(std::string displayName, replay::ReplayReadResult read) {
+    RatedFile rated;
+    rated.file = std::move(displayName);
+    rated.status = read.status;
+    rated.error = std::move(read.error);
+    rated.warnings = std::move(read.warnings);
+    if (read.status != replay::ReplayStatus::Ok) return rated;
+    rated.players.reserve(read.stats.players.size());
+    for (replay::PlayerStats& stats : read.stats.players) rated.players.emplace_back().stats = std::move(stats);
+    computeModelParts(rated.players);
+    runPlugin(rated);
+    return rated;
+}
+
+void ReplayRater::runPlugin(RatedFile& rated) {
+    host_.match().setPlayers(gamePlayers(rated.players));
+    host_.match().setOnline(true);
+
+    host::RecordingCanvas canvas(kRateCanvasSize);
+    try {
+        session_->fireEvent(kMatchEnded);
+        canvas.beginFrame(0);
+        session_->drawFrame(canvas);
+        // Leaving the match is what ends the overlay in the game; it also keeps files apart.
+        session_->fireEvent(kExitToMainMenu);
+    } catch (const std::exception& error) {
+        rated.status = replay::ReplayStatus::Error;
+        rated.error = rated.file + ": the plugin threw: " + error.what();
+    } catch (...) {
+        rated.status = replay::ReplayStatus::Error;
+        rated.error = rated.file + ": the plugin threw a non-standard exception";
+    }
+    // Whatever the plugin left registered must not draw into the next file's frame.
+    if (session_->game().drawableCount() != 0) session_->game().unregisterDrawables();
+    host_.match().setOnline(false);
+    host_.match().setPlayers({});
+    rated.draws = canvas.calls();
+    if (rated.status == replay::ReplayStatus::Ok) assignRows(rated);
+}
+
+}  // namespace korvel::cli

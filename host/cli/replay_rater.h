@@ -1,0 +1,59 @@
+// Rates saved matches with the loaded plugin: final scoreline in, match end, one frame, the drawn rows out.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/canvas/recording_canvas.h"
+#include "host/core/host_state.h"
+#include "host/core/plugin_session.h"
+#include "host/core/result.h"
+#include "host/replay/replay_reader.h"
+#include "plugin/rating/rating_model.h"
+
+namespace korvel::cli {
+
+struct RatedPlayer {
+    replay::PlayerStats stats;  // as in the file; team -1 for a spectator
+    bool rated = false;         // the overlay drew a row for this player
+    std::string row;            // the row's exact text as drawn; empty when not rated
+    std::string rating;         // the row's two-decimal rating text; empty when not rated
+    RatingResult model{};       // the model's parts for the same inputs; zero when not rated
+};
+
+struct RatedFile {
+    std::string file;  // as given
+    replay::ReplayStatus status = replay::ReplayStatus::Error;
+    std::string error;  // when status is Error
+    std::vector<std::string> warnings;
+    std::vector<RatedPlayer> players;
+    std::vector<host::DrawCall> draws;  // the frame the plugin drew; empty when it did not run
+};
+
+// One module load serves every file; files do not see each other's state.
+class ReplayRater {
+public:
+    static Result<std::unique_ptr<ReplayRater>> start(const std::filesystem::path& modulePath);
+
+    ReplayRater(const ReplayRater&) = delete;
+    ReplayRater& operator=(const ReplayRater&) = delete;
+    ~ReplayRater();
+
+    RatedFile rateFile(const std::filesystem::path& file, const replay::ReadOptions& options);
+    // The same for a file already read (`displayName` is what reports show).
+    RatedFile rateRead(std::string displayName, replay::ReplayReadResult read);
+
+private:
+    ReplayRater() = default;
+    void runPlugin(RatedFile& rated);
+
+    host::HostState host_;
+    std::unique_ptr<host::PluginSession> session_;
+};
+
+// The canvas every rating frame is drawn on.
+inline constexpr Vector2 kRateCanvasSize{1920, 1080};
+
+}  // namespace korvel::cli

@@ -1,0 +1,340 @@
+// korvel-host rate: saved matches through the real module, rows paired with players, reports and exit codes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "host/cli/replay_rater.h"
+#include "plugin/rating/rating_model.h"
+#include "tests/replay/replay_writer.h"
+#include "tests/support/test_paths.h"
+
+namespace korvel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using replay::testing::buildReplay;
+using replay::testing::ListWriter;
+using replay::testing::ReplaySpec;
+
+struct Line {
+    const char* name;
+    std::int32_t team, goals, assists, saves, shots;
+};
+
+ListWriter entry(const Line& line) {
+    ListWriter list;
+    list.strProp("Name", line.name)
+        .byteProp("Platform", "OnlinePlatform", "OnlinePlatform_Steam")
+        .qwordProp("OnlineID", 1)
+        .intProp("Team", line.team)
+        .intProp("Score", 100)
+        .intProp("Goals", line.goals)
+        .intProp("Assists", line.assists)
+        .intProp("Saves", line.saves)
+        .intProp("Shots", line.shots)
+        .boolProp("bBot", false);
+    return list;
+}
+
+std::vector<std::uint8_t> matchFile(const std::vector<Line>& lines) {
+    std::vector<ListWriter> entries;
+    for (const Line& line : lines) entries.push_back(entry(line));
+    ReplaySpec spec;
+    spec.properties = ListWriter().intProp("TeamSize", 2).arrayProp("PlayerStats", entries).bytes();
+    return buildReplay(spec);
+}
+
+const std::vector<Line> kMatch = {
+    {"Alpha", 0, 2, 1, 1, 4},
+    {"Watcher", -1, 0, 0, 0, 0},
+    {"AVeryLongPlayerName", 1, 1, 0, 3, 2},
+    {"Oddteam", 7, 5, 5, 5, 5},
+    {"Bravo", 1, 0, 1, 0, 1},
+};
+
+std::string twoDecimals(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+    return text;
+}
+
+replay::ReplayReadResult readMatch(const std::vector<std::uint8_t>& bytes) {
+    return replay::readReplayBytes(bytes, "match.replay");
+}
+
+class ReplayRaterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto started = ReplayRater::start(test::pluginModulePath());
+        ASSERT_TRUE(started) << started.error();
+        rater_ = std::move(started.value());
+    }
+    std::unique_ptr<ReplayRater> rater_;
+};
+
+TEST_F(ReplayRaterTest, RowsArePairedWithThePlayersOfTeamsZeroAndOne) {
+    const RatedFile rated = rater_->rateRead("match.replay", readMatch(matchFile(kMatch)));
+    ASSERT_EQ(rated.status, replay::ReplayStatus::Ok) << rated.error;
+    EXPECT_TRUE(rated.warnings.empty()) << rated.warnings.front();
+    ASSERT_EQ(rated.players.size(), kMatch.size());
+
+    // Team totals the overlay uses as the other side's goals and shots: blue 2 and 4, orange 1 and 3.
+    const struct {
+        bool rated;
+        std::string shownName;
+        RatingInputs inputs;
+    } expected[] = {
+        {true, "Alpha", {2, 1, 1, 4, 1, 3}},
+        {false, "", {}},
+        {true, "AVeryLongPla...", {1, 0, 3, 2, 2, 4}},
+        {false, "", {}},
+        {true, "Bravo", {0, 1, 0, 1, 2, 4}},
+    };
+    for (std::size_t i = 0; i < kMatch.size(); ++i) {
+        SCOPED_TRACE(kMatch[i].name);
+        const RatedPlayer& p = rated.players[i];
+        EXPECT_EQ(p.stats.name, kMatch[i].name);
+        EXPECT_EQ(p.stats.team, kMatch[i].team);
+        ASSERT_EQ(p.rated, expected[i].rated);
+        if (!p.rated) {
+            EXPECT_EQ(p.row, "");
+            continue;
+        }
+        const RatingResult model = computeRating(expected[i].inputs);
+        EXPECT_EQ(p.rating, twoDecimals(model.rating));
+        EXPECT_EQ(p.row, expected[i].shownName + ": " + twoDecimals(model.rating));
+        EXPECT_EQ(p.model.offense, model.offense);
+        EXPECT_EQ(p.model.offenseRating, model.offenseRating);
+        EXPECT_EQ(p.model.defense, model.defense);
+        EXPECT_EQ(p.model.defenseRating, model.defenseRating);
+    }
+}
+
+TEST_F(ReplayRaterTest, FilesDoNotSeeEachOther) {
+    const std::vector<std::uint8_t> first = matchFile(kMatch);
+    const std::vector<std::uint8_t> second = matchFile({{"Solo", 0, 1, 0, 0, 1}});
+    const RatedFile a = rater_->rateRead("a.replay", readMatch(first));
+    const RatedFile b = rater_->rateRead("b.replay", readMatch(second));
+    const RatedFile again = rater_->rateRead("a.replay", readMatch(first));
+
+    auto texts = [](const RatedFile& file) {
+        std::vector<std::string> all;
+        for (const auto& call : file.draws) {
+            if (call.kind == host::DrawCall::Kind::Text) all.push_back(call.text);
+        }
+        return all;
+    };
+    EXPECT_EQ(texts(a).size(), 4u);  // the title and three rows
+    ASSERT_EQ(texts(b).size(), 2u);
+    EXPECT_EQ(texts(b)[1].rfind("Solo: ", 0), 0u);
+    EXPECT_EQ(texts(again), texts(a));
+    EXPECT_EQ(host::formatDrawLog(again.draws), host::formatDrawLog(a.draws));
+}
+
+TEST_F(ReplayRaterTest, FilesWithoutStatsOrUnreadableDoNotRunThePlugin) {
+    ReplaySpec noStats;
+    noStats.properties = ListWriter().intProp("TeamSize", 1).bytes();
+    const RatedFile none = rater_->rateRead("none.replay", readMatch(buildReplay(noStats)));
+    EXPECT_EQ(none.status, replay::ReplayStatus::NoStats);
+    EXPECT_TRUE(none.draws.empty());
+
+    const RatedFile broken = rater_->rateRead("broken.replay", readMatch({1, 2, 3}));
+    EXPECT_EQ(broken.status, replay::ReplayStatus::Error);
+    EXPECT_EQ(broken.error, "match.replay: header size: need 4 bytes at offset 0, have 3");
+    EXPECT_TRUE(broken.draws.empty());
+}
+
+// Runs the binary; standard error goes to a file so both streams can be checked.
+struct RunResult {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+class RateCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(::testing::TempDir()) / (std::string("korvel_rate_") + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        const fs::path path = dir_ / name;
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path.string();
+    }
+
+    RunResult run(const std::string& arguments) {
+        const fs::path errFile = dir_ / "stderr.txt";
+        const auto result = test::runCommand(test::hostBinaryPath().string() + " rate " + arguments + " 2>" +
+                                             errFile.string());
+        std::ifstream err(errFile);
+        return {result.exitCode, result.output, std::string(std::istreambuf_iterator<char>(err), {})};
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(RateCommandTest, OneBadFileDoesNotStopTheOthers) {
+    const std::string good = write("good.replay", matchFile(kMatch));
+    const std::string cut = write("cut.replay", {0x40, 0, 0, 0, 0, 0, 0, 0, 1});
+    const std::string other = write("other.replay", matchFile({{"Solo", 0, 1, 0, 0, 1}}));
+
+    const RunResult table = run(good + " " + cut + " " + other);
+    EXPECT_EQ(table.exitCode, 1);
+    EXPECT_NE(table.out.find(good + ": ok, 5 players, 3 rated"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find(cut + ": error: " + cut + ": header data: need 64 bytes at offset 8, have 1"),
+              std::string::npos)
+        << table.out;
+    EXPECT_NE(table.out.find(other + ": ok, 1 players, 1 rated"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("\"Watcher\" (not rated)"), std::string::npos) << table.out;
+    EXPECT_EQ(table.err, "");  // no progress line when standard error is not a terminal
+
+    const RunResult json = run("--json " + good + " " + cut);
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_NE(json.err.find("korvel-host rate: " + cut + ": header data"), std::string::npos) << json.err;
+    const auto parsed = nlohmann::json::parse(json.out);
+    ASSERT_EQ(parsed.size(), 2u);
+    EXPECT_EQ(parsed[0]["status"], "ok");
+    EXPECT_TRUE(parsed[0]["error"].is_null());
+    EXPECT_EQ(parsed[1]["status"], "error");
+    EXPECT_EQ(parsed[1]["players"].size(), 0u);
+    const auto& alpha = parsed[0]["players"][0];
+    const RatingResult model = computeRating({2, 1, 1, 4, 1, 3});
+    EXPECT_EQ(alpha["name"], "Alpha");
+    EXPECT_EQ(alpha["team"], 0);
+    EXPECT_EQ(alpha["rated"], true);
+    EXPECT_EQ(alpha["row"], "Alpha: " + twoDecimals(model.rating));
+    EXPECT_EQ(alpha["rating"], twoDecimals(model.rating));
+    EXPECT_EQ(alpha["offense"].get<float>(), model.offense);
+    EXPECT_EQ(alpha["defenseRating"].get<float>(), model.defenseRating);
+    const auto& watcher = parsed[0]["players"][1];
+    EXPECT_EQ(watcher["team"], -1);
+    EXPECT_EQ(watcher["rated"], false);
+    EXPECT_TRUE(watcher["row"].is_null());
+}
+
+TEST_F(RateCommandTest, CsvHasOneLinePerPlayerAndOnePerFileWithout) {
+    const std::string good = write("good.replay", matchFile(kMatch));
+    ReplaySpec noStats;
+    const std::string none = write("none.replay", buildReplay(noStats));
+    const RunResult csv = run("--csv " + good + " " + none);
+    EXPECT_EQ(csv.exitCode, 0) << csv.err;
+    std::vector<std::string> lines;
+    std::istringstream stream(csv.out);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u + 5u + 1u);
+    EXPECT_EQ(lines[0].rfind("file,status,error,warnings,name,team,goals", 0), 0u);
+    EXPECT_EQ(lines[2], good + ",ok,,,Watcher,-1,0,0,0,0,0,0,,,,,,");
+    EXPECT_EQ(lines[6], none + ",no-stats,,,,,,,,,,,,,,,,");
+}
+
+TEST_F(RateCommandTest, BadCrcIsAnErrorUnlessAccepted) {
+    ReplaySpec spec;
+    spec.properties = ListWriter().arrayProp("PlayerStats", {entry({"Alpha", 0, 1, 0, 0, 1})}).bytes();
+    spec.validCrc = false;
+    const std::string file = write("crc.replay", buildReplay(spec));
+    const RunResult strict = run(file);
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_NE(strict.out.find("header crc mismatch at offset 4"), std::string::npos) << strict.out;
+    const RunResult accepted = run("--accept-bad-crc " + file);
+    EXPECT_EQ(accepted.exitCode, 0);
+    EXPECT_NE(accepted.out.find("warning: header crc mismatch"), std::string::npos) << accepted.out;
+    EXPECT_NE(accepted.out.find("\"Alpha: "), std::string::npos) << accepted.out;
+}
+
+TEST_F(RateCommandTest, OutWritesEachFramesDrawLog) {
+    const std::string good = write("good.replay", matchFile(kMatch));
+    const RunResult run1 = run("--out " + (dir_ / "out").string() + " " + good);
+    EXPECT_EQ(run1.exitCode, 0) << run1.err;
+    std::ifstream log(dir_ / "out" / "good.draws.txt");
+    const std::string text(std::istreambuf_iterator<char>(log), {});
+    EXPECT_EQ(text.rfind("frame 0\nsize 1920 1080\n", 0), 0u) << text;
+    EXPECT_NE(text.find("text 2 2 \"Korvel Rating\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("text 1.5 1.5 \"AVeryLongPla...: "), std::string::npos) << text;
+}
+
+TEST_F(RateCommandTest, UsageErrorsExitTwoAndAMissingModuleOne) {
+    EXPECT_EQ(run("").exitCode, 2);
+    EXPECT_EQ(run("--json --csv x.replay").exitCode, 2);
+    const RunResult missing = run("--plugin " + (dir_ / "absent.so").string() + " x.replay");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("korvel-host rate: "), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("absent.so"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.out, "");
+}
+
+TEST_F(RateCommandTest, CorpusPlayersAreRatedAsTheExpectedTableLists) {
+    const fs::path corpus = KORVEL_REPLAY_CORPUS;
+    if (corpus.empty() || !fs::exists(corpus / "expected.tsv")) GTEST_SKIP() << "no sample corpus configured";
+
+    // file -> rows of (name, team, goals, assists, saves, shots, bot), or one ERROR / NONE marker.
+    std::map<std::string, std::vector<std::vector<std::string>>> expected;
+    std::ifstream table(corpus / "expected.tsv");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+        expected[fields[0]].push_back(fields);
+    }
+
+    const RunResult result = run("--json " + (corpus / "*.replay").string());
+    const bool anyError = std::any_of(expected.begin(), expected.end(), [](const auto& e) {
+        return e.second[0][1] == "ERROR";
+    });
+    EXPECT_EQ(result.exitCode, anyError ? 1 : 0);
+    const auto parsed = nlohmann::json::parse(result.out);
+    ASSERT_EQ(parsed.size(), expected.size());
+    for (const auto& file : parsed) {
+        const std::string name = fs::path(file["file"].get<std::string>()).filename().string();
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(expected.count(name));
+        const auto& rows = expected[name];
+        if (rows[0][1] == "ERROR") {
+            EXPECT_EQ(file["status"], "error");
+            EXPECT_NE(file["error"].get<std::string>().find(rows[0][2]), std::string::npos);
+            continue;
+        }
+        if (rows[0][1] == "NONE") {
+            EXPECT_EQ(file["status"], "no-stats");
+            continue;
+        }
+        EXPECT_EQ(file["status"], "ok");
+        EXPECT_TRUE(file["warnings"].size() <= 1u);
+        ASSERT_EQ(file["players"].size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto& p = file["players"][i];
+            SCOPED_TRACE(rows[i][2]);
+            EXPECT_EQ(p["name"], rows[i][2]);
+            EXPECT_EQ(std::to_string(p["team"].get<int>()), rows[i][3]);
+            EXPECT_EQ(std::to_string(p["goals"].get<int>()), rows[i][4]);
+            EXPECT_EQ(std::to_string(p["assists"].get<int>()), rows[i][5]);
+            EXPECT_EQ(std::to_string(p["saves"].get<int>()), rows[i][6]);
+            EXPECT_EQ(std::to_string(p["shots"].get<int>()), rows[i][7]);
+            EXPECT_EQ(p["bot"].get<bool>() ? "1" : "0", rows[i][8]);
+            const bool plays = rows[i][3] == "0" || rows[i][3] == "1";
+            ASSERT_EQ(p["rated"].get<bool>(), plays);
+            if (plays) {
+                const std::string row = p["row"].get<std::string>();
+                const std::string rating = p["rating"].get<std::string>();
+                EXPECT_EQ(row.substr(row.size() - rating.size() - 2), ": " + rating);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korvel::cli
