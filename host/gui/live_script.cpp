@@ -1,0 +1,51 @@
+// Parsing of the interactive window's scripted steps.
+#include "host/gui/live_script.h"
+
+#include <charconv>
+
+#include "host/core/game_events.h"
+
+namespace korvel::host {
+
+Result<LiveStep> parseLiveStep(std::string_view text) {
+    const auto colon = text.find(':');
+    const std::string_view verb = text.substr(0, colon);
+    const std::string_view argument = colon == std::string_view::npos ? std::string_view{} : text.substr(colon + 1);
+    const auto bad = [&](const std::string& why) {
+        return Error{"script step \"" + std::string(text) + "\": " + why};
+    };
+    LiveStep step;
+    if (verb == "quit") {
+        step.kind = LiveStep::Kind::Quit;
+        return step;
+    }
+    if (argument.empty()) return bad("expected frames:N, event:NAME, screenshot:FILE or quit");
+    if (verb == "frames") {
+        step.kind = LiveStep::Kind::Frames;
+        const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), step.frames);
+        if (error != std::errc{} || end != argument.data() + argument.size() || step.frames < 1 ||
+            step.frames > 100000) {
+            return bad("frames takes a whole number from 1 to 100000");
+        }
+        return step;
+    }
+    if (verb == "event") {
+        const auto path = resolveGameEvent(argument);
+        if (!path) {
+            std::string known;
+            for (const auto& event : kGameEvents) known += (known.empty() ? "" : ", ") + std::string(event.alias);
+            return bad("unknown event; known: " + known + ", or a path starting with \"Function \"");
+        }
+        step.kind = LiveStep::Kind::Event;
+        step.eventPath = std::string(*path);
+        return step;
+    }
+    if (verb == "screenshot") {
+        step.kind = LiveStep::Kind::Screenshot;
+        step.screenshot = std::filesystem::path(argument);
+        return step;
+    }
+    return bad("unknown step; expected frames:N, event:NAME, screenshot:FILE or quit");
+}
+
+}  // namespace korvel::host

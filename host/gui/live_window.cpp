@@ -1,0 +1,185 @@
+// The interactive window: SDL2 with SDL_Renderer, Dear ImGui's SDL backends, the raster canvas as game screen.
+#include "host/gui/live_window.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
+
+#include <cstdint>
+#include <iostream>
+#include <memory>
+
+#include "host/canvas/raster_canvas.h"
+#include "host/core/config_file.h"
+#include "host/core/host_state.h"
+#include "host/core/plugin_session.h"
+#include "host/gui/gui_context.h"
+#include "host/gui/host_controls.h"
+#include "host/gui/png_writer.h"
+
+namespace korvel::host {
+
+namespace {
+
+std::string sdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
+
+// SDL objects released in reverse order of making, also on early returns.
+struct SdlWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* screen = nullptr;  // the game screen, refilled every frame
+    Vector2 screenSize{0, 0};
+
+    ~SdlWindow() {
+        if (screen != nullptr) SDL_DestroyTexture(screen);
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        if (window != nullptr) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+Result<std::filesystem::path> saveScreenshot(SDL_Renderer* renderer, const std::filesystem::path& path) {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) return Error{sdlError("cannot read the window")};
+    Picture picture(width, height);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture.bytes().data(), width * 4) != 0) {
+        return Error{sdlError("cannot read the window")};
+    }
+    return writePng(picture, path);
+}
+
+// Paints the game screen at the window's pixel size and puts it into the streaming texture.
+Result<std::monostate> paintGameScreen(SdlWindow& sdl, std::unique_ptr<RasterCanvas>& canvas, PluginSession& session,
+                                       int frameIndex) {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(sdl.renderer, &width, &height);
+    const Vector2 size{std::max(width, 1), std::max(height, 1)};
+    if (canvas == nullptr || sdl.screenSize.X != size.X || sdl.screenSize.Y != size.Y) {
+        auto made = RasterCanvas::create(size);
+        if (!made) return Error{made.error()};
+        canvas = std::move(made.value());
+        if (sdl.screen != nullptr) SDL_DestroyTexture(sdl.screen);
+        sdl.screen = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, size.X, size.Y);
+        if (sdl.screen == nullptr) return Error{sdlError("cannot make the game screen")};
+        sdl.screenSize = size;
+    }
+    canvas->beginFrame(frameIndex);
+    session.drawFrame(*canvas);
+    auto picture = canvas->picture();
+    if (!picture) return Error{picture.error()};
+    SDL_UpdateTexture(sdl.screen, nullptr, picture.value().bytes().data(), picture.value().width() * 4);
+    return std::monostate{};
+}
+
+void drawSettingsWindow(BakkesMod::Plugin::PluginSettingsWindow* panel, const std::string& title, float windowHeight) {
+    ImGui::SetNextWindowPos(ImVec2(10.0F, std::max(420.0F, windowHeight - 300.0F)), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(560.0F, 290.0F), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin(title.c_str()) && panel != nullptr) panel->drawSettings();
+    ImGui::End();
+}
+
+}  // namespace
+
+Result<std::monostate> runLiveWindow(const LiveOptions& options) {
+    HostState host;
+    if (options.configPath) {
+        auto loaded = loadConfig(*options.configPath, host.settings());
+        if (!loaded) return Error{loaded.error()};
+        for (const auto& warning : loaded.value().warnings) std::cerr << "korvel-host live: " << warning << '\n';
+    }
+    host.match().setOnline(true);
+    host.match().setPlayers(presetTeams(3));
+
+    auto started = PluginSession::start(host, options.modulePath);
+    if (!started) return Error{started.error()};
+    PluginSession& session = *started.value();
+
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return Error{sdlError("cannot open a window (is there a display? set DISPLAY, or run under xvfb-run)")};
+    }
+    SdlWindow sdl;
+    sdl.window = SDL_CreateWindow("korvel-host live: Korvel Rating", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (sdl.window == nullptr) return Error{sdlError("cannot open a window")};
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (sdl.renderer == nullptr) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    if (sdl.renderer == nullptr) return Error{sdlError("cannot draw into the window")};
+
+    GuiContextOptions guiOptions;
+    guiOptions.displaySize = ImVec2(static_cast<float>(options.width), static_cast<float>(options.height));
+    GuiContext gui(guiOptions);
+    CurrentGuiContext current(gui.get());
+    ImGui_ImplSDL2_InitForSDLRenderer(sdl.window);
+    ImGui_ImplSDLRenderer_Init(sdl.renderer);
+
+    BakkesMod::Plugin::PluginSettingsWindow* panel = session.settingsWindow();
+    const std::string title = panel != nullptr ? panel->panelName() : std::string("Settings (this plugin has no panel)");
+    if (panel != nullptr) panel->adoptGuiContext(reinterpret_cast<std::uintptr_t>(gui.get()));
+
+    HostControls controls(host, session);
+    std::unique_ptr<RasterCanvas> canvas;
+    Result<std::monostate> outcome = std::monostate{};
+    std::size_t nextStep = 0;
+    int framesToRun = 0;
+    bool running = true;
+    const auto screenshotIsDue = [&] {
+        return framesToRun == 0 && nextStep < options.script.size() &&
+               options.script[nextStep].kind == LiveStep::Kind::Screenshot;
+    };
+    for (int frameIndex = 0; running; ++frameIndex) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            ImGui_ImplSDL2_ProcessEvent(&event);
+            if (event.type == SDL_QUIT) running = false;
+        }
+        // Steps run between frames; a screenshot waits for the frame after it has been drawn.
+        while (running && framesToRun == 0 && nextStep < options.script.size() && !screenshotIsDue()) {
+            const LiveStep& step = options.script[nextStep++];
+            if (step.kind == LiveStep::Kind::Frames) framesToRun = step.frames;
+            if (step.kind == LiveStep::Kind::Event) session.fireEvent(step.eventPath);
+            if (step.kind == LiveStep::Kind::Quit) running = false;
+        }
+        const bool scriptDone = !options.script.empty() && nextStep == options.script.size() && framesToRun == 0;
+        if (!running || scriptDone) break;
+        if (framesToRun > 0) --framesToRun;
+
+        ImGui_ImplSDLRenderer_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        controls.draw();
+        drawSettingsWindow(panel, title, ImGui::GetIO().DisplaySize.y);
+        ImGui::Render();
+
+        if (auto painted = paintGameScreen(sdl, canvas, session, frameIndex); !painted) {
+            outcome = painted;
+            break;
+        }
+        SDL_RenderClear(sdl.renderer);
+        SDL_RenderCopy(sdl.renderer, sdl.screen, nullptr, nullptr);
+        ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+        // Read before the buffers swap: this is the frame just drawn.
+        if (screenshotIsDue()) {
+            auto written = saveScreenshot(sdl.renderer, options.script[nextStep++].screenshot);
+            if (!written) {
+                outcome = Error{written.error()};
+                break;
+            }
+            std::cout << "screenshot " << written.value().string() << '\n';
+        }
+        SDL_RenderPresent(sdl.renderer);
+    }
+
+    ImGui_ImplSDLRenderer_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    session.stop();
+    if (options.configPath) {
+        auto saved = saveConfig(*options.configPath, host.settings());
+        if (!saved && outcome) outcome = Error{saved.error()};
+    }
+    return outcome;
+}
+
+}  // namespace korvel::host

@@ -1,0 +1,24 @@
+// `korvel-host live`: a window with the game screen and overlay, the host's controls and the settings panel.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "host/core/result.h"
+#include "host/gui/live_script.h"
+
+namespace korvel::host {
+
+struct LiveOptions {
+    std::filesystem::path modulePath;
+    std::optional<std::filesystem::path> configPath;  // none: nothing read or written
+    int width = 1280;                                 // pixels, the window's first size
+    int height = 720;
+    std::vector<LiveStep> script;  // when given, run it instead of waiting for a person, then close
+};
+
+// Runs until the window is closed or the script ends; the error says why the window could not run.
+Result<std::monostate> runLiveWindow(const LiveOptions& options);
+
+}  // namespace korvel::host

@@ -1,0 +1,82 @@
+// The interactive window under a virtual display: the overlay box appears after the match ends, not before.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "host/gui/png_writer.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+using korvel::test::runCommand;
+
+bool haveVirtualDisplay() { return runCommand("command -v xvfb-run >/dev/null 2>&1").exitCode == 0; }
+
+class LiveWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / "korvel-live-test";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::string live(const std::string& arguments) {
+        return korvel::test::hostBinaryPath().string() + " live --plugin " +
+               korvel::test::pluginModulePath().string() + " " + arguments;
+    }
+
+    std::filesystem::path folder;
+};
+
+// Mean brightness of a patch, 0..765.
+int brightness(const korvel::host::Picture& picture, int left, int top, int size) {
+    long total = 0;
+    for (int y = top; y < top + size; ++y) {
+        for (int x = left; x < left + size; ++x) {
+            const auto pixel = picture.at(x, y);
+            total += pixel.red + pixel.green + pixel.blue;
+        }
+    }
+    return static_cast<int>(total / (size * size));
+}
+
+TEST_F(LiveWindow, OverlayAppearsAfterTheMatchEnds) {
+    if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
+    const auto before = folder / "before.png";
+    const auto after = folder / "after.png";
+    const auto config = folder / "settings.cfg";
+    const auto result = runCommand("xvfb-run -a -s '-screen 0 1280x720x24' " +
+                                   live("--size 1280x720 --config " + config.string() +
+                                        " --script frames:3 --script screenshot:" + before.string() +
+                                        " --script event:match-ended --script frames:3 --script screenshot:" +
+                                        after.string() + " --script quit") +
+                                   " 2>&1");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    auto first = korvel::host::readPng(before);
+    auto second = korvel::host::readPng(after);
+    ASSERT_TRUE(first) << first.error();
+    ASSERT_TRUE(second) << second.error();
+    ASSERT_EQ(first.value().width(), 1280);
+    ASSERT_EQ(first.value().height(), 720);
+
+    // The default box starts at 87% of the width and is 250 high: sample well inside it.
+    const int boxLeft = 1280 * 87 / 100;
+    const int darkBefore = brightness(first.value(), boxLeft + 150, 200, 20);
+    const int darkAfter = brightness(second.value(), boxLeft + 150, 200, 20);
+    EXPECT_LT(darkAfter * 2, darkBefore) << "before " << darkBefore << ", after " << darkAfter;
+    // Left of the box nothing changes.
+    EXPECT_EQ(brightness(first.value(), boxLeft - 60, 200, 20), brightness(second.value(), boxLeft - 60, 200, 20));
+    // The setting values were written on exit.
+    EXPECT_TRUE(std::filesystem::exists(config));
+}
+
+TEST_F(LiveWindow, NoDisplayIsAClearError) {
+    const auto result = runCommand("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
+                                   live("--no-config --script quit") + " 2>&1");
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("cannot open a window"), std::string::npos) << result.output;
+}
+
+}  // namespace
