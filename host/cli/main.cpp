@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
 
     addModelCommand(app, outcome);
     addRateCommand(app, global, outcome);
+    addLiveCommand(app, global, outcome);
 
     try {
         app.parse(argc, argv);

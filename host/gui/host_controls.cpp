@@ -22,7 +22,7 @@ constexpr std::array<const char*, 8> kPresetNames{"Alpha", "Bravo", "Charlie", "
 bool editCount(const char* id, int& value, int minimum, int maximum) {
     ImGui::SetNextItemWidth(-1.0F);
     int edited = value;
-    if (!ImGui::InputInt(id, &edited, 1, 10)) return false;
+    if (!ImGui::InputInt(id, &edited, 0, 0)) return false;
     value = std::clamp(edited, minimum, maximum);
     return true;
 }
