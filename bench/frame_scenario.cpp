@@ -55,6 +55,7 @@ std::vector<std::string> makeRowTexts(const std::vector<host::Player>& players) 
             static_cast<float>(player.shots), static_cast<float>(goals[other]), static_cast<float>(shots[other])});
         std::string rating;
         formatRating(result.rating, rating);
+        // The overlay's cut: whole up to 13 bytes, else 12 bytes and "...".
         const std::string shown = player.name.size() <= 13 ? player.name : player.name.substr(0, 12) + "...";
         texts.push_back(shown + ": " + rating);
     }
@@ -79,19 +80,19 @@ void baselineFrame(GameWrapper& game, CVarManagerWrapper& variables, CanvasWrapp
     canvas.SetColor(255, 255, 255, 255);
     canvas.DrawString("Korvel Rating", 2.0F, 2.0F);
 
-    int goals = 0;
+    int counts = 0;  // every statistic read goes into a position, so none of the reads is dropped
     for (int i = 0; i < players.Count(); ++i) {
         PriWrapper player = players.Get(i);
         if (player.GetTeamNum() > 1) continue;
-        goals += player.GetMatchGoals() + player.GetMatchShots();
+        counts += player.GetMatchGoals() + player.GetMatchShots();
     }
     int row = 0;
     for (int i = 0; i < players.Count(); ++i) {
         PriWrapper player = players.Get(i);
         if (player.GetTeamNum() > 1) continue;
         const std::string name = player.GetPlayerName().ToString();
-        goals += player.GetMatchGoals() + player.GetMatchShots() + player.GetMatchAssists() + player.GetMatchSaves();
-        canvas.SetPosition(Vector2{corner.X, corner.Y + goals + row});
+        counts += player.GetMatchGoals() + player.GetMatchShots() + player.GetMatchAssists() + player.GetMatchSaves();
+        canvas.SetPosition(Vector2{corner.X, corner.Y + counts + row});
         const auto index = static_cast<std::size_t>(row);
         canvas.DrawString(index < rowTexts.size() ? rowTexts[index] : name, 1.5F, 1.5F);
         ++row;
