@@ -8,8 +8,10 @@
 #include <memory>
 #include <set>
 
+#include "host/canvas/raster_canvas.h"
 #include "host/cli/rate_report.h"
 #include "host/cli/replay_rater.h"
+#include "host/gui/png_writer.h"
 
 namespace korvel::cli {
 namespace {
@@ -22,29 +24,59 @@ struct RateOptions {
     bool acceptBadCrc = false;
 };
 
-// DIR/NAME.draws.txt for each file the plugin drew, names made unique when two files share a stem.
-bool writeDrawLogs(const std::vector<RatedFile>& files, const std::filesystem::path& dir) {
+// Draws a recorded frame again onto another canvas (the size query needs no replay).
+void paintCalls(const std::vector<host::DrawCall>& calls, host::Canvas& canvas) {
+    for (const host::DrawCall& call : calls) {
+        switch (call.kind) {
+            case host::DrawCall::Kind::Frame: canvas.beginFrame(call.a); break;
+            case host::DrawCall::Kind::Size: break;
+            case host::DrawCall::Kind::Color:
+                canvas.setColor({static_cast<std::uint8_t>(call.a), static_cast<std::uint8_t>(call.b),
+                                 static_cast<std::uint8_t>(call.c), static_cast<std::uint8_t>(call.d)});
+                break;
+            case host::DrawCall::Kind::Rect: canvas.drawRect({call.a, call.b}, {call.c, call.d}); break;
+            case host::DrawCall::Kind::Position: canvas.setPosition({call.a, call.b}); break;
+            case host::DrawCall::Kind::Text: canvas.drawString(call.text, call.xScale, call.yScale); break;
+        }
+    }
+}
+
+// DIR/NAME.draws.txt and DIR/NAME.png for each file the plugin drew, names made unique when two
+// files share a stem. The picture is painted from the recorded calls: the plugin runs once per file.
+bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::path& dir) {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) {
         std::cerr << "korvel-host rate: cannot create " << dir.string() << ": " << error.message() << '\n';
         return false;
     }
+    auto raster = host::RasterCanvas::create(kRateCanvasSize);
+    if (!raster) std::cerr << "korvel-host rate: no pictures: " << raster.error() << '\n';
+    bool allWritten = static_cast<bool>(raster);
     std::set<std::string> used;
     for (const RatedFile& file : files) {
         if (file.draws.empty()) continue;
         const std::string stem = std::filesystem::path(file.file).stem().string();
         std::string name = stem;
         for (int n = 2; !used.insert(name).second; ++n) name = stem + "-" + std::to_string(n);
-        const std::filesystem::path path = dir / (name + ".draws.txt");
-        std::ofstream out(path, std::ios::binary);
+        const std::filesystem::path logPath = dir / (name + ".draws.txt");
+        std::ofstream out(logPath, std::ios::binary);
         out << host::formatDrawLog(file.draws);
         if (!out) {
-            std::cerr << "korvel-host rate: cannot write " << path.string() << '\n';
-            return false;
+            std::cerr << "korvel-host rate: cannot write " << logPath.string() << '\n';
+            allWritten = false;
+        }
+        if (!raster) continue;
+        paintCalls(file.draws, **raster);
+        auto picture = (*raster)->picture();
+        auto written = picture ? host::writePng(*picture, dir / (name + ".png"))
+                               : Result<std::filesystem::path>(Error{picture.error()});
+        if (!written) {
+            std::cerr << "korvel-host rate: " << written.error() << '\n';
+            allWritten = false;
         }
     }
-    return true;
+    return allWritten;
 }
 
 void run(const RateOptions& options, const GlobalOptions& global, Outcome& outcome) {
@@ -81,7 +113,7 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
         writeRateTable(rated, std::cout);
     }
     std::cout.flush();
-    if (!options.outDir.empty() && !writeDrawLogs(rated, options.outDir)) anyUnreadable = true;
+    if (!options.outDir.empty() && !writeFrames(rated, options.outDir)) anyUnreadable = true;
     outcome.exitCode = anyUnreadable ? kFailure : kSuccess;
 }
 
@@ -96,7 +128,7 @@ void addRateCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
     CLI::Option* json = command->add_flag("--json", options->json, "print one JSON array, an object per file");
     CLI::Option* csv = command->add_flag("--csv", options->csv, "print CSV, a line per player");
     json->excludes(csv);
-    command->add_option("--out", options->outDir, "also write each file's frame as DIR/NAME.draws.txt");
+    command->add_option("--out", options->outDir, "also write each file's frame as DIR/NAME.draws.txt and DIR/NAME.png");
     command->add_flag("--accept-bad-crc", options->acceptBadCrc,
                       "read a header whose CRC does not match (a warning instead of an error)");
     command->callback([options, &global, &outcome] { run(*options, global, outcome); });

@@ -254,7 +254,7 @@ TEST_F(RateCommandTest, BadCrcIsAnErrorUnlessAccepted) {
     EXPECT_NE(accepted.out.find("\"Alpha: "), std::string::npos) << accepted.out;
 }
 
-TEST_F(RateCommandTest, OutWritesEachFramesDrawLog) {
+TEST_F(RateCommandTest, OutWritesEachFramesDrawLogAndPicture) {
     const std::string good = write("good.replay", matchFile(kMatch));
     const RunResult run1 = run("--out " + (dir_ / "out").string() + " " + good);
     EXPECT_EQ(run1.exitCode, 0) << run1.err;
@@ -263,6 +263,10 @@ TEST_F(RateCommandTest, OutWritesEachFramesDrawLog) {
     EXPECT_EQ(text.rfind("frame 0\nsize 1920 1080\n", 0), 0u) << text;
     EXPECT_NE(text.find("text 2 2 \"Korvel Rating\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("text 1.5 1.5 \"AVeryLongPla...: "), std::string::npos) << text;
+    std::ifstream png(dir_ / "out" / "good.png", std::ios::binary);
+    std::string signature(8, '\0');
+    png.read(signature.data(), 8);
+    EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n");
 }
 
 TEST_F(RateCommandTest, UsageErrorsExitTwoAndAMissingModuleOne) {
