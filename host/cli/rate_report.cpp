@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iomanip>
 
@@ -29,6 +30,56 @@ std::string csvField(const std::string& text) {
         quoted += c;
     }
     return quoted + "\"";
+}
+
+// Length of the valid UTF-8 sequence at `at` for a printable character, or 0 (controls, C1, broken bytes).
+std::size_t printableUtf8At(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead >= 0x20 && lead < 0x7F) return 1;
+    std::size_t length = 0;
+    char32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+        code = code << 6 | (byte(at + i) & 0x3F);
+    }
+    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    if (code < 0xA0) return 0;  // C1 controls
+    return length;
+}
+
+// A name or row for the terminal: printable UTF-8 as it stands, quotes and backslashes escaped, every
+// other byte as \xHH, so the exact bytes stay visible and nothing can drive the terminal.
+std::string terminalText(const std::string& text) {
+    std::string shown = "\"";
+    for (std::size_t at = 0; at < text.size();) {
+        if (text[at] == '"' || text[at] == '\\') {
+            shown += '\\';
+            shown += text[at++];
+        } else if (const std::size_t length = printableUtf8At(text, at)) {
+            shown.append(text, at, length);
+            at += length;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(text[at++]));
+            shown += escaped;
+        }
+    }
+    return shown + "\"";
 }
 
 std::string joinedWarnings(const RatedFile& file) {
@@ -72,10 +123,10 @@ void writeRateTable(const std::vector<RatedFile>& files, std::ostream& out) {
                 out << std::setw(8) << p.rating << std::setw(12) << shortestFloat(p.model.offense) << std::setw(12)
                     << shortestFloat(p.model.offenseRating) << std::setw(12) << shortestFloat(p.model.defense)
                     << std::setw(12) << shortestFloat(p.model.defenseRating) << "  "
-                    << host::quoteDrawText(p.row) << '\n';
+                    << terminalText(p.row) << '\n';
             } else {
                 out << std::setw(8) << "-" << std::setw(12) << "-" << std::setw(12) << "-" << std::setw(12) << "-"
-                    << std::setw(12) << "-" << "  " << host::quoteDrawText(p.stats.name) << " (not rated)\n";
+                    << std::setw(12) << "-" << "  " << terminalText(p.stats.name) << " (not rated)\n";
             }
         }
     }

@@ -225,6 +225,25 @@ TEST_F(RateCommandTest, OneBadFileDoesNotStopTheOthers) {
     EXPECT_TRUE(watcher["row"].is_null());
 }
 
+TEST_F(RateCommandTest, TableShowsUtf8ButEscapesControlsAndCutCharacters) {
+    // Latin-1 in the file: "a" and seven "Ä" (14 UTF-8 bytes after "a", cut at byte 12), and an escape sequence.
+    const std::string file = write("names.replay", matchFile({{"a\xC4\xC4\xC4\xC4\xC4\xC4\xC4", 0, 0, 0, 0, 0},
+                                                             {"\x1B[31mRed", 1, 0, 0, 0, 0},
+                                                             {"\xE9t\xE9", -1, 0, 0, 0, 0}}));
+    const RunResult table = run(file);
+    EXPECT_EQ(table.exitCode, 0);
+    EXPECT_NE(table.out.find("\"a\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\\xc3...: "), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("\"\\x1b[31mRed: "), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("\"\xC3\xA9t\xC3\xA9\" (not rated)"), std::string::npos) << table.out;
+    EXPECT_EQ(table.out.find('\x1B'), std::string::npos);
+
+    // JSON cannot carry the cut character's lone byte; it becomes U+FFFD there.
+    const auto parsed = nlohmann::json::parse(run("--json " + file).out);
+    const std::string row = parsed[0]["players"][0]["row"];
+    EXPECT_EQ(row.rfind("a\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xEF\xBF\xBD...: ", 0), 0u) << row;
+    EXPECT_EQ(parsed[0]["players"][1]["row"].get<std::string>().rfind("\x1B[31mRed: ", 0), 0u);
+}
+
 TEST_F(RateCommandTest, CsvHasOneLinePerPlayerAndOnePerFileWithout) {
     const std::string good = write("good.replay", matchFile(kMatch));
     ReplaySpec noStats;
