@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     app.add_flag("--version", showVersion, "print the host version and, with --plugin, the module's descriptor");
 
     addModelCommand(app, outcome);
+    addPlayCommand(app, global, outcome);
     addRateCommand(app, global, outcome);
     addLiveCommand(app, global, outcome);
 

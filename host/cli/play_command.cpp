@@ -1,0 +1,64 @@
+// play: runs a scenario file (or the built-in match) through the plugin and writes each snapshot.
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "host/cli/command.h"
+#include "host/scenario/builtin_scenario.h"
+#include "host/scenario/scenario_reader.h"
+#include "host/scenario/scenario_runner.h"
+#include "host/scenario/snapshot_summary.h"
+#include "host/scenario/snapshot_writer.h"
+
+namespace korvel::cli {
+
+namespace {
+
+struct PlayOptions {
+    std::string scenarioPath;  // empty: the built-in match
+    std::string outDir = "out";
+};
+
+int play(const PlayOptions& options, const GlobalOptions& global) {
+    auto scenario = options.scenarioPath.empty() ? host::builtinScenario()
+                                                 : host::readScenarioFile(options.scenarioPath);
+    if (!scenario) {
+        std::cerr << "korvel-host play: " << scenario.error() << '\n';
+        return kFailure;
+    }
+    host::RunOptions run;
+    run.modulePath = global.modulePath();
+    auto report = host::runScenario(*scenario, std::move(run));
+    if (!report) {
+        std::cerr << "korvel-host play: " << report.error() << '\n';
+        return kFailure;
+    }
+    auto written = host::writeSnapshotFiles(*report, options.outDir);
+    if (!written) {
+        std::cerr << "korvel-host play: " << written.error() << '\n';
+        return kFailure;
+    }
+    std::cout << scenario->source << ": " << scenario->steps.size() << " steps, " << report->frames << " frames, "
+              << report->snapshots.size() << " snapshots\n";
+    for (const auto& shot : report->snapshots) std::cout << host::describeSnapshot(shot);
+    std::cout << "wrote " << written->size() << (written->size() == 1 ? " file" : " files") << " to "
+              << options.outDir << '\n';
+    return kSuccess;
+}
+
+}  // namespace
+
+void addPlayCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome) {
+    auto options = std::make_shared<PlayOptions>();
+    CLI::App* command = addCommand(app, "play",
+                                   "Run a scenario file through the plugin (default: the built-in match) and write "
+                                   "each snapshot as DIR/NAME.draws.txt");
+    command->add_option("scenario", options->scenarioPath, "scenario file (JSON); none runs the built-in match");
+    command->add_option("--out", options->outDir, "folder for the snapshot files (default: out)");
+    command->callback([options, &global, &outcome] {
+        if (options->outDir.empty()) throw CLI::ValidationError("--out", "needs a folder name");
+        outcome.exitCode = play(*options, global);
+    });
+}
+
+}  // namespace korvel::cli

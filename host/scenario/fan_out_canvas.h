@@ -1,0 +1,26 @@
+// A canvas that hands every call on to several canvases, so one drawing call of the plugin feeds every sink.
+#pragma once
+
+#include <vector>
+
+#include "host/canvas/canvas.h"
+
+namespace korvel::host {
+
+class FanOutCanvas : public Canvas {
+public:
+    // The canvases share one size; the first one's size is what the plugin is told.
+    explicit FanOutCanvas(std::vector<Canvas*> targets);
+
+    void beginFrame(int frameIndex) override;
+    Vector2 size() override;
+    void setColor(Rgba color) override;
+    void drawRect(Vector2 start, Vector2 end) override;
+    void setPosition(Vector2 position) override;
+    void drawString(std::string_view text, float xScale, float yScale) override;
+
+private:
+    std::vector<Canvas*> targets_;
+};
+
+}  // namespace korvel::host

@@ -1,0 +1,488 @@
+// Scenario reading: JSON syntax first, then every field checked against the format, then the steps
+// checked in order against the player array and plugin state they will meet when run.
+#include "host/scenario/scenario_reader.h"
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <span>
+#include <sstream>
+
+#include "host/core/game_events.h"
+#include "host/scenario/snapshot_name.h"
+
+namespace korvel::host {
+
+namespace {
+
+// Keeps keys in file order, so settings are written and problems found in the order the author wrote them.
+using Json = nlohmann::ordered_json;
+
+constexpr int kLargestCanvasSide = 16384;  // pixels; a raster canvas of this size is already 1 GiB
+constexpr int kMostFramesPerStep = 1000000;
+constexpr int kInt32Min = std::numeric_limits<int>::min();
+constexpr int kInt32Max = std::numeric_limits<int>::max();
+
+// A problem found while reading; caught at the top and turned into the message.
+struct Invalid {
+    std::string where;  // "steps[3].event"; empty for the file as a whole
+    std::string what;
+};
+
+// A text in double quotes for messages; control bytes, quotes and backslashes escaped, the rest as it is.
+std::string quoteText(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string kindOf(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return value.get<bool>() ? "true" : "false";
+        case Json::value_t::string: return "a text";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return "an integer";
+        case Json::value_t::number_float: return "a number with a fraction";
+        case Json::value_t::object: return "an object";
+        case Json::value_t::array: return "an array";
+        default: return "an unusable value";
+    }
+}
+
+using Names = std::span<const std::string_view>;
+
+std::string join(Names names) {
+    std::string out;
+    for (const auto name : names) {
+        if (!out.empty()) out += ", ";
+        out += name;
+    }
+    return out;
+}
+
+std::string child(const std::string& where, std::string_view key) {
+    return where.empty() ? std::string(key) : where + "." + std::string(key);
+}
+
+std::string element(const std::string& where, std::size_t index) { return where + "[" + std::to_string(index) + "]"; }
+
+void expectKeys(const Json& object, const std::string& where, Names allowed) {
+    for (const auto& [key, value] : object.items()) {
+        bool known = false;
+        for (const auto name : allowed) known = known || name == key;
+        if (!known) throw Invalid{where, "unknown key " + quoteText(key) + " (expected " + join(allowed) + ")"};
+    }
+}
+
+void expectKeys(const Json& object, const std::string& where, std::initializer_list<std::string_view> allowed) {
+    expectKeys(object, where, Names(allowed.begin(), allowed.size()));
+}
+
+const Json& expectObject(const Json& value, const std::string& where, std::string_view expected = "an object") {
+    if (!value.is_object()) throw Invalid{where, "expected " + std::string(expected) + ", got " + kindOf(value)};
+    return value;
+}
+
+const Json& expectArray(const Json& value, const std::string& where, std::string_view expected = "an array") {
+    if (!value.is_array()) throw Invalid{where, "expected " + std::string(expected) + ", got " + kindOf(value)};
+    return value;
+}
+
+std::string readText(const Json& value, const std::string& where) {
+    if (!value.is_string()) throw Invalid{where, "expected a text, got " + kindOf(value)};
+    return value.get<std::string>();
+}
+
+bool readBool(const Json& value, const std::string& where) {
+    if (!value.is_boolean()) throw Invalid{where, "expected true or false, got " + kindOf(value)};
+    return value.get<bool>();
+}
+
+int readInt(const Json& value, const std::string& where, int lowest, int highest) {
+    const std::string range = "(" + std::to_string(lowest) + ".." + std::to_string(highest) + ")";
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(highest)) {
+            throw Invalid{where, std::to_string(number) + " is out of range " + range};
+        }
+        return static_cast<int>(number);
+    }
+    if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        if (number < lowest || number > highest) {
+            throw Invalid{where, std::to_string(number) + " is out of range " + range};
+        }
+        return static_cast<int>(number);
+    }
+    throw Invalid{where, "expected an integer, got " + kindOf(value)};
+}
+
+// A setting value as the host would hold its text: texts as written, numbers in JSON notation, booleans as 1 or 0.
+std::string readSettingText(const Json& value, const std::string& where) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_boolean()) return value.get<bool>() ? "1" : "0";
+    if (value.is_number_integer() || value.is_number_unsigned()) return value.dump();
+    if (value.is_number_float()) {
+        if (!std::isfinite(value.get<double>())) throw Invalid{where, "the number is out of range"};
+        return value.dump();
+    }
+    throw Invalid{where, "expected a text, a number or true/false, got " + kindOf(value)};
+}
+
+std::vector<SettingValue> readSettingValues(const Json& value, const std::string& where) {
+    expectObject(value, where, "an object of setting names and values");
+    std::vector<SettingValue> values;
+    for (const auto& [name, text] : value.items()) {
+        if (name.empty()) throw Invalid{where, "a setting name is empty"};
+        values.push_back({name, readSettingText(text, child(where, name))});
+    }
+    return values;
+}
+
+Vector2 readCanvas(const Json& value, const std::string& where) {
+    if (!value.is_array() || value.size() != 2) {
+        throw Invalid{where, "expected [width, height], got " + (value.is_array() ? "an array of " +
+                                                                     std::to_string(value.size()) + " values"
+                                                                                 : kindOf(value))};
+    }
+    return Vector2{readInt(value[0], element(where, 0), 1, kLargestCanvasSide),
+                   readInt(value[1], element(where, 1), 1, kLargestCanvasSide)};
+}
+
+Player readPlayer(const Json& value, const std::string& where) {
+    expectObject(value, where);
+    expectKeys(value, where, {"name", "team", "goals", "assists", "saves", "shots"});
+    for (const char* required : {"name", "team"}) {
+        if (!value.contains(required)) throw Invalid{where, std::string("missing \"") + required + "\""};
+    }
+    Player player;
+    player.name = readText(value["name"], child(where, "name"));
+    player.team = static_cast<std::uint8_t>(readInt(value["team"], child(where, "team"), 0, 255));
+    const auto count = [&](const char* key, int& out) {
+        if (value.contains(key)) out = readInt(value[key], child(where, key), kInt32Min, kInt32Max);
+    };
+    count("goals", player.goals);
+    count("assists", player.assists);
+    count("saves", player.saves);
+    count("shots", player.shots);
+    return player;
+}
+
+std::vector<Player> readPlayers(const Json& value, const std::string& where) {
+    expectArray(value, where, "an array of players");
+    std::vector<Player> players;
+    for (std::size_t i = 0; i < value.size(); ++i) players.push_back(readPlayer(value[i], element(where, i)));
+    return players;
+}
+
+constexpr std::array<std::string_view, 9> kStepKeys = {"event",  "stats", "set",    "online",  "players",
+                                                      "frames", "panel", "unload", "snapshot"};
+
+std::string eventAliases() {
+    std::string out;
+    for (const auto& event : kGameEvents) out += std::string(event.alias) + ", ";
+    return out + "or a \"Function ...\" path";
+}
+
+// Reads the steps in order, tracking what each step will find when it runs.
+class StepReader {
+public:
+    StepReader(const std::vector<Player>& players) : players_(players) {}
+
+    Step read(const Json& value, std::size_t index) {
+        const std::string where = stepLabel(index);
+        expectObject(value, where);
+        if (value.empty()) throw Invalid{where, "empty step (expected one of " + join(kStepKeys) + ")"};
+        expectKeys(value, where, kStepKeys);
+
+        Step step;
+        step.index = index;
+        std::string actionKey;
+        for (const auto& [key, body] : value.items()) {
+            if (key == "snapshot") continue;
+            if (!actionKey.empty()) {
+                throw Invalid{where, quoteText(actionKey) + " and " + quoteText(key) +
+                                         " in one step (one action per step, optionally with \"snapshot\")"};
+            }
+            actionKey = key;
+            step.action = readAction(key, body, child(where, key), index);
+        }
+        if (value.contains("snapshot")) step.snapshot = readSnapshot(value["snapshot"], child(where, "snapshot"), index);
+        return step;
+    }
+
+private:
+    StepAction readAction(const std::string& key, const Json& body, const std::string& where, std::size_t index) {
+        if (key == "event") return readEvent(body, where);
+        if (key == "stats") return readStats(body, where);
+        if (key == "set") {
+            SetAction action{readSettingValues(body, where)};
+            if (action.values.empty()) throw Invalid{where, "names no setting"};
+            return action;
+        }
+        if (key == "online") return OnlineAction{readBool(body, where)};
+        if (key == "players") {
+            PlayersAction action{readPlayers(body, where)};
+            players_ = action.players;
+            return action;
+        }
+        if (key == "frames") return FramesAction{readInt(body, where, 1, kMostFramesPerStep)};
+        if (key == "panel") return readPanel(body, where);
+        // "unload" is all that is left: expectKeys has refused everything else.
+        if (!body.is_boolean() || !body.get<bool>()) throw Invalid{where, "expected true, got " + kindOf(body)};
+        if (unloadedAt_) throw Invalid{where, "the plugin is already unloaded at " + stepLabel(*unloadedAt_)};
+        unloadedAt_ = index;
+        return UnloadAction{};
+    }
+
+    EventAction readEvent(const Json& body, const std::string& where) {
+        EventAction action;
+        action.event = readText(body, where);
+        const auto path = resolveGameEvent(action.event);
+        if (!path) throw Invalid{where, "unknown event alias " + quoteText(action.event) + " (expected " + eventAliases() + ")"};
+        action.path = std::string(*path);
+        return action;
+    }
+
+    StatsAction readStats(const Json& body, const std::string& where) {
+        expectObject(body, where);
+        expectKeys(body, where, {"player", "goals", "assists", "saves", "shots"});
+        if (!body.contains("player")) throw Invalid{where, "missing \"player\""};
+        StatsAction action;
+        action.playerIndex = resolvePlayer(body["player"], child(where, "player"));
+        const auto count = [&](const char* key, std::optional<int>& out) {
+            if (body.contains(key)) out = readInt(body[key], child(where, key), kInt32Min, kInt32Max);
+        };
+        count("goals", action.goals);
+        count("assists", action.assists);
+        count("saves", action.saves);
+        count("shots", action.shots);
+        if (!action.goals && !action.assists && !action.saves && !action.shots) {
+            throw Invalid{where, "changes no count (give goals, assists, saves or shots)"};
+        }
+        return action;
+    }
+
+    std::size_t resolvePlayer(const Json& ref, const std::string& where) const {
+        const std::string roster = std::to_string(players_.size()) + (players_.size() == 1 ? " player" : " players");
+        if (ref.is_string()) {
+            const auto name = ref.get<std::string>();
+            std::optional<std::size_t> found;
+            int matches = 0;
+            for (std::size_t i = 0; i < players_.size(); ++i) {
+                if (players_[i].name != name) continue;
+                if (!found) found = i;
+                ++matches;
+            }
+            if (!found) throw Invalid{where, "no player named " + quoteText(name) + " (" + roster + " at this step)"};
+            if (matches > 1) {
+                throw Invalid{where, std::to_string(matches) + " players are named " + quoteText(name) +
+                                         "; name the player by index"};
+            }
+            return *found;
+        }
+        if (ref.is_number_integer() || ref.is_number_unsigned()) {
+            const bool negative = ref.is_number_integer() && ref.get<std::int64_t>() < 0;
+            const auto index = negative ? 0 : ref.get<std::uint64_t>();
+            if (negative || index >= players_.size()) {
+                throw Invalid{where, "index " + ref.dump() + " is out of range (" + roster + " at this step)"};
+            }
+            return static_cast<std::size_t>(index);
+        }
+        throw Invalid{where, "expected a player's name or index, got " + kindOf(ref)};
+    }
+
+    PanelAction readPanel(const Json& body, const std::string& where) {
+        if (unloadedAt_) throw Invalid{where, "the plugin is unloaded at " + stepLabel(*unloadedAt_)};
+        expectObject(body, where);
+        expectKeys(body, where, {"click", "drag", "hover"});
+        PanelAction action;
+        const auto label = [](const Json& value, const std::string& at) {
+            std::string text = readText(value, at);
+            if (text.empty()) throw Invalid{at, "the widget label is empty"};
+            return text;
+        };
+        if (body.contains("click")) {
+            const std::string at = child(where, "click");
+            const Json& clicks = expectArray(body["click"], at, "an array of widget labels");
+            for (std::size_t i = 0; i < clicks.size(); ++i) action.clicks.push_back(label(clicks[i], element(at, i)));
+        }
+        if (body.contains("drag")) {
+            const std::string at = child(where, "drag");
+            expectObject(body["drag"], at, "an object of slider labels and values");
+            for (const auto& [name, value] : body["drag"].items()) {
+                if (name.empty()) throw Invalid{at, "the widget label is empty"};
+                action.drags.emplace_back(name, readInt(value, child(at, name), kInt32Min, kInt32Max));
+            }
+        }
+        if (body.contains("hover")) action.hover = label(body["hover"], child(where, "hover"));
+        if (action.clicks.empty() && action.drags.empty() && !action.hover) {
+            throw Invalid{where, "does nothing (give click, drag or hover)"};
+        }
+        return action;
+    }
+
+    std::string readSnapshot(const Json& body, const std::string& where, std::size_t index) {
+        std::string name = readText(body, where);
+        if (const auto problem = snapshotNameProblem(name)) {
+            throw Invalid{where, quoteText(name) + " is not a plain file name: " + *problem};
+        }
+        const auto [taken, fresh] = snapshotSteps_.emplace(name, index);
+        if (!fresh) throw Invalid{where, quoteText(name) + " is already taken by " + stepLabel(taken->second)};
+        return name;
+    }
+
+    std::vector<Player> players_;
+    std::optional<std::size_t> unloadedAt_;
+    std::map<std::string, std::size_t> snapshotSteps_;
+};
+
+Scenario readRoot(const Json& root, std::string_view source) {
+    if (!root.is_object()) throw Invalid{"", "the file must hold one JSON object, got " + kindOf(root)};
+    expectKeys(root, "", {"canvas", "settings", "online", "players", "steps"});
+    Scenario scenario;
+    scenario.source = source;
+    if (root.contains("canvas")) scenario.canvas = readCanvas(root["canvas"], "canvas");
+    if (root.contains("settings")) scenario.settings = readSettingValues(root["settings"], "settings");
+    if (root.contains("online")) scenario.online = readBool(root["online"], "online");
+    if (root.contains("players")) scenario.players = readPlayers(root["players"], "players");
+    if (!root.contains("steps")) throw Invalid{"", "missing \"steps\""};
+    const Json& steps = expectArray(root["steps"], "steps", "an array of steps");
+    StepReader reader(scenario.players);
+    for (std::size_t i = 0; i < steps.size(); ++i) scenario.steps.push_back(reader.read(steps[i], i));
+    return scenario;
+}
+
+// Tracks where the parser is, to name the first key that appears twice in one object: JSON readers
+// differ on which copy wins, so a repeated key is refused rather than silently dropping a value.
+class DuplicateKeyFinder {
+public:
+    bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::object_start:
+            case Json::parse_event_t::array_start:
+                levels_.push_back(Level{event == Json::parse_event_t::array_start, pathOfNextValue(), {}, {}, 0});
+                break;
+            case Json::parse_event_t::key: {
+                Level& level = levels_.back();
+                level.key = parsed.get<std::string>();
+                if (!level.keys.insert(level.key).second && !duplicate_) {
+                    duplicate_ = Invalid{level.path, "the key " + quoteText(level.key) + " appears twice"};
+                }
+                break;
+            }
+            case Json::parse_event_t::object_end:
+            case Json::parse_event_t::array_end:
+                levels_.pop_back();
+                valueDone();
+                break;
+            case Json::parse_event_t::value:
+                valueDone();
+                break;
+        }
+        return true;
+    }
+
+    const std::optional<Invalid>& duplicate() const { return duplicate_; }
+
+private:
+    struct Level {
+        bool array;
+        std::string path;
+        std::set<std::string> keys;
+        std::string key;
+        std::size_t count;  // elements finished so far, for arrays
+    };
+
+    std::string pathOfNextValue() const {
+        if (levels_.empty()) return "";
+        const Level& level = levels_.back();
+        return level.array ? element(level.path, level.count) : child(level.path, level.key);
+    }
+
+    void valueDone() {
+        if (!levels_.empty() && levels_.back().array) ++levels_.back().count;
+    }
+
+    std::vector<Level> levels_;
+    std::optional<Invalid> duplicate_;
+};
+
+// "3:14" for the byte the parser stopped at (1-based, as the parser counts it).
+std::string lineAndColumn(std::string_view text, std::size_t byte) {
+    std::size_t line = 1;
+    std::size_t column = 0;
+    for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 0;
+        } else {
+            ++column;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(column + 1);
+}
+
+// The parser's own explanation, without its prefix and position.
+std::string parseProblem(const Json::parse_error& error) {
+    std::string message = error.what();
+    const auto column = message.find(", column ");
+    if (column != std::string::npos) {
+        const auto colon = message.find(": ", column);
+        if (colon != std::string::npos) return message.substr(colon + 2);
+    }
+    const auto bracket = message.find("] ");
+    return bracket == std::string::npos ? message : message.substr(bracket + 2);
+}
+
+}  // namespace
+
+Result<Scenario> parseScenario(std::string_view text, std::string_view source) {
+    const std::string name(source);
+    DuplicateKeyFinder finder;
+    Json root;
+    try {
+        root = Json::parse(text.begin(), text.end(), std::ref(finder));
+    } catch (const Json::parse_error& error) {
+        return Error{name + ":" + lineAndColumn(text, error.byte) + ": malformed JSON: " + parseProblem(error)};
+    }
+    try {
+        if (finder.duplicate()) throw *finder.duplicate();
+        return readRoot(root, source);
+    } catch (const Invalid& invalid) {
+        return Error{name + ": " + (invalid.where.empty() ? "" : invalid.where + ": ") + invalid.what};
+    }
+}
+
+Result<Scenario> readScenarioFile(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return Error{name + ": is a folder, not a scenario file"};
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return Error{name + ": cannot open the file (no such file, or not readable)"};
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    if (file.bad()) return Error{name + ": cannot read the file"};
+    return parseScenario(contents.str(), name);
+}
+
+}  // namespace korvel::host

@@ -1,0 +1,23 @@
+// The draw-log sink.
+#include "host/scenario/snapshot_sink.h"
+
+#include <cassert>
+
+namespace korvel::host {
+
+Canvas& DrawLogSink::begin(Vector2 size) {
+    canvas_ = std::make_unique<RecordingCanvas>(size);
+    return *canvas_;
+}
+
+std::vector<SnapshotFile> DrawLogSink::finish(const std::string& name) {
+    assert(canvas_ != nullptr);
+    return {SnapshotFile{name + ".draws.txt", formatDrawLog(canvas_->calls())}};
+}
+
+const std::vector<DrawCall>& DrawLogSink::calls() const {
+    static const std::vector<DrawCall> kNone;
+    return canvas_ != nullptr ? canvas_->calls() : kNone;
+}
+
+}  // namespace korvel::host

@@ -1,0 +1,61 @@
+// Snapshot summaries for the console.
+#include "host/scenario/snapshot_summary.h"
+
+#include <vector>
+
+namespace korvel::host {
+
+namespace {
+
+std::string registrationsText(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " registration" : " registrations") + " in force";
+}
+
+std::vector<std::string> drawnTexts(const SnapshotReport& shot) {
+    std::vector<std::string> texts;
+    for (const auto& call : shot.calls) {
+        if (call.kind == DrawCall::Kind::Text) texts.push_back(call.text);
+    }
+    return texts;
+}
+
+// With n registrations the overlay is drawn n times over; show one copy when the copies agree.
+std::vector<std::string> oneCopy(const std::vector<std::string>& texts, std::size_t copies) {
+    if (copies < 2 || texts.size() % copies != 0) return texts;
+    const std::size_t each = texts.size() / copies;
+    for (std::size_t i = each; i < texts.size(); ++i) {
+        if (texts[i] != texts[i % each]) return texts;
+    }
+    return {texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(each)};
+}
+
+}  // namespace
+
+std::string describeSnapshot(const SnapshotReport& shot) {
+    std::string out = shot.name + " (" + stepLabel(shot.step);
+    if (shot.panel) {
+        out += "): settings panel\n";
+        for (const auto& line : shot.summary) out += "  " + line + "\n";
+        return out;
+    }
+    out += ", frame " + std::to_string(shot.frame) + "): ";
+    const auto texts = drawnTexts(shot);
+    const bool drewAnything = shot.calls.size() > 1;  // the first call is the frame marker
+    if (!drewAnything) {
+        if (!shot.loaded) return out + "nothing drawn: the plugin is unloaded\n";
+        if (shot.registrations == 0) return out + "nothing drawn: no registration in force\n";
+        if (!shot.online) return out + "nothing drawn: " + registrationsText(shot.registrations) + ", no online game\n";
+        return out + "nothing drawn: " + registrationsText(shot.registrations) + "\n";
+    }
+    out += registrationsText(shot.registrations);
+    if (shot.registrations > 1) out += " (the overlay is drawn " + std::to_string(shot.registrations) + " times)";
+    out += "\n";
+    const auto shown = oneCopy(texts, shot.registrations);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        out += i == 0 ? "  title  " : "  row " + std::to_string(i) + "  ";
+        out += shown[i] + "\n";
+    }
+    return out;
+}
+
+}  // namespace korvel::host

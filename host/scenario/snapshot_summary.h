@@ -1,0 +1,13 @@
+// Says in words what a snapshot shows: the registrations in force and the overlay's texts, or why nothing is drawn.
+#pragma once
+
+#include <string>
+
+#include "host/scenario/scenario_runner.h"
+
+namespace korvel::host {
+
+// A heading line, then one indented line per text drawn (the title first, then each row); ends with a newline.
+std::string describeSnapshot(const SnapshotReport& shot);
+
+}  // namespace korvel::host
