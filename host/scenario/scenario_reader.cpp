@@ -61,7 +61,10 @@ std::string kindOf(const Json& value) {
         case Json::value_t::string: return "a text";
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number with a fraction";
+        case Json::value_t::number_float:
+            // Integers beyond 64 bits are read as floating point; say so rather than blame a fraction.
+            return std::abs(value.get<double>()) >= 9.2e18 ? "a number too large for an integer"
+                                                           : "a number with a fraction";
         case Json::value_t::object: return "an object";
         case Json::value_t::array: return "an array";
         default: return "an unusable value";
@@ -119,17 +122,13 @@ bool readBool(const Json& value, const std::string& where) {
 
 int readInt(const Json& value, const std::string& where, int lowest, int highest) {
     const std::string range = "(" + std::to_string(lowest) + ".." + std::to_string(highest) + ")";
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(highest)) {
-            throw Invalid{where, std::to_string(number) + " is out of range " + range};
-        }
-        return static_cast<int>(number);
-    }
-    if (value.is_number_integer()) {
-        const auto number = value.get<std::int64_t>();
-        if (number < lowest || number > highest) {
-            throw Invalid{where, std::to_string(number) + " is out of range " + range};
+    if (value.is_number_unsigned() || value.is_number_integer()) {
+        // Unsigned values beyond the signed range are out of every range used here.
+        const bool huge = value.is_number_unsigned() &&
+                          value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+        const std::int64_t number = huge ? 0 : value.get<std::int64_t>();
+        if (huge || number < lowest || number > highest) {
+            throw Invalid{where, value.dump() + " is out of range " + range};
         }
         return static_cast<int>(number);
     }

@@ -1,0 +1,315 @@
+// Scenario reading: what a valid file becomes, and the exact message for each kind of bad input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "host/core/game_events.h"
+#include "host/scenario/builtin_scenario.h"
+#include "host/scenario/scenario_reader.h"
+#include "host/scenario/snapshot_name.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+using namespace korvel::host;
+
+constexpr const char* kTwoPlayers = R"("players": [{"name": "Ava", "team": 0}, {"name": "Dara", "team": 1}])";
+
+std::string jsonQuote(const std::string& text) { return nlohmann::json(text).dump(); }
+
+std::string withPlayers(const std::string& steps) {
+    return std::string("{") + kTwoPlayers + R"(, "steps": )" + steps + "}";
+}
+
+TEST(ScenarioReader, ReadsEveryFieldAndStepKind) {
+    auto scenario = parseScenario(R"({
+        "canvas": [1280, 720],
+        "settings": {"kr_bgX": "50", "kr_bgWidth": 400, "kr_bgY": 12.5, "kr_alwaysOn": true},
+        "online": false,
+        "players": [{"name": "Ava", "team": 0, "goals": 2, "shots": -3}, {"name": "Zed", "team": 255}],
+        "steps": [
+            {"event": "match-ended"},
+            {"event": "Function Any.Path"},
+            {"stats": {"player": "Zed", "saves": 4}},
+            {"stats": {"player": 0, "goals": 7, "assists": 1}},
+            {"set": {"kr_bgOpacity": 300, "kr_bgX": "87.9"}},
+            {"online": true},
+            {"players": [{"name": "Solo", "team": 1}]},
+            {"stats": {"player": "Solo", "shots": 1}},
+            {"frames": 3, "snapshot": "three"},
+            {"snapshot": "end"},
+            {"panel": {"click": ["Always on", "Enable plugin"], "drag": {"Overlay X location": 50}, "hover": "Always on"},
+             "snapshot": "settings"},
+            {"unload": true}
+        ]})",
+                                        "ok.json");
+    ASSERT_TRUE(scenario.ok()) << scenario.error();
+    EXPECT_EQ(scenario->source, "ok.json");
+    EXPECT_EQ(scenario->canvas.X, 1280);
+    EXPECT_EQ(scenario->canvas.Y, 720);
+    ASSERT_EQ(scenario->settings.size(), 4U);
+    // File order, with numbers in JSON notation and booleans as 1 or 0.
+    EXPECT_EQ(scenario->settings[0].name, "kr_bgX");
+    EXPECT_EQ(scenario->settings[0].text, "50");
+    EXPECT_EQ(scenario->settings[1].text, "400");
+    EXPECT_EQ(scenario->settings[2].text, "12.5");
+    EXPECT_EQ(scenario->settings[3].text, "1");
+    EXPECT_FALSE(scenario->online);
+    ASSERT_EQ(scenario->players.size(), 2U);
+    EXPECT_EQ(scenario->players[0].goals, 2);
+    EXPECT_EQ(scenario->players[0].shots, -3);
+    EXPECT_EQ(scenario->players[1].team, 255);
+    ASSERT_EQ(scenario->steps.size(), 12U);
+
+    const auto& steps = scenario->steps;
+    EXPECT_EQ(std::get<EventAction>(*steps[0].action).path, *resolveGameEvent("match-ended"));
+    EXPECT_EQ(std::get<EventAction>(*steps[1].action).path, "Function Any.Path");
+    const auto& byName = std::get<StatsAction>(*steps[2].action);
+    EXPECT_EQ(byName.playerIndex, 1U);
+    EXPECT_EQ(byName.saves, 4);
+    EXPECT_FALSE(byName.goals.has_value());
+    EXPECT_EQ(std::get<StatsAction>(*steps[3].action).playerIndex, 0U);
+    const auto& set = std::get<SetAction>(*steps[4].action);
+    ASSERT_EQ(set.values.size(), 2U);
+    EXPECT_EQ(set.values[0].name, "kr_bgOpacity");
+    EXPECT_EQ(set.values[0].text, "300");
+    EXPECT_EQ(set.values[1].text, "87.9");
+    EXPECT_TRUE(std::get<OnlineAction>(*steps[5].action).online);
+    EXPECT_EQ(std::get<PlayersAction>(*steps[6].action).players.at(0).name, "Solo");
+    // Names resolve against the player array the step meets, not the one the file starts with.
+    EXPECT_EQ(std::get<StatsAction>(*steps[7].action).playerIndex, 0U);
+    EXPECT_EQ(std::get<FramesAction>(*steps[8].action).count, 3);
+    EXPECT_EQ(steps[8].snapshot, "three");
+    EXPECT_FALSE(steps[9].action.has_value());
+    EXPECT_EQ(steps[9].snapshot, "end");
+    const auto& panel = std::get<PanelAction>(*steps[10].action);
+    EXPECT_EQ(panel.clicks, (std::vector<std::string>{"Always on", "Enable plugin"}));
+    ASSERT_EQ(panel.drags.size(), 1U);
+    EXPECT_EQ(panel.drags[0].first, "Overlay X location");
+    EXPECT_EQ(panel.drags[0].second, 50);
+    EXPECT_EQ(panel.hover, "Always on");
+    EXPECT_EQ(steps[10].snapshot, "settings");
+    EXPECT_TRUE(std::holds_alternative<UnloadAction>(*steps[11].action));
+    EXPECT_EQ(steps[11].index, 11U);
+    EXPECT_TRUE(scenario->hasPanelSteps());
+}
+
+TEST(ScenarioReader, DefaultsAreAFullHdCanvasAnOnlineGameAndNoPlayers) {
+    auto scenario = parseScenario(R"({"steps": []})", "min.json");
+    ASSERT_TRUE(scenario.ok()) << scenario.error();
+    EXPECT_EQ(scenario->canvas.X, 1920);
+    EXPECT_EQ(scenario->canvas.Y, 1080);
+    EXPECT_TRUE(scenario->online);
+    EXPECT_TRUE(scenario->players.empty());
+    EXPECT_TRUE(scenario->settings.empty());
+    EXPECT_FALSE(scenario->hasPanelSteps());
+}
+
+TEST(ScenarioReader, RefusesBadInputWithTheFileThePlaceAndTheProblem) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        // Malformed JSON: line and column of the parser's stop.
+        {"trailing comma", "{\"steps\": [\n  {\"event\": \"match-ended\"},\n]}",
+         "bad.json:3:1: malformed JSON: syntax error while parsing value - unexpected ']'; expected '[', '{', or a "
+         "literal"},
+        {"empty file", "", "bad.json:1:1: malformed JSON: syntax error while parsing value - unexpected end of input; "
+                           "expected '[', '{', or a literal"},
+        {"unclosed object", "{\"steps\": []", "bad.json:1:13: malformed JSON: syntax error while parsing object - "
+                                              "unexpected end of input; expected '}'"},
+        {"duplicate top-level key", R"({"steps": [], "steps": []})", "bad.json: the key \"steps\" appears twice"},
+        {"duplicate key in a step", withPlayers(R"([{"frames": 1}, {"stats": {"player": "Ava", "goals": 1, "goals": 2}}])"),
+         "bad.json: steps[1].stats: the key \"goals\" appears twice"},
+        // The file as a whole.
+        {"not an object", "[1, 2]", "bad.json: the file must hold one JSON object, got an array"},
+        {"no steps", "{}", "bad.json: missing \"steps\""},
+        {"unknown top-level key", R"({"steps": [], "player": []})",
+         "bad.json: unknown key \"player\" (expected canvas, settings, online, players, steps)"},
+        {"steps not an array", R"({"steps": {}})", "bad.json: steps: expected an array of steps, got an object"},
+        {"canvas not a pair", R"({"canvas": [1920], "steps": []})",
+         "bad.json: canvas: expected [width, height], got an array of 1 values"},
+        {"canvas zero", R"({"canvas": [0, 1080], "steps": []})", "bad.json: canvas[0]: 0 is out of range (1..16384)"},
+        {"canvas huge", R"({"canvas": [1920, 100000], "steps": []})",
+         "bad.json: canvas[1]: 100000 is out of range (1..16384)"},
+        {"canvas text", R"({"canvas": "1920x1080", "steps": []})",
+         "bad.json: canvas: expected [width, height], got a text"},
+        {"setting null", R"({"settings": {"kr_bgX": null}, "steps": []})",
+         "bad.json: settings.kr_bgX: expected a text, a number or true/false, got null"},
+        {"settings array", R"({"settings": ["kr_bgX"], "steps": []})",
+         "bad.json: settings: expected an object of setting names and values, got an array"},
+        {"online text", R"({"online": "yes", "steps": []})", "bad.json: online: expected true or false, got a text"},
+        {"player without team", R"({"players": [{"name": "Ava"}], "steps": []})",
+         "bad.json: players[0]: missing \"team\""},
+        {"player without name", R"({"players": [{"team": 0}], "steps": []})", "bad.json: players[0]: missing \"name\""},
+        {"team 256", R"({"players": [{"name": "A", "team": 256}], "steps": []})",
+         "bad.json: players[0].team: 256 is out of range (0..255)"},
+        {"team -1", R"({"players": [{"name": "A", "team": -1}], "steps": []})",
+         "bad.json: players[0].team: -1 is out of range (0..255)"},
+        {"goals beyond 32 bits", R"({"players": [{"name": "A", "team": 0, "goals": 2147483648}], "steps": []})",
+         "bad.json: players[0].goals: 2147483648 is out of range (-2147483648..2147483647)"},
+        {"goals beyond 64 bits", R"({"players": [{"name": "A", "team": 0, "goals": 99999999999999999999}], "steps": []})",
+         "bad.json: players[0].goals: expected an integer, got a number too large for an integer"},
+        {"goals with a fraction", R"({"players": [{"name": "A", "team": 0, "goals": 1.5}], "steps": []})",
+         "bad.json: players[0].goals: expected an integer, got a number with a fraction"},
+        {"name not text", R"({"players": [{"name": 7, "team": 0}], "steps": []})",
+         "bad.json: players[0].name: expected a text, got an integer"},
+        {"misspelt player key", R"({"players": [{"name": "A", "team": 0, "goal": 1}], "steps": []})",
+         "bad.json: players[0]: unknown key \"goal\" (expected name, team, goals, assists, saves, shots)"},
+        // Steps.
+        {"step not an object", R"({"steps": ["match-ended"]})", "bad.json: steps[0]: expected an object, got a text"},
+        {"empty step", R"({"steps": [{}]})",
+         "bad.json: steps[0]: empty step (expected one of event, stats, set, online, players, frames, panel, unload, "
+         "snapshot)"},
+        {"unknown step key", R"({"steps": [{"frames": 1}, {"evnt": "match-ended"}]})",
+         "bad.json: steps[1]: unknown key \"evnt\" (expected event, stats, set, online, players, frames, panel, unload, "
+         "snapshot)"},
+        {"two actions", R"({"steps": [{"event": "match-ended", "frames": 2}]})",
+         "bad.json: steps[0]: \"event\" and \"frames\" in one step (one action per step, optionally with \"snapshot\")"},
+        {"unknown event alias", R"({"steps": [{"event": "kickoff"}]})",
+         "bad.json: steps[0].event: unknown event alias \"kickoff\" (expected scoreboard-opened, scoreboard-closed, "
+         "game-started, match-ended, exit-to-main-menu, freeplay-map, loading-screen, or a \"Function ...\" path)"},
+        {"event not text", R"({"steps": [{"event": 4}]})", "bad.json: steps[0].event: expected a text, got an integer"},
+        {"unknown player name", withPlayers(R"([{"stats": {"player": "Zed", "goals": 1}}])"),
+         "bad.json: steps[0].stats.player: no player named \"Zed\" (2 players at this step)"},
+        {"player gone after players step",
+         withPlayers(R"([{"players": [{"name": "Solo", "team": 0}]}, {"stats": {"player": "Ava", "goals": 1}}])"),
+         "bad.json: steps[1].stats.player: no player named \"Ava\" (1 player at this step)"},
+        {"player index too large", withPlayers(R"([{"stats": {"player": 2, "goals": 1}}])"),
+         "bad.json: steps[0].stats.player: index 2 is out of range (2 players at this step)"},
+        {"player index negative", withPlayers(R"([{"stats": {"player": -1, "goals": 1}}])"),
+         "bad.json: steps[0].stats.player: index -1 is out of range (2 players at this step)"},
+        {"ambiguous name", R"({"players": [{"name": "Ava", "team": 0}, {"name": "Ava", "team": 1}],
+                               "steps": [{"stats": {"player": "Ava", "goals": 1}}]})",
+         "bad.json: steps[0].stats.player: 2 players are named \"Ava\"; name the player by index"},
+        {"player as boolean", withPlayers(R"([{"stats": {"player": true, "goals": 1}}])"),
+         "bad.json: steps[0].stats.player: expected a player's name or index, got true"},
+        {"stats without player", withPlayers(R"([{"stats": {"goals": 1}}])"),
+         "bad.json: steps[0].stats: missing \"player\""},
+        {"stats without counts", withPlayers(R"([{"stats": {"player": "Ava"}}])"),
+         "bad.json: steps[0].stats: changes no count (give goals, assists, saves or shots)"},
+        {"stats count as text", withPlayers(R"([{"stats": {"player": "Ava", "shots": "3"}}])"),
+         "bad.json: steps[0].stats.shots: expected an integer, got a text"},
+        {"empty set", R"({"steps": [{"set": {}}]})", "bad.json: steps[0].set: names no setting"},
+        {"set value array", R"({"steps": [{"set": {"kr_bgX": [1]}}]})",
+         "bad.json: steps[0].set.kr_bgX: expected a text, a number or true/false, got an array"},
+        {"online step text", R"({"steps": [{"online": 1}]})",
+         "bad.json: steps[0].online: expected true or false, got an integer"},
+        {"players step bad team", R"({"steps": [{"players": [{"name": "A", "team": 300}]}]})",
+         "bad.json: steps[0].players[0].team: 300 is out of range (0..255)"},
+        {"zero frames", R"({"steps": [{"frames": 0}]})", "bad.json: steps[0].frames: 0 is out of range (1..1000000)"},
+        {"frames text", R"({"steps": [{"frames": "10"}]})", "bad.json: steps[0].frames: expected an integer, got a text"},
+        {"unload false", R"({"steps": [{"unload": false}]})", "bad.json: steps[0].unload: expected true, got false"},
+        {"unload twice", R"({"steps": [{"unload": true}, {"frames": 1}, {"unload": true}]})",
+         "bad.json: steps[2].unload: the plugin is already unloaded at steps[0]"},
+        {"panel after unload", R"({"steps": [{"unload": true}, {"panel": {"hover": "Always on"}}]})",
+         "bad.json: steps[1].panel: the plugin is unloaded at steps[0]"},
+        {"panel doing nothing", R"({"steps": [{"panel": {}}]})",
+         "bad.json: steps[0].panel: does nothing (give click, drag or hover)"},
+        {"panel unknown key", R"({"steps": [{"panel": {"press": ["Always on"]}}]})",
+         "bad.json: steps[0].panel: unknown key \"press\" (expected click, drag, hover)"},
+        {"panel click not a list", R"({"steps": [{"panel": {"click": "Always on"}}]})",
+         "bad.json: steps[0].panel.click: expected an array of widget labels, got a text"},
+        {"panel click empty label", R"({"steps": [{"panel": {"click": ["Always on", ""]}}]})",
+         "bad.json: steps[0].panel.click[1]: the widget label is empty"},
+        {"panel drag not a number", R"({"steps": [{"panel": {"drag": {"Overlay X location": "50"}}}]})",
+         "bad.json: steps[0].panel.drag.Overlay X location: expected an integer, got a text"},
+        {"panel hover number", R"({"steps": [{"panel": {"hover": 3}}]})",
+         "bad.json: steps[0].panel.hover: expected a text, got an integer"},
+        {"snapshot not text", R"({"steps": [{"snapshot": 1}]})",
+         "bad.json: steps[0].snapshot: expected a text, got an integer"},
+        {"snapshot name taken", R"({"steps": [{"snapshot": "end"}, {"frames": 2, "snapshot": "end"}]})",
+         "bad.json: steps[1].snapshot: \"end\" is already taken by steps[0]"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        auto scenario = parseScenario(testCase.text, "bad.json");
+        ASSERT_FALSE(scenario.ok());
+        EXPECT_EQ(scenario.error(), testCase.message);
+    }
+}
+
+TEST(ScenarioReader, SnapshotNamesMustBePlainFileNames) {
+    struct Case {
+        std::string name;
+        std::string problem;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"end", ""},
+        {"04-match-end", ""},
+        {"Zoë.v2", ""},
+        {std::string(kLongestSnapshotName, 'a'), ""},
+        {"", "it is empty"},
+        {"../escape", "it contains a path separator"},
+        {"a/b", "it contains a path separator"},
+        {"a\\b", "it contains a path separator"},
+        {"/etc/passwd", "it contains a path separator"},
+        {"..", "it contains \"..\""},
+        {"end..", "it contains \"..\""},
+        {".", "it names the folder itself"},
+        {"tab\there", "it contains a control character"},
+        {"c:drive", "it contains ':'"},
+        {"what?", "it contains '?'"},
+        {std::string(kLongestSnapshotName + 1, 'a'), "it is longer than 200 bytes"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const auto problem = snapshotNameProblem(testCase.name);
+        EXPECT_EQ(problem.value_or(""), testCase.problem);
+
+        // The same rule, reported by the reader with the step; control bytes shown escaped.
+        const std::string text = R"({"steps": [{"frames": 1}, {"snapshot": )" +
+                                 jsonQuote(testCase.name) + "}]}";
+        auto scenario = parseScenario(text, "names.json");
+        if (testCase.problem.empty()) {
+            EXPECT_TRUE(scenario.ok()) << scenario.error();
+        } else {
+            ASSERT_FALSE(scenario.ok());
+            EXPECT_EQ(scenario.error().rfind("names.json: steps[1].snapshot: \"", 0), 0U) << scenario.error();
+            EXPECT_NE(scenario.error().find(" is not a plain file name: " + testCase.problem), std::string::npos)
+                << scenario.error();
+        }
+    }
+}
+
+TEST(ScenarioReader, ReadsFilesAndNamesTheOnesItCannotRead) {
+    const auto scratch = std::filesystem::temp_directory_path() / "korvel-scenario-reader";
+    std::filesystem::create_directories(scratch);
+    std::ofstream(scratch / "good.json") << R"({"steps": [{"snapshot": "end"}]})";
+    auto good = readScenarioFile(scratch / "good.json");
+    ASSERT_TRUE(good.ok()) << good.error();
+    EXPECT_EQ(good->source, (scratch / "good.json").string());
+
+    auto missing = readScenarioFile(scratch / "missing.json");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), (scratch / "missing.json").string() + ": cannot open the file (no such file, or not readable)");
+    auto folder = readScenarioFile(scratch);
+    ASSERT_FALSE(folder.ok());
+    EXPECT_EQ(folder.error(), scratch.string() + ": is a folder, not a scenario file");
+    std::filesystem::remove_all(scratch);
+}
+
+TEST(ScenarioReader, BuiltInMatchIsTheExampleFileAndValid) {
+    std::ifstream file(korvel::test::sourceDir() / "examples" / "default-match.json", std::ios::binary);
+    const std::string onDisk((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(builtinScenarioText(), onDisk);
+    auto scenario = builtinScenario();
+    ASSERT_TRUE(scenario.ok()) << scenario.error();
+    EXPECT_EQ(scenario->source, "built-in examples/default-match.json");
+    EXPECT_EQ(scenario->players.size(), 6U);
+}
+
+TEST(ScenarioReader, EveryExampleIsValid) {
+    for (const auto& entry : std::filesystem::directory_iterator(korvel::test::sourceDir() / "examples")) {
+        if (entry.path().extension() != ".json") continue;
+        SCOPED_TRACE(entry.path().string());
+        auto scenario = readScenarioFile(entry.path());
+        EXPECT_TRUE(scenario.ok()) << scenario.error();
+    }
+}
+
+}  // namespace
