@@ -19,6 +19,10 @@ struct PlayOptions {
     std::string outDir = "out";
 };
 
+std::string counted(std::size_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 int play(const PlayOptions& options, const GlobalOptions& global) {
     auto scenario = options.scenarioPath.empty() ? host::builtinScenario()
                                                  : host::readScenarioFile(options.scenarioPath);
@@ -38,11 +42,11 @@ int play(const PlayOptions& options, const GlobalOptions& global) {
         std::cerr << "korvel-host play: " << written.error() << '\n';
         return kFailure;
     }
-    std::cout << scenario->source << ": " << scenario->steps.size() << " steps, " << report->frames << " frames, "
-              << report->snapshots.size() << " snapshots\n";
+    std::cout << scenario->source << ": " << counted(scenario->steps.size(), "step") << ", "
+              << counted(static_cast<std::size_t>(report->frames), "frame") << ", "
+              << counted(report->snapshots.size(), "snapshot") << '\n';
     for (const auto& shot : report->snapshots) std::cout << host::describeSnapshot(shot);
-    std::cout << "wrote " << written->size() << (written->size() == 1 ? " file" : " files") << " to "
-              << options.outDir << '\n';
+    std::cout << "wrote " << counted(written->size(), "file") << " to " << options.outDir << '\n';
     return kSuccess;
 }
 

@@ -1,0 +1,202 @@
+// korvel-host play end to end: the examples against their expected draw logs and console text, the built-in
+// match, and the failures that must write nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "tests/support/test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvel::test::hostBinaryPath;
+using korvel::test::runCommand;
+using korvel::test::sourceDir;
+
+// Set KORVEL_REFRESH_EXPECTED=1 to rewrite tests/scenario/expected from the current output instead of comparing.
+bool refreshing() {
+    const char* value = std::getenv("KORVEL_REFRESH_EXPECTED");
+    return value != nullptr && std::string(value) == "1";
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::set<std::string> filesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    if (!fs::exists(folder)) return names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A fresh scratch folder per test, removed afterwards.
+class PlayCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scratch_ = fs::temp_directory_path() /
+                   ("korvel-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(scratch_);
+        fs::create_directories(scratch_);
+    }
+    void TearDown() override { fs::remove_all(scratch_); }
+
+    // Runs korvel-host from `workingDir` with the arguments; stderr joins stdout.
+    korvel::test::CommandResult play(const std::string& arguments, const fs::path& workingDir) const {
+        return runCommand("cd '" + workingDir.string() + "' && '" + hostBinaryPath().string() + "' play " + arguments +
+                          " 2>&1");
+    }
+
+    fs::path scratch_;
+};
+
+TEST_F(PlayCommand, ExamplesDrawExactlyTheExpectedLogs) {
+    const fs::path expectedRoot = sourceDir() / "tests" / "scenario" / "expected";
+    std::set<std::string> examples;
+    for (const auto& entry : fs::directory_iterator(sourceDir() / "examples")) {
+        if (entry.path().extension() == ".json") examples.insert(entry.path().stem().string());
+    }
+    ASSERT_GE(examples.size(), 5U);
+    for (const auto& example : examples) {
+        SCOPED_TRACE(example);
+        const fs::path out = scratch_ / example;
+        const auto result = play("examples/" + example + ".json --out '" + out.string() + "'", sourceDir());
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const std::string wrote = "wrote ";
+        const auto lastLine = result.output.rfind(wrote);
+        ASSERT_NE(lastLine, std::string::npos) << result.output;
+        const std::string console = result.output.substr(0, lastLine);
+        const auto count = filesIn(out).size();
+        EXPECT_EQ(result.output.substr(lastLine), wrote + std::to_string(count) + (count == 1 ? " file" : " files") +
+                                                      " to " + out.string() + "\n");
+        const fs::path expected = expectedRoot / example;
+        if (refreshing()) {
+            fs::remove_all(expected);
+            writeFile(expected / "console.txt", console);
+            for (const auto& name : filesIn(out)) writeFile(expected / name, readFile(out / name));
+            continue;
+        }
+        EXPECT_EQ(console, readFile(expected / "console.txt"));
+        auto expectedFiles = filesIn(expected);
+        expectedFiles.erase("console.txt");
+        EXPECT_EQ(filesIn(out), expectedFiles);
+        for (const auto& name : expectedFiles) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(readFile(out / name), readFile(expected / name));
+        }
+    }
+}
+
+TEST_F(PlayCommand, MatchEndShowsTheOverlayCallForCall) {
+    // Written out here rather than taken from a recorded file: the default box on a 1920x1080 canvas,
+    // the title, and one row per player of teams 0 and 1 at 20-pixel steps.
+    const auto result = play("examples/2v2-spectator.json --out '" + scratch_.string() + "'", sourceDir());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(readFile(scratch_ / "02-match-end.draws.txt"),
+              "frame 1\n"
+              "size 1920 1080\n"
+              "color 0 0 0 173\n"
+              "rect 1670 0 1970 250\n"
+              "position 1685 15\n"
+              "color 255 255 255 255\n"
+              "text 2 2 \"Korvel Rating\"\n"
+              "position 1685 50\n"
+              "text 1.5 1.5 \"Mira: 52.37\"\n"
+              "position 1685 70\n"
+              "text 1.5 1.5 \"Oskar: 57.94\"\n"
+              "position 1685 90\n"
+              "text 1.5 1.5 \"Juno: 50.40\"\n"
+              "position 1685 110\n"
+              "text 1.5 1.5 \"Tarek: 40.50\"\n");
+    EXPECT_NE(result.output.find("02-match-end (steps[4], frame 1): 1 registration in force\n"
+                                 "  title  Korvel Rating\n"
+                                 "  row 1  Mira: 52.37\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("Watcher"), std::string::npos);  // the spectator gets no row
+}
+
+TEST_F(PlayCommand, WithoutArgumentsRunsTheBuiltInMatchIntoOut) {
+    const auto result = play("", scratch_);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output.rfind("built-in examples/default-match.json: ", 0), 0U) << result.output;
+    const auto written = filesIn(scratch_ / "out");
+    EXPECT_EQ(written.size(), 9U);
+    EXPECT_TRUE(written.count("04-match-end.draws.txt"));
+    EXPECT_TRUE(written.count("08-box-moved.draws.txt"));
+    EXPECT_NE(result.output.find("wrote 9 files to out\n"), std::string::npos) << result.output;
+    // The built-in match is the example file: same logs.
+    const fs::path expected = sourceDir() / "tests" / "scenario" / "expected" / "default-match";
+    for (const auto& name : written) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(readFile(scratch_ / "out" / name), readFile(expected / name));
+    }
+}
+
+TEST_F(PlayCommand, FailuresExitWithOneClearLineAndWriteNothing) {
+    writeFile(scratch_ / "bad-event.json",
+              R"({"steps": [{"snapshot": "before"}, {"event": "kickoff"}]})");
+    writeFile(scratch_ / "bad-name.json", R"({"steps": [{"snapshot": "../outside"}]})");
+    writeFile(scratch_ / "bad-json.json", "{\"steps\": [\n  {\"frames\": 1}\n  {\"frames\": 2}\n]}");
+    // Valid, but fails while running: every snapshot taken before the failure is dropped too.
+    writeFile(scratch_ / "bad-set.json", R"({"steps": [{"snapshot": "before"}, {"set": {"kr_nothing": 1}}]})");
+    writeFile(scratch_ / "panel.json", R"({"steps": [{"snapshot": "before"}, {"panel": {"hover": "Always on"}}]})");
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"bad-event.json", "korvel-host play: bad-event.json: steps[1].event: unknown event alias \"kickoff\""},
+        {"bad-name.json",
+         "korvel-host play: bad-name.json: steps[0].snapshot: \"../outside\" is not a plain file name: it contains a "
+         "path separator\n"},
+        {"bad-json.json",
+         "korvel-host play: bad-json.json:3:3: malformed JSON: syntax error while parsing array - unexpected '{'; "
+         "expected ']'\n"},
+        {"bad-set.json", "korvel-host play: bad-set.json: steps[1].set.kr_nothing: no setting of that name is registered\n"},
+        {"panel.json", "korvel-host play: panel.json: steps[1].panel: panel steps need the GUI runtime"},
+        {"missing.json", "korvel-host play: missing.json: cannot open the file (no such file, or not readable)\n"},
+        {"--plugin /nowhere/KorvelRatingPlugin.so", "/nowhere/KorvelRatingPlugin.so"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.arguments);
+        const auto result = play(testCase.arguments + " --out out", scratch_);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.output.rfind("korvel-host play: ", 0), 0U) << result.output;
+        EXPECT_NE(result.output.find(testCase.message), std::string::npos) << result.output;
+        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+        EXPECT_FALSE(fs::exists(scratch_ / "out"));
+    }
+}
+
+TEST_F(PlayCommand, UnwritableOutIsAClearError) {
+    writeFile(scratch_ / "a-file", "not a folder");
+    const auto underFile = play("--out '" + (scratch_ / "a-file" / "out").string() + "'", scratch_);
+    EXPECT_EQ(underFile.exitCode, 1);
+    EXPECT_EQ(underFile.output, "korvel-host play: output folder " + (scratch_ / "a-file" / "out").string() +
+                                    ": cannot be created: Not a directory\n");
+    const auto isFile = play("--out a-file", scratch_);
+    EXPECT_EQ(isFile.exitCode, 1);
+    EXPECT_EQ(isFile.output, "korvel-host play: output folder a-file: exists and is not a folder\n");
+}
+
+TEST_F(PlayCommand, UsageErrorsExitTwo) {
+    for (const std::string arguments : {"one.json two.json", "--out", "--out ''", "--frobnicate"}) {
+        SCOPED_TRACE(arguments);
+        const auto result = play(arguments, scratch_);
+        EXPECT_EQ(result.exitCode, 2) << result.output;
+        EXPECT_FALSE(fs::exists(scratch_ / "out"));
+    }
+}
+
+}  // namespace
