@@ -55,12 +55,38 @@ float toSinglePrecision(double value) {
     return static_cast<float>(value);
 }
 
+SettingStore::SettingStore(const SettingStore& other) : settings_(other.settings_) { rebuildIndex(); }
+
+SettingStore& SettingStore::operator=(const SettingStore& other) {
+    if (this != &other) {
+        settings_ = other.settings_;
+        rebuildIndex();
+    }
+    return *this;
+}
+
+void SettingStore::rebuildIndex() {
+    index_.clear();
+    for (auto& [name, setting] : settings_) index_.emplace(std::string_view(name), &setting);
+}
+
+Setting& SettingStore::insert(std::string_view name) {
+    auto it = settings_.emplace(std::string(name), Setting{}).first;
+    try {
+        index_.emplace(std::string_view(it->first), &it->second);
+    } catch (...) {
+        settings_.erase(it);
+        throw;
+    }
+    it->second.name.assign(name);
+    return it->second;
+}
+
 Setting& SettingStore::registerSetting(std::string_view name, std::string_view defaultText,
                                        std::string_view description, const SettingFlags& flags) {
-    auto it = settings_.find(name);
-    const bool held = it != settings_.end();
-    if (!held) it = settings_.emplace(std::string(name), Setting{}).first;
-    Setting& setting = it->second;
+    Setting* found = findAny(name);
+    const bool held = found != nullptr;
+    Setting& setting = held ? *found : insert(name);
     setting.name.assign(name);
     setting.defaultText.assign(defaultText);
     setting.description.assign(description);
@@ -71,13 +97,10 @@ Setting& SettingStore::registerSetting(std::string_view name, std::string_view d
 }
 
 Setting& SettingStore::supply(std::string_view name, std::string_view text) {
-    auto it = settings_.find(name);
-    if (it == settings_.end()) {
-        it = settings_.emplace(std::string(name), Setting{}).first;
-        it->second.name.assign(name);
-    }
-    applyText(it->second, text);
-    return it->second;
+    Setting* found = findAny(name);
+    Setting& setting = found != nullptr ? *found : insert(name);
+    applyText(setting, text);
+    return setting;
 }
 
 void SettingStore::setInt(Setting& setting, int value) {
@@ -90,18 +113,18 @@ void SettingStore::setInt(Setting& setting, int value) {
 void SettingStore::setText(Setting& setting, std::string_view text) { applyText(setting, text); }
 
 Setting* SettingStore::find(std::string_view name) {
-    const auto it = settings_.find(name);
-    return it != settings_.end() && it->second.registered ? &it->second : nullptr;
+    Setting* setting = findAny(name);
+    return setting != nullptr && setting->registered ? setting : nullptr;
 }
 
 const Setting* SettingStore::find(std::string_view name) const {
-    const auto it = settings_.find(name);
-    return it != settings_.end() && it->second.registered ? &it->second : nullptr;
+    const auto it = index_.find(name);
+    return it != index_.end() && it->second->registered ? it->second : nullptr;
 }
 
 Setting* SettingStore::findAny(std::string_view name) {
-    const auto it = settings_.find(name);
-    return it != settings_.end() ? &it->second : nullptr;
+    const auto it = index_.find(name);
+    return it != index_.end() ? it->second : nullptr;
 }
 
 std::vector<const Setting*> SettingStore::all() const {

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace korvel::host {
@@ -40,6 +41,13 @@ float toSinglePrecision(double value);
 
 class SettingStore {
 public:
+    SettingStore() = default;
+    // Copies get an index of their own: the index refers into its own store's names.
+    SettingStore(const SettingStore& other);
+    SettingStore& operator=(const SettingStore& other);
+    SettingStore(SettingStore&& other) = default;
+    SettingStore& operator=(SettingStore&& other) = default;
+
     // Registers a name; a value the host already holds for it is kept, otherwise the default applies.
     Setting& registerSetting(std::string_view name, std::string_view defaultText,
                              std::string_view description, const SettingFlags& flags);
@@ -57,7 +65,13 @@ public:
     std::vector<const Setting*> all() const;  // in name order
 
 private:
+    Setting& insert(std::string_view name);
+    void rebuildIndex();
+
     std::map<std::string, Setting, std::less<>> settings_;
+    // What lookups by name go through, hashed: a module looks up its settings every frame. The keys
+    // view the map's own names, which stay where they are as long as their setting does.
+    std::unordered_map<std::string_view, Setting*> index_;
 };
 
 }  // namespace korvel::host
