@@ -244,6 +244,17 @@ TEST_F(RateCommandTest, TableShowsUtf8ButEscapesControlsAndCutCharacters) {
     EXPECT_EQ(parsed[0]["players"][1]["row"].get<std::string>().rfind("\x1B[31mRed: ", 0), 0u);
 }
 
+TEST_F(RateCommandTest, ProgressLineOnlyWhenStandardErrorIsATerminal) {
+    if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1) to provide a terminal";
+    const std::string first = write("first.replay", matchFile(kMatch));
+    const std::string second = write("second.replay", matchFile(kMatch));
+    // script(1) runs the command on a pseudo-terminal and copies what reaches it; the report goes elsewhere.
+    const auto result = test::runCommand("/usr/bin/script -qec '" + test::hostBinaryPath().string() + " rate " +
+                                         first + " " + second + " >/dev/null' /dev/null");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, "\r\x1b[Krating 1/2: " + first + "\r\x1b[Krating 2/2: " + second + "\r\x1b[K");
+}
+
 TEST_F(RateCommandTest, CsvHasOneLinePerPlayerAndOnePerFileWithout) {
     const std::string good = write("good.replay", matchFile(kMatch));
     ReplaySpec noStats;
