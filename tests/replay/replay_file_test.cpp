@@ -93,6 +93,25 @@ TEST_F(ReplayFileTest, ErrorsNameThePath) {
     EXPECT_EQ(truncated.error, cut.string() + ": header data: need 16 bytes at offset 8, have 2");
 }
 
+TEST_F(ReplayFileTest, ReadsOnlyTheHeaderOfALargeFile) {
+    testing::ReplaySpec spec = testing::modernMatch();
+    spec.body.clear();
+    const fs::path path = write("large.replay", testing::buildReplay(spec));
+    const std::uintmax_t headerAndFields = fs::file_size(path);
+    fs::resize_file(path, std::uintmax_t{1} << 30);  // a sparse gigabyte after the header
+
+    testing::AllocationProbe probe;
+    const ReplayReadResult result = readReplayFile(path);
+    ASSERT_EQ(result.status, ReplayStatus::Ok) << result.error;
+    EXPECT_EQ(result.stats.players.size(), 5u);
+    EXPECT_LE(probe.largest(), headerAndFields + 64);
+    ASSERT_EQ(result.warnings.size(), 1u);
+    EXPECT_NE(result.warnings[0].find(std::to_string((std::uintmax_t{1} << 30) - headerAndFields) +
+                                      " bytes after the body"),
+              std::string::npos)
+        << result.warnings[0];
+}
+
 TEST_F(ReplayFileTest, NeverAllocatesMoreThanTheFileHolds) {
     // A 12-byte file claiming a 4 GB header.
     const fs::path path = write("claims.replay", {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 2, 3, 4});
