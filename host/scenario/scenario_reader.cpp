@@ -15,6 +15,7 @@
 
 #include "host/core/game_events.h"
 #include "host/scenario/snapshot_name.h"
+#include "host/scenario/terminal_text.h"
 
 namespace korvel::host {
 
@@ -34,25 +35,8 @@ struct Invalid {
     std::string what;
 };
 
-// A text in double quotes for messages; control bytes, quotes and backslashes escaped, the rest as it is.
-std::string quoteText(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
+// A text in double quotes for messages, safe to print whatever the file held.
+std::string quoteText(std::string_view text) { return terminalText(text, true); }
 
 std::string kindOf(const Json& value) {
     switch (value.type()) {
@@ -345,14 +329,23 @@ private:
         if (const auto problem = snapshotNameProblem(name)) {
             throw Invalid{where, quoteText(name) + " is not a plain file name: " + *problem};
         }
-        const auto [taken, fresh] = snapshotSteps_.emplace(name, index);
-        if (!fresh) throw Invalid{where, quoteText(name) + " is already taken by " + stepLabel(taken->second)};
+        const auto [taken, fresh] = snapshotSteps_.emplace(snapshotFileKey(name), Taken{name, index});
+        if (!fresh) {
+            const bool sameText = taken->second.name == name;
+            throw Invalid{where, quoteText(name) + " is already taken by " + stepLabel(taken->second.step) +
+                                     (sameText ? "" : " (as " + quoteText(taken->second.name) +
+                                                          "; file names may not differ only in case)")};
+        }
         return name;
     }
 
     std::vector<Player> players_;
     std::optional<std::size_t> unloadedAt_;
-    std::map<std::string, std::size_t> snapshotSteps_;
+    struct Taken {
+        std::string name;
+        std::size_t step;
+    };
+    std::map<std::string, Taken> snapshotSteps_;  // by file key
 };
 
 Scenario readRoot(const Json& root, std::string_view source) {

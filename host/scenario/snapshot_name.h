@@ -13,4 +13,7 @@ inline constexpr std::size_t kLongestSnapshotName = 200;
 // Why `name` is not a plain file name, or nothing when it is one.
 std::optional<std::string> snapshotNameProblem(std::string_view name);
 
+// Two names with the same key would write the same files on a case-insensitive file system.
+std::string snapshotFileKey(std::string_view name);
+
 }  // namespace korvel::host

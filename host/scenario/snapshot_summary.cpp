@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "host/scenario/terminal_text.h"
+
 namespace korvel::host {
 
 namespace {
@@ -32,10 +34,10 @@ std::vector<std::string> oneCopy(const std::vector<std::string>& texts, std::siz
 }  // namespace
 
 std::string describeSnapshot(const SnapshotReport& shot) {
-    std::string out = shot.name + " (" + stepLabel(shot.step);
+    std::string out = terminalText(shot.name, false) + " (" + stepLabel(shot.step);
     if (shot.panel) {
         out += "): settings panel\n";
-        for (const auto& line : shot.summary) out += "  " + line + "\n";
+        for (const auto& line : shot.summary) out += "  " + terminalText(line, false) + "\n";
         return out;
     }
     out += ", frame " + std::to_string(shot.frame) + "): ";
@@ -53,7 +55,7 @@ std::string describeSnapshot(const SnapshotReport& shot) {
     const auto shown = oneCopy(texts, shot.registrations);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         out += i == 0 ? "  title  " : "  row " + std::to_string(i) + "  ";
-        out += shown[i] + "\n";
+        out += terminalText(shown[i], false) + "\n";
     }
     return out;
 }

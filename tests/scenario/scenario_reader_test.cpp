@@ -224,6 +224,13 @@ TEST(ScenarioReader, RefusesBadInputWithTheFileThePlaceAndTheProblem) {
          "bad.json: steps[0].snapshot: expected a text, got an integer"},
         {"snapshot name taken", R"({"steps": [{"snapshot": "end"}, {"frames": 2, "snapshot": "end"}]})",
          "bad.json: steps[1].snapshot: \"end\" is already taken by steps[0]"},
+        {"snapshot name taken in another case", R"({"steps": [{"snapshot": "End"}, {"frames": 2, "snapshot": "end"}]})",
+         "bad.json: steps[1].snapshot: \"end\" is already taken by steps[0] (as \"End\"; file names may not differ "
+         "only in case)"},
+        // Names are printed safely: a C1 control (U+009B starts terminal commands) and a broken byte are escaped.
+        {"control characters in an unknown player name",
+         withPlayers(R"([{"stats": {"player": "A\u009b2J\u001b[0m\\", "goals": 1}}])"),
+         "bad.json: steps[0].stats.player: no player named \"A\\xc2\\x9b2J\\x1b[0m\\\\\" (2 players at this step)"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.what);
@@ -254,6 +261,10 @@ TEST(ScenarioReader, SnapshotNamesMustBePlainFileNames) {
         {"tab\there", "it contains a control character"},
         {"c:drive", "it contains ':'"},
         {"what?", "it contains '?'"},
+        {"con", "it is a device name on Windows"},
+        {"Lpt1.final", "it is a device name on Windows"},
+        {"console", ""},
+        {"com0", ""},
         {std::string(kLongestSnapshotName + 1, 'a'), "it is longer than 200 bytes"},
     };
     for (const auto& testCase : cases) {

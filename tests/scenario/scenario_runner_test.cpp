@@ -284,3 +284,33 @@ TEST(ScenarioRunner, SummarySaysWhyNothingIsDrawnAndShowsRepeatedDrawingsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SnapshotSummary, PrintsNamesSafelyForTheTerminal) {
+    SnapshotReport shot;
+    shot.name = "names";
+    shot.step = 4;
+    shot.frame = 9;
+    shot.registrations = 1;
+    shot.online = true;
+    const auto text = [](const std::string& bytes) {
+        DrawCall call;
+        call.kind = DrawCall::Kind::Text;
+        call.text = bytes;
+        return call;
+    };
+    DrawCall frame;
+    frame.a = 9;
+    shot.calls = {frame, text("Korvel Rating"), text("\x1b[31mRed: 1.00"), text("Zo\xc3\xab \xc3: 2.00"),
+                  text("\xc2\x9b" "2J\\: 3.00"), text("\xe6\x9d\xb1: 4.00")};
+    EXPECT_EQ(describeSnapshot(shot),
+              "names (steps[4], frame 9): 1 registration in force\n"
+              "  title  Korvel Rating\n"
+              "  row 1  \\x1b[31mRed: 1.00\n"
+              "  row 2  Zo\xc3\xab \\xc3: 2.00\n"
+              "  row 3  \\xc2\\x9b2J\\\\: 3.00\n"
+              "  row 4  \xe6\x9d\xb1: 4.00\n");
+}
+
+}  // namespace

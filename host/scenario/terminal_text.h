@@ -1,0 +1,13 @@
+// Text from scenario files made safe to print: names can hold any bytes, and none of them may drive the terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korvel::host {
+
+// Printable UTF-8 as it stands; a backslash doubled; every other byte (controls, C1 controls, broken or
+// cut sequences) as \xHH. With `quoted`, the result is in double quotes and `"` is escaped too.
+std::string terminalText(std::string_view bytes, bool quoted);
+
+}  // namespace korvel::host
