@@ -8,7 +8,6 @@ namespace korvel::host {
 
 namespace {
 
-constexpr ImU32 kStands = IM_COL32(22, 26, 36, 255);
 constexpr ImU32 kTurfLight = IM_COL32(58, 140, 66, 255);
 constexpr ImU32 kTurfDark = IM_COL32(48, 124, 57, 255);
 constexpr ImU32 kLine = IM_COL32(236, 240, 236, 255);
@@ -32,7 +31,6 @@ void outline(ImDrawList& list, ImVec2 min, ImVec2 max, float thickness, ImU32 co
 void paintPitch(ImDrawList& list, int width, int height) {
     const auto w = static_cast<float>(width);
     const auto h = static_cast<float>(height);
-    list.AddRectFilled(ImVec2(0, 0), ImVec2(w, h), kStands);
 
     const ImVec2 fieldMin(snap(w * 0.07F), snap(h * 0.1F));
     const ImVec2 fieldMax(snap(w * 0.93F), snap(h * 0.9F));

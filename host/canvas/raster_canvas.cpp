@@ -171,7 +171,7 @@ Result<Picture> RasterCanvas::picture() {
     drawData.DisplayPos = ImVec2(0.0F, 0.0F);
     drawData.DisplaySize = ImVec2(static_cast<float>(size_.X), static_cast<float>(size_.Y));
     drawData.FramebufferScale = ImVec2(1.0F, 1.0F);
-    return renderer.value()->render(drawData, Rgba{0, 0, 0, 255});
+    return renderer.value()->render(drawData, kStandsColor);
 }
 
 }  // namespace korvel::host
