@@ -5,6 +5,7 @@
 
 #include "host/cli/command.h"
 #include "host/scenario/builtin_scenario.h"
+#include "host/scenario/picture_sink.h"
 #include "host/scenario/scenario_reader.h"
 #include "host/scenario/scenario_runner.h"
 #include "host/scenario/snapshot_summary.h"
@@ -30,11 +31,21 @@ int play(const PlayOptions& options, const GlobalOptions& global) {
         std::cerr << "korvel-host play: " << scenario.error() << '\n';
         return kFailure;
     }
+    auto pictures = host::PictureSink::create(scenario->canvas);
+    if (!pictures) {
+        std::cerr << "korvel-host play: " << pictures.error() << '\n';
+        return kFailure;
+    }
     host::RunOptions run;
     run.modulePath = global.modulePath();
+    run.pictureSinks.push_back(pictures->get());
     auto report = host::runScenario(*scenario, std::move(run));
     if (!report) {
         std::cerr << "korvel-host play: " << report.error() << '\n';
+        return kFailure;
+    }
+    if ((*pictures)->error()) {
+        std::cerr << "korvel-host play: " << *(*pictures)->error() << '\n';
         return kFailure;
     }
     auto written = host::writeSnapshotFiles(*report, options.outDir);
@@ -56,7 +67,7 @@ void addPlayCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
     auto options = std::make_shared<PlayOptions>();
     CLI::App* command = addCommand(app, "play",
                                    "Run a scenario file through the plugin (default: the built-in match) and write "
-                                   "each snapshot as DIR/NAME.draws.txt");
+                                   "each snapshot as DIR/NAME.png and DIR/NAME.draws.txt");
     command->add_option("scenario", options->scenarioPath, "scenario file (JSON); none runs the built-in match");
     command->add_option("--out", options->outDir, "folder for the snapshot files (default: out)");
     command->callback([options, &global, &outcome] {

@@ -40,6 +40,15 @@ std::set<std::string> filesIn(const fs::path& folder) {
     return names;
 }
 
+// The draw logs among the files; pictures are checked by pixel facts in tests/canvas, not byte for byte.
+std::set<std::string> drawLogsIn(const std::set<std::string>& names) {
+    std::set<std::string> logs;
+    for (const auto& name : names) {
+        if (name.ends_with(".draws.txt")) logs.insert(name);
+    }
+    return logs;
+}
+
 // A fresh scratch folder per test, removed afterwards.
 class PlayCommand : public ::testing::Test {
 protected:
@@ -83,16 +92,18 @@ TEST_F(PlayCommand, ExamplesDrawExactlyTheExpectedLogs) {
         if (refreshing()) {
             fs::remove_all(expected);
             writeFile(expected / "console.txt", console);
-            for (const auto& name : filesIn(out)) writeFile(expected / name, readFile(out / name));
+            for (const auto& name : drawLogsIn(filesIn(out))) writeFile(expected / name, readFile(out / name));
             continue;
         }
         EXPECT_EQ(console, readFile(expected / "console.txt"));
         auto expectedFiles = filesIn(expected);
         expectedFiles.erase("console.txt");
-        EXPECT_EQ(filesIn(out), expectedFiles);
+        EXPECT_EQ(drawLogsIn(filesIn(out)), expectedFiles);
         for (const auto& name : expectedFiles) {
             SCOPED_TRACE(name);
             EXPECT_EQ(readFile(out / name), readFile(expected / name));
+            const std::string picture = name.substr(0, name.size() - std::string(".draws.txt").size()) + ".png";
+            EXPECT_TRUE(filesIn(out).count(picture)) << "no " << picture << " beside the draw log";
         }
     }
 }
@@ -131,13 +142,15 @@ TEST_F(PlayCommand, WithoutArgumentsRunsTheBuiltInMatchIntoOut) {
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output.rfind("built-in examples/default-match.json: ", 0), 0U) << result.output;
     const auto written = filesIn(scratch_ / "out");
-    EXPECT_EQ(written.size(), 9U);
+    EXPECT_EQ(written.size(), 18U);
     EXPECT_TRUE(written.count("04-match-end.draws.txt"));
+    EXPECT_TRUE(written.count("04-match-end.png"));
     EXPECT_TRUE(written.count("08-box-moved.draws.txt"));
-    EXPECT_NE(result.output.find("wrote 9 files to out\n"), std::string::npos) << result.output;
+    EXPECT_TRUE(written.count("08-box-moved.png"));
+    EXPECT_NE(result.output.find("wrote 18 files to out\n"), std::string::npos) << result.output;
     // The built-in match is the example file: same logs.
     const fs::path expected = sourceDir() / "tests" / "scenario" / "expected" / "default-match";
-    for (const auto& name : written) {
+    for (const auto& name : drawLogsIn(written)) {
         SCOPED_TRACE(name);
         EXPECT_EQ(readFile(scratch_ / "out" / name), readFile(expected / name));
     }

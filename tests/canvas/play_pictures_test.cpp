@@ -1,0 +1,76 @@
+// korvel-host from the outside: help and version, and `play` writing a picture beside every draw log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "host/gui/png_writer.h"
+#include "tests/canvas/picture_facts.h"
+#include "tests/support/test_paths.h"
+
+namespace korvel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(HostCommandLine, HelpAndVersion) {
+    const auto help = runCommand("'" + hostBinaryPath().string() + "' --help");
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* word : {"play", "model", "--plugin", "--version"}) {
+        SCOPED_TRACE(word);
+        EXPECT_NE(help.output.find(word), std::string::npos) << help.output;
+    }
+    const auto playHelp = runCommand("'" + hostBinaryPath().string() + "' play --help");
+    EXPECT_EQ(playHelp.exitCode, 0);
+    EXPECT_NE(playHelp.output.find("NAME.png"), std::string::npos) << playHelp.output;
+
+    const auto version = runCommand("'" + hostBinaryPath().string() + "' --version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, "korvel-host 1.0.0.61\n");
+}
+
+TEST(HostCommandLine, PlayWithoutArgumentsWritesAPictureBesideEveryDrawLog) {
+    const fs::path scratch = fs::temp_directory_path() / "korvel-play-pictures-test";
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    const auto result = runCommand("cd '" + scratch.string() + "' && '" + hostBinaryPath().string() + "' play 2>&1");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+
+    std::set<std::string> logs;
+    std::set<std::string> pictures;
+    for (const auto& entry : fs::directory_iterator(scratch / "out")) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".draws.txt")) logs.insert(name.substr(0, name.size() - 10));
+        if (name.ends_with(".png")) pictures.insert(name.substr(0, name.size() - 4));
+    }
+    EXPECT_GE(logs.size(), 9U);
+    for (const auto& name : logs) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(pictures.count(name)) << "no " << name << ".png beside " << name << ".draws.txt";
+    }
+
+    // The match end: the default box over the game at the top right; the scoreboard closed: the bare game.
+    auto matchEnd = host::readPng(scratch / "out" / "04-match-end.png");
+    auto closed = host::readPng(scratch / "out" / "03-scoreboard-closed.png");
+    ASSERT_TRUE(matchEnd) << matchEnd.error();
+    ASSERT_TRUE(closed) << closed.error();
+    EXPECT_EQ(matchEnd->width(), 1920);
+    EXPECT_EQ(matchEnd->height(), 1080);
+    const host::Picture bare = barePitch(Vector2{1920, 1080});
+    EXPECT_EQ(differ(closed.value(), bare).count, 0);
+    const Difference overlay = differ(matchEnd.value(), bare);
+    EXPECT_EQ(overlay.left, 1670) << describe(overlay);
+    EXPECT_EQ(overlay.top, 0) << describe(overlay);
+    EXPECT_EQ(overlay.right, 1920) << describe(overlay);
+    EXPECT_EQ(overlay.bottom, 250) << describe(overlay);
+    // Six rows of white text under the title.
+    for (int row = 0; row < 6; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_GT(brightPixels(matchEnd.value(), 1685, 50 + 20 * row, 1919, 50 + 20 * row + 20), 60);
+    }
+    fs::remove_all(scratch);
+}
+
+}  // namespace
+}  // namespace korvel::test
