@@ -23,6 +23,12 @@ test: build
 
 demo: build
 	@$(BUILD)/bin/korvel-host play --out out
+	@echo "pictures, one per snapshot beside its draw log:"
+	@for picture in out/*.png; do echo "  $(CURDIR)/$$picture"; done
+
+# The README's pictures, from docs/readme-pictures.json.
+docs-pictures: build
+	@scripts/docs-pictures $(BUILD)/bin/korvel-host
 
 asan:
 	@$(MAKE) test PRESET=asan

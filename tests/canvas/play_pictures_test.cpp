@@ -72,5 +72,17 @@ TEST(HostCommandLine, PlayWithoutArgumentsWritesAPictureBesideEveryDrawLog) {
     fs::remove_all(scratch);
 }
 
+TEST(HostCommandLine, TheReadmePicturesScenarioStillPlays) {
+    // scripts/docs-pictures refreshes docs/ from this file; keep it runnable as the format moves on.
+    const fs::path scratch = fs::temp_directory_path() / "korvel-readme-pictures-test";
+    fs::remove_all(scratch);
+    const auto result = runCommand("'" + hostBinaryPath().string() + "' play '" +
+                                   (sourceDir() / "docs" / "readme-pictures.json").string() + "' --out '" +
+                                   scratch.string() + "' 2>&1");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(fs::exists(scratch / "overlay-match-end.png"));
+    fs::remove_all(scratch);
+}
+
 }  // namespace
 }  // namespace korvel::test
