@@ -6,9 +6,15 @@ find_package(Threads REQUIRED)
 if(NOT WIN32)
   pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
   pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
-  # libimgui.a needs Debian's libstb.a after it for the font rasteriser and rect packer.
+  # libimgui.a needs Debian's libstb.a after it for the font rasteriser and rect packer. Both
+  # archives by path: imgui.pc's -lstb would pick libstb.so, and a module's Dear ImGui must stay
+  # wholly its own (no run-time dependency, nothing shared with the host).
+  find_library(KORVEL_IMGUI_ARCHIVE NAMES libimgui.a HINTS ${IMGUI_LIBRARY_DIRS} REQUIRED)
+  find_library(KORVEL_STB_ARCHIVE NAMES libstb.a HINTS ${STB_LIBRARY_DIRS} REQUIRED)
   add_library(korvel_imgui INTERFACE)
-  target_link_libraries(korvel_imgui INTERFACE PkgConfig::IMGUI PkgConfig::STB)
+  target_include_directories(korvel_imgui INTERFACE ${IMGUI_INCLUDE_DIRS} ${STB_INCLUDE_DIRS})
+  target_compile_options(korvel_imgui INTERFACE ${IMGUI_CFLAGS_OTHER})
+  target_link_libraries(korvel_imgui INTERFACE ${KORVEL_IMGUI_ARCHIVE} ${KORVEL_STB_ARCHIVE} m)
 endif()
 
 if(KORVEL_BUILD_HOST)

@@ -15,14 +15,13 @@ namespace korvel::host {
 BakkesMod::Plugin::PluginSettingsWindow* findSettingsWindow(BakkesMod::Plugin::BakkesModPlugin* plugin) {
     if (plugin == nullptr) return nullptr;
     // The base's type information lives only in modules, so a plain dynamic_cast cannot be linked
-    // here. The object names its own complete type; cast from that instead.
-    void* complete = dynamic_cast<void*>(plugin);
-    const auto* completeType = dynamic_cast<const abi::__class_type_info*>(&typeid(*plugin));
+    // here. The object names its own complete type; search that type's bases for the panel, as
+    // exception matching does (a dynamic cast whose source is the complete object finds nothing).
+    void* found = dynamic_cast<void*>(plugin);
     const auto* panelType =
         dynamic_cast<const abi::__class_type_info*>(&typeid(BakkesMod::Plugin::PluginSettingsWindow));
-    if (completeType == nullptr || panelType == nullptr) return nullptr;
-    return static_cast<BakkesMod::Plugin::PluginSettingsWindow*>(
-        abi::__dynamic_cast(complete, completeType, panelType, -1));
+    if (panelType == nullptr || !typeid(*plugin).__do_upcast(panelType, &found)) return nullptr;
+    return static_cast<BakkesMod::Plugin::PluginSettingsWindow*>(found);
 }
 
 PluginSession::PluginSession(HostState& host, std::unique_ptr<LoadedModule> module)

@@ -22,6 +22,7 @@ GuiContext::GuiContext(const GuiContextOptions& options) : context_(nullptr) {
     io.LogFilename = nullptr;
     io.DisplaySize = options.displaySize;
     io.DeltaTime = options.frameSeconds;
+    ImGui::GetStyle().AntiAliasedLinesUseTex = false;
     std::error_code error;
     if (options.useSystemFont && std::filesystem::is_regular_file(kSystemFontPath, error)) {
         font_ = io.Fonts->AddFontFromFileTTF(kSystemFontPath, options.fontSize);

@@ -1,6 +1,7 @@
 // RGBA pictures in memory.
 #include "host/gui/picture.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 
@@ -36,6 +37,21 @@ void Picture::set(int x, int y, Rgba color) {
     bytes_[offset + 1] = color.green;
     bytes_[offset + 2] = color.blue;
     bytes_[offset + 3] = color.alpha;
+}
+
+Picture Picture::crop(int x, int y, int width, int height) const {
+    const auto cut = [](long long value, long long low, long long high) {
+        return static_cast<int>(std::clamp(value, low, high));
+    };
+    const int left = cut(x, 0, width_);
+    const int top = cut(y, 0, height_);
+    const int right = cut(static_cast<long long>(x) + std::max(width, 0), left, width_);
+    const int bottom = cut(static_cast<long long>(y) + std::max(height, 0), top, height_);
+    Picture part(right - left, bottom - top);
+    for (int row = top; row < bottom; ++row) {
+        for (int column = left; column < right; ++column) part.set(column - left, row - top, at(column, row));
+    }
+    return part;
 }
 
 }  // namespace korvel::host

@@ -24,6 +24,8 @@ public:
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     Rgba at(int x, int y) const;
     void set(int x, int y, Rgba color);
+    // The part inside the rectangle, cut to the picture's bounds.
+    Picture crop(int x, int y, int width, int height) const;
 
     friend bool operator==(const Picture&, const Picture&) = default;
 

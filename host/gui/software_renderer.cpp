@@ -30,6 +30,11 @@ Result<std::unique_ptr<SoftwareRenderer>> SoftwareRenderer::create(ImGuiContext*
     }
     renderer->backendReady_ = ImGui_ImplSDLRenderer_Init(renderer->renderer_);
     if (!renderer->backendReady_) return Error{"cannot start the imgui renderer backend"};
+    // Draw commands take the font texture's ID when they are recorded, so it must exist before the
+    // first frame that this renderer will draw.
+    if (!ImGui_ImplSDLRenderer_CreateDeviceObjects()) {
+        return Error{"cannot upload the font atlas: " + std::string(SDL_GetError())};
+    }
     return renderer;
 }
 
@@ -58,8 +63,6 @@ Picture SoftwareRenderer::render(Rgba background) {
 
 Picture SoftwareRenderer::render(ImDrawData& drawData, Rgba background) {
     CurrentGuiContext current(context_);
-    // Uploads the font atlas on first use.
-    ImGui_ImplSDLRenderer_NewFrame();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, background.red, background.green, background.blue, background.alpha);
     SDL_RenderClear(renderer_);

@@ -13,8 +13,9 @@ struct SDL_Renderer;
 
 namespace korvel::host {
 
-// Bound to one ImGui context, whose font atlas becomes a texture of this renderer. The context must
-// outlive the renderer.
+// Bound to one ImGui context, whose font atlas becomes a texture of this renderer. Create it before
+// the frames it is to draw: their commands name the font texture as it was when they were recorded.
+// The context must outlive the renderer.
 class SoftwareRenderer {
 public:
     static Result<std::unique_ptr<SoftwareRenderer>> create(ImGuiContext* context, int width, int height);

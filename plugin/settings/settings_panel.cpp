@@ -2,7 +2,7 @@
 #include <imgui.h>
 
 #include <array>
-#include <optional>
+#include <cstddef>
 
 #include "plugin/korvel_rating_plugin.h"
 #include "plugin/rating/saturating.h"
@@ -43,20 +43,25 @@ void drawRow(const PanelRow& row, CVarWrapper& variable) {
     if (ImGui::IsItemHovered()) ImGui::SetTooltip(row.tooltip);
 }
 
+// Draws row `index` and, if its variable exists, everything after it. Each row's handle is a local of
+// its own call, obtained without a copy, so every handle stays held until the draw ends and the
+// handles are released latest first, also when a host call throws.
+void drawRowsFrom(CVarManagerWrapper& variables, std::size_t index) {
+    if (index == kPanelRows.size()) {
+        ImGui::Separator();
+        ImGui::LabelText("", "Plugin made by Orrenby");
+        ImGui::LabelText("", "Original Pelmar plugin by Tuvallo");
+        return;
+    }
+    CVarWrapper variable = variables.getCvar(kPanelRows[index].variable);
+    if (!variable) return;
+    drawRow(kPanelRows[index], variable);
+    drawRowsFrom(variables, index + 1);
+}
+
 }  // namespace
 
-void KorvelRatingPlugin::drawSettings() {
-    // Handles stay held until the draw ends and are released latest first, as array elements are.
-    std::array<std::optional<CVarWrapper>, kPanelRows.size()> handles;
-    for (std::size_t i = 0; i < kPanelRows.size(); ++i) {
-        CVarWrapper& variable = handles[i].emplace(variableManager->getCvar(kPanelRows[i].variable));
-        if (!variable) return;
-        drawRow(kPanelRows[i], variable);
-    }
-    ImGui::Separator();
-    ImGui::LabelText("", "Plugin made by Orrenby");
-    ImGui::LabelText("", "Original Pelmar plugin by Tuvallo");
-}
+void KorvelRatingPlugin::drawSettings() { drawRowsFrom(*variableManager, 0); }
 
 std::string KorvelRatingPlugin::panelName() { return "Korvel Rating"; }
 

@@ -1,0 +1,66 @@
+// The module's ImGui context pointer: adopted from the host, separate from the host's own.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cstdint>
+
+#include "host/gui/gui_context.h"
+#include "tests/panel/panel_fixture.h"
+#include "tests/support/test_paths.h"
+
+namespace korvel::test {
+namespace {
+
+TEST(PanelContext, PanelNameNeedsNoContext) {
+    PluginHarness harness;
+    auto* panel = harness.session().settingsWindow();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->panelName(), "Korvel Rating");
+    EXPECT_EQ(panel->panelName(), "Korvel Rating");
+}
+
+TEST(PanelContext, AdoptingLeavesTheHostsCurrentContextAlone) {
+    PluginHarness harness;
+    auto* panel = harness.session().settingsWindow();
+    ASSERT_NE(panel, nullptr);
+    host::GuiContext mine;
+    host::GuiContext handedOver;
+    host::CurrentGuiContext current(mine.get());
+    panel->adoptGuiContext(reinterpret_cast<std::uintptr_t>(handedOver.get()));
+    EXPECT_EQ(ImGui::GetCurrentContext(), mine.get());
+    host::SettingsWindowHost window(*panel);
+    window.frame();
+    EXPECT_EQ(ImGui::GetCurrentContext(), mine.get());
+    EXPECT_FALSE(window.panelTexts().empty());
+}
+
+TEST(PanelContext, ASecondContextReceivesTheNextDraw) {
+    PanelHost host;
+    host.window().frame();
+    const int firstFrames = host.window().frameCount();
+    const std::size_t firstTexts = host.window().panelTexts().size();
+    auto* panel = host.harness().session().settingsWindow();
+    ASSERT_NE(panel, nullptr);
+    // The second window adopts its own context; the widgets of its frames land there.
+    host::SettingsWindowHost second(*panel);
+    second.frame();
+    EXPECT_EQ(second.panelTexts().size(), firstTexts);
+    ASSERT_NE(second.settingsView(), nullptr);
+    EXPECT_GT(second.settingsView()->contentHeight, 0.0F);
+    ASSERT_TRUE(second.click("Always on"));
+    EXPECT_EQ(host.value("kr_alwaysOn"), "1");
+    EXPECT_EQ(host.window().frameCount(), firstFrames);
+}
+
+TEST(PanelContext, TheModuleExportsNoImGuiSymbol) {
+    const auto all = runCommand("nm -D " + pluginModulePath().string() + " 2>&1");
+    ASSERT_EQ(all.exitCode, 0) << all.output;
+    EXPECT_NE(all.output.find("getPlugin"), std::string::npos) << all.output;
+    for (const char* needle : {"ImGui", "imgui", "ImFont", "ImDraw", "stbtt", "stbrp"}) {
+        SCOPED_TRACE(needle);
+        EXPECT_EQ(all.output.find(needle), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace korvel::test

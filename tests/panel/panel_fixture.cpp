@@ -1,0 +1,56 @@
+// Test hosts for the settings panel.
+#include "tests/panel/panel_fixture.h"
+
+#include <stdexcept>
+
+#include "host/core/plugin_session.h"
+#include "pluginsdk/cvar_manager_wrapper.h"
+#include "tests/support/test_paths.h"
+
+namespace korvel::test {
+
+PanelHost::PanelHost(std::vector<std::pair<std::string, std::string>> presets) : harness_(std::move(presets)) {
+    auto opened = host::SettingsWindowHost::open(harness_.session());
+    if (!opened) throw std::runtime_error(opened.error());
+    window_ = std::move(opened.value());
+}
+
+std::string PanelHost::value(const std::string& name) {
+    const host::Setting* setting = harness_.host().settings().find(name);
+    return setting != nullptr ? setting->text : "(missing)";
+}
+
+std::vector<std::string> PanelHost::writes() { return harness_.host().trace().matching("setValue"); }
+
+const std::vector<std::pair<std::string, std::string>>& panelVariables() {
+    static const std::vector<std::pair<std::string, std::string>> variables{
+        {"kr_enableBool", "1"}, {"kr_alwaysOn", "0"}, {"kr_bgOpacity", "173"}, {"kr_bgWidth", "300"},
+        {"kr_bgHeight", "250"}, {"kr_bgX", "87.0"},   {"kr_bgY", "0.0"}};
+    return variables;
+}
+
+PartialPanel::PartialPanel(const std::vector<std::string>& registered) {
+    for (const auto& [name, text] : panelVariables()) {
+        for (const std::string& wanted : registered) {
+            if (wanted == name) host_.settings().registerSetting(name, text, "", host::SettingFlags{});
+        }
+    }
+    host_.trace().setEnabled(true);
+    auto loaded = host::loadModule(pluginModulePath());
+    if (!loaded) throw std::runtime_error(loaded.error());
+    module_ = std::move(loaded.value());
+    plugin_ = *module_->descriptor().createEntry();
+    plugin_->variableManager = std::make_shared<CVarManagerWrapper>(host_);
+    panel_ = host::findSettingsWindow(plugin_.get());
+    if (panel_ == nullptr) throw std::runtime_error("the plugin has no settings panel");
+    window_ = std::make_unique<host::SettingsWindowHost>(*panel_);
+}
+
+PartialPanel::~PartialPanel() {
+    window_.reset();
+    module_->descriptor().releaseEntry();
+    plugin_.reset();
+    module_.reset();
+}
+
+}  // namespace korvel::test
