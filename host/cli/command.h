@@ -27,6 +27,7 @@ CLI::App* addCommand(CLI::App& app, const std::string& name, const std::string& 
 void addModelCommand(CLI::App& app, Outcome& outcome);
 void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
 void addPlayCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
+void addPanelCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
 void printVersion(const GlobalOptions& global, Outcome& outcome);
 
 }  // namespace korvel::cli

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     addPlayCommand(app, global, outcome);
     addRateCommand(app, global, outcome);
     addLiveCommand(app, global, outcome);
+    addPanelCommand(app, global, outcome);
 
     try {
         app.parse(argc, argv);

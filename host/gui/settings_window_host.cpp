@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "host/core/plugin_session.h"
+#include "host/gui/panel_script.h"
 
 namespace korvel::host {
 
@@ -199,11 +200,7 @@ std::string SettingsWindowHost::unknownLabel(std::string_view label) {
     const auto known = labels();
     pointer_ = pointer;
     pointerDown_ = down;
-    std::string message = "no widget labelled " + quoteLabel(label) + " in the settings panel";
-    if (known.empty()) return message + " (it shows no widgets)";
-    message += "; its widgets are";
-    for (std::size_t i = 0; i < known.size(); ++i) message += (i == 0 ? " " : ", ") + quoteLabel(known[i]);
-    return message;
+    return unknownLabelMessage(label, known);
 }
 
 Result<Done> SettingsWindowHost::click(std::string_view label) {
@@ -279,6 +276,11 @@ Result<Done> SettingsWindowHost::drag(std::string_view label, int value) {
                      std::to_string(*now)};
     }
     return Done{};
+}
+
+Picture SettingsWindowHost::snapshot() {
+    frame();
+    return render();
 }
 
 Picture SettingsWindowHost::render() {

@@ -90,6 +90,8 @@ public:
     // The last frame's draw list of the settings window (null before the first frame).
     const ImDrawList* settingsDrawList() const;
 
+    // One more frame with the pointer as it stands, as a picture: what the window shows after a script.
+    Picture snapshot();
     // The last frame as a picture (runs a frame first if none has run); empty when no renderer could be made.
     Picture render();
 

@@ -1,0 +1,127 @@
+// panel: the plugin's settings panel drawn headless after scripted clicks, drags and hovers.
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/cli/command.h"
+#include "host/core/host_state.h"
+#include "host/core/plugin_session.h"
+#include "host/gui/panel_script.h"
+#include "host/gui/png_writer.h"
+#include "host/gui/settings_window_host.h"
+
+namespace korvel::cli {
+
+namespace {
+
+struct PanelOptions {
+    std::vector<std::string> clicks;
+    std::vector<std::string> drags;
+    std::vector<std::string> hovers;
+    std::vector<std::string> sets;
+    std::string out = "out/panel.png";
+};
+
+void fail(Outcome& outcome, ExitCode code, const std::string& message) {
+    std::cerr << "korvel-host panel: " << message << '\n';
+    outcome.exitCode = code;
+}
+
+// The inputs in command-line order, whatever options they came from.
+Result<std::vector<host::PanelInput>> scriptInOrder(CLI::App& command, const PanelOptions& options) {
+    std::vector<host::PanelInput> inputs;
+    std::size_t click = 0;
+    std::size_t drag = 0;
+    std::size_t hover = 0;
+    for (const CLI::Option* option : command.parse_order()) {
+        const std::string name = option->get_name();
+        if (name == "--click") {
+            inputs.push_back({host::PanelInput::Kind::Click, options.clicks.at(click++), 0});
+        } else if (name == "--hover") {
+            inputs.push_back({host::PanelInput::Kind::Hover, options.hovers.at(hover++), 0});
+        } else if (name == "--drag") {
+            auto parsed = host::parseDragInput(options.drags.at(drag++));
+            if (!parsed) return Error{parsed.error()};
+            inputs.push_back(*parsed);
+        }
+    }
+    return inputs;
+}
+
+std::string registeredNames(const host::SettingStore& settings) {
+    std::string names;
+    for (const host::Setting* setting : settings.all()) {
+        if (setting->registered) names += (names.empty() ? "" : ", ") + setting->name;
+    }
+    return names;
+}
+
+void runPanel(CLI::App& command, const GlobalOptions& global, const PanelOptions& options, Outcome& outcome) {
+    auto script = scriptInOrder(command, options);
+    if (!script) return fail(outcome, kUsage, script.error());
+
+    host::HostState host;
+    std::vector<std::string> setNames;
+    for (const std::string& assignment : options.sets) {
+        const auto equals = assignment.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            return fail(outcome, kUsage, "--set \"" + assignment + "\" is not NAME=VALUE");
+        }
+        setNames.push_back(assignment.substr(0, equals));
+        // Held before the module loads, as the host's configuration would hold it.
+        host.settings().supply(setNames.back(), assignment.substr(equals + 1));
+    }
+
+    auto session = host::PluginSession::start(host, global.modulePath());
+    if (!session) return fail(outcome, kFailure, session.error());
+    for (const std::string& name : setNames) {
+        if (host.settings().find(name) == nullptr) {
+            return fail(outcome, kUsage,
+                        "unknown setting \"" + name + "\"; the plugin's settings are " + registeredNames(host.settings()));
+        }
+    }
+    auto window = host::SettingsWindowHost::open(**session);
+    if (!window) return fail(outcome, kFailure, window.error());
+
+    if (!script->empty()) {
+        const auto known = (*window)->labels();
+        const auto unknown = host::unknownLabels(*script, known);
+        if (!unknown.empty()) return fail(outcome, kUsage, host::unknownLabelMessage(unknown.front(), known));
+    }
+    auto done = host::runPanelScript(**window, *script);
+    if (!done) return fail(outcome, kFailure, done.error());
+
+    // The picture shows the window after the script; the pointer stays only where a hover left it.
+    const bool hoverLast = !script->empty() && script->back().kind == host::PanelInput::Kind::Hover;
+    if (!hoverLast) (*window)->parkPointer();
+    auto written = host::writePng((*window)->snapshot(), options.out);
+    if (!written) return fail(outcome, kFailure, written.error());
+    std::cerr << "korvel-host panel: picture " << written->string() << '\n';
+    for (const std::string& line : host::settingValueLines(host.settings())) std::cout << line << '\n';
+}
+
+}  // namespace
+
+void addPanelCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome) {
+    auto options = std::make_shared<PanelOptions>();
+    CLI::App* command = addCommand(app, "panel",
+                                   "Draw the plugin's settings panel headless after scripted input, write the "
+                                   "picture and print the setting values");
+    command->add_option("--click", options->clicks, "click the widget with this label (repeatable)")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    command->add_option("--drag", options->drags, "drag the slider LABEL to VALUE: LABEL=VALUE (repeatable)")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    command->add_option("--hover", options->hovers, "rest the pointer on the widget with this label (repeatable)")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    command->add_option("--set", options->sets, "a setting value the host holds before loading: NAME=VALUE (repeatable)")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    command->add_option("--out", options->out, "picture file to write (PNG)")->capture_default_str();
+    command->callback([command, &global, options, &outcome] { runPanel(*command, global, *options, outcome); });
+}
+
+}  // namespace korvel::cli
