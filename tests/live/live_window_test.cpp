@@ -3,6 +3,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "host/gui/png_writer.h"
 #include "tests/support/test_paths.h"
@@ -11,19 +14,36 @@ namespace {
 
 using korvel::test::runCommand;
 
+// Under the sanitizer build the window's process runs without the leak check: SDL's X11 start
+// connects to D-Bus, whose library keeps its buffers for the process's life, and those blocks cannot
+// be told from ours by stack (the fast unwinder stops in uninstrumented code; the slow one makes the
+// software renderer too slow to finish). Memory errors are still checked; the host code the window
+// uses is leak-checked by its own suites.
+std::string sanitizerEnvironment() {
+#if defined(KORVEL_SANITIZE)
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return "env ASAN_OPTIONS='" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0' ";
+#else
+    return {};
+#endif
+}
+
 bool haveVirtualDisplay() { return runCommand("command -v xvfb-run >/dev/null 2>&1").exitCode == 0; }
 
 class LiveWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / "korvel-live-test";
+        // ctest runs these cases as parallel processes: each gets its own folder.
+        folder = std::filesystem::temp_directory_path() /
+                 ("korvel-live-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "-" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
     std::string live(const std::string& arguments) {
-        return korvel::test::hostBinaryPath().string() + " live --plugin " +
+        return sanitizerEnvironment() + korvel::test::hostBinaryPath().string() + " live --plugin " +
                korvel::test::pluginModulePath().string() + " " + arguments;
     }
 
@@ -63,8 +83,8 @@ TEST_F(LiveWindow, OverlayAppearsAfterTheMatchEnds) {
 
     // The default box starts at 87% of the width and is 250 high: sample well inside it.
     const int boxLeft = 1280 * 87 / 100;
-    const int darkBefore = brightness(first.value(), boxLeft + 150, 200, 20);
-    const int darkAfter = brightness(second.value(), boxLeft + 150, 200, 20);
+    const int darkBefore = brightness(first.value(), boxLeft + 100, 200, 20);
+    const int darkAfter = brightness(second.value(), boxLeft + 100, 200, 20);
     EXPECT_LT(darkAfter * 2, darkBefore) << "before " << darkBefore << ", after " << darkAfter;
     // Left of the box nothing changes.
     EXPECT_EQ(brightness(first.value(), boxLeft - 60, 200, 20), brightness(second.value(), boxLeft - 60, 200, 20));
