@@ -34,6 +34,10 @@ Result<std::unique_ptr<LoadedModule>> loadModule(const std::filesystem::path& pa
     }
     // dlopen searches the library path for names without a slash; a module is always a file.
     const std::string openPath = path.has_parent_path() ? shown : "./" + shown;
+    // The same module opened twice is one copy with one plugin instance, which two sessions would share.
+    void* already = dlopen(openPath.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    const bool alreadyLoaded = already != nullptr;
+    if (already != nullptr) dlclose(already);
     dlerror();
     void* handle = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
@@ -68,6 +72,8 @@ Result<std::unique_ptr<LoadedModule>> loadModule(const std::filesystem::path& pa
     if (descriptor->createEntry == nullptr || descriptor->releaseEntry == nullptr) {
         return fail("the descriptor has no create or release entry");
     }
+
+    if (alreadyLoaded) return fail("it is already loaded in this host");
 
     ModuleInfo info{descriptor->interfaceVersion, descriptor->sourcePath, descriptor->classText,
                     descriptor->displayText,      descriptor->versionText, descriptor->typeCode};

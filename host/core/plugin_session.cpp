@@ -25,7 +25,7 @@ BakkesMod::Plugin::PluginSettingsWindow* findSettingsWindow(BakkesMod::Plugin::B
 }
 
 PluginSession::PluginSession(HostState& host, std::unique_ptr<LoadedModule> module)
-    : host_(&host), module_(std::move(module)), game_(std::make_unique<ModuleGame>(host)), info_(module_->info()) {}
+    : module_(std::move(module)), game_(std::make_unique<ModuleGame>(host)), info_(module_->info()) {}
 
 Result<std::unique_ptr<PluginSession>> PluginSession::start(HostState& host,
                                                             const std::filesystem::path& modulePath) {

@@ -45,7 +45,6 @@ public:
 private:
     PluginSession(HostState& host, std::unique_ptr<LoadedModule> module);
 
-    HostState* host_;
     std::unique_ptr<LoadedModule> module_;
     std::unique_ptr<ModuleGame> game_;
     std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> plugin_;

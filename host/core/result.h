@@ -25,6 +25,8 @@ public:
     const T& value() const { assert(ok()); return std::get<T>(state_); }
     T& operator*() { return value(); }
     T* operator->() { return &value(); }
+    const T& operator*() const { return value(); }
+    const T* operator->() const { return &value(); }
 
     const std::string& error() const { assert(!ok()); return std::get<Error>(state_).message; }
 

@@ -123,3 +123,18 @@ TEST_F(ModuleLifetime, DescriptorHoldsExactlyTheTableValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// One module file gives one plugin instance per process, so a second session of it is refused.
+TEST(ModuleLoading, TheSameModuleIsNotLoadedTwice) {
+    auto first = korvel::host::loadModule(korvel::test::pluginModulePath());
+    ASSERT_TRUE(first) << first.error();
+    auto second = korvel::host::loadModule(korvel::test::pluginModulePath());
+    ASSERT_FALSE(second);
+    EXPECT_NE(second.error().find("already loaded in this host"), std::string::npos) << second.error();
+    first.value().reset();
+    EXPECT_TRUE(korvel::host::loadModule(korvel::test::pluginModulePath()));
+}
+
+}  // namespace
