@@ -18,9 +18,11 @@ namespace {
 const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF, 0x0400, 0x04FF,
                                 0x2000, 0x206F, 0xFFFD, 0xFFFD, 0};
 
+// The atlas holds every baked size at once, so both the largest size and the number of sizes are
+// bounded: at most about 60 MB of texture whatever scales a module asks for.
 constexpr int kMinSizeKey = 8;     // 4 px
-constexpr int kMaxSizeKey = 320;   // 160 px; larger text is scaled up from this
-constexpr std::size_t kMaxBakedSizes = 16;
+constexpr int kMaxSizeKey = 128;   // 64 px; larger text is scaled up from this
+constexpr std::size_t kMaxBakedSizes = 8;
 
 }  // namespace
 
