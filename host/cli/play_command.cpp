@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/cli/command.h"
+#include "host/gui/settings_panel_driver.h"
 #include "host/scenario/builtin_scenario.h"
 #include "host/scenario/picture_sink.h"
 #include "host/scenario/scenario_reader.h"
@@ -36,8 +37,10 @@ int play(const PlayOptions& options, const GlobalOptions& global) {
         std::cerr << "korvel-host play: " << pictures.error() << '\n';
         return kFailure;
     }
+    host::SettingsPanelDriver panel;
     host::RunOptions run;
     run.modulePath = global.modulePath();
+    run.panel = &panel;
     run.pictureSinks.push_back(pictures->get());
     auto report = host::runScenario(*scenario, std::move(run));
     if (!report) {

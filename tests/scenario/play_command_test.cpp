@@ -163,7 +163,7 @@ TEST_F(PlayCommand, FailuresExitWithOneClearLineAndWriteNothing) {
     writeFile(scratch_ / "bad-json.json", "{\"steps\": [\n  {\"frames\": 1}\n  {\"frames\": 2}\n]}");
     // Valid, but fails while running: every snapshot taken before the failure is dropped too.
     writeFile(scratch_ / "bad-set.json", R"({"steps": [{"snapshot": "before"}, {"set": {"kr_nothing": 1}}]})");
-    writeFile(scratch_ / "panel.json", R"({"steps": [{"snapshot": "before"}, {"panel": {"hover": "Always on"}}]})");
+    writeFile(scratch_ / "panel.json", R"({"steps": [{"snapshot": "before"}, {"panel": {"hover": "Always"}}]})");
     struct Case {
         std::string arguments;
         std::string message;
@@ -177,7 +177,9 @@ TEST_F(PlayCommand, FailuresExitWithOneClearLineAndWriteNothing) {
          "korvel-host play: bad-json.json:3:3: malformed JSON: syntax error while parsing array - unexpected '{'; "
          "expected ']'\n"},
         {"bad-set.json", "korvel-host play: bad-set.json: steps[1].set.kr_nothing: no setting of that name is registered\n"},
-        {"panel.json", "korvel-host play: panel.json: steps[1].panel: panel steps need the GUI runtime"},
+        {"panel.json",
+         "korvel-host play: panel.json: steps[1].panel: no widget labelled \"Always\" in the settings panel; its "
+         "widgets are \"Enable plugin\", \"Always on\","},
         {"missing.json", "korvel-host play: missing.json: cannot open the file (no such file, or not readable)\n"},
         {"--plugin /nowhere/KorvelRatingPlugin.so", "/nowhere/KorvelRatingPlugin.so"},
     };
