@@ -46,9 +46,9 @@ ListWriter entry(const Line& line) {
 std::vector<std::uint8_t> matchFile(const std::vector<Line>& lines) {
     std::vector<ListWriter> entries;
     for (const Line& line : lines) entries.push_back(entry(line));
-    ReplaySpec spec;
-    spec.properties = ListWriter().intProp("TeamSize", 2).arrayProp("PlayerStats", entries).bytes();
-    return buildReplay(spec);
+    ReplaySpec layout;
+    layout.properties = ListWriter().intProp("TeamSize", 2).arrayProp("PlayerStats", entries).bytes();
+    return buildReplay(layout);
 }
 
 const std::vector<Line> kMatch = {
@@ -271,10 +271,10 @@ TEST_F(RateCommandTest, CsvHasOneLinePerPlayerAndOnePerFileWithout) {
 }
 
 TEST_F(RateCommandTest, BadCrcIsAnErrorUnlessAccepted) {
-    ReplaySpec spec;
-    spec.properties = ListWriter().arrayProp("PlayerStats", {entry({"Alpha", 0, 1, 0, 0, 1})}).bytes();
-    spec.validCrc = false;
-    const std::string file = write("crc.replay", buildReplay(spec));
+    ReplaySpec layout;
+    layout.properties = ListWriter().arrayProp("PlayerStats", {entry({"Alpha", 0, 1, 0, 0, 1})}).bytes();
+    layout.validCrc = false;
+    const std::string file = write("crc.replay", buildReplay(layout));
     const RunResult strict = run(file);
     EXPECT_EQ(strict.exitCode, 1);
     EXPECT_NE(strict.out.find("header crc mismatch at offset 4"), std::string::npos) << strict.out;

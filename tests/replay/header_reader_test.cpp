@@ -76,11 +76,11 @@ TEST(HeaderReader, ReadsNetVersionOnlyFromEngine868Licensee18) {
     } cases[] = {{867, 9, {}}, {868, 17, {}}, {868, 18, 0}, {868, 22, 7}, {868, 32, 11}, {0, 0, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.engine) + "." + std::to_string(c.licensee));
-        ReplaySpec spec = withProperties(ListWriter().intProp("TeamSize", 2));
-        spec.engine = c.engine;
-        spec.licensee = c.licensee;
-        spec.net = c.net;
-        const ReplayReadResult result = readSpec(spec);
+        ReplaySpec layout = withProperties(ListWriter().intProp("TeamSize", 2));
+        layout.engine = c.engine;
+        layout.licensee = c.licensee;
+        layout.net = c.net;
+        const ReplayReadResult result = readSpec(layout);
         ASSERT_TRUE(result.readable()) << result.error;
         EXPECT_EQ(result.header.engineVersion, c.engine);
         EXPECT_EQ(result.header.licenseeVersion, c.licensee);
@@ -96,12 +96,12 @@ TEST(HeaderReader, Version0FilesHaveFourByteBoolsAndOneStringBytes) {
         .legacyBoolProp("bTrue", 1)
         .byteOneStringProp("Platform", "OnlinePlatform_Steam")
         .intProp("After", 9);
-    ReplaySpec spec = withProperties(list);
-    spec.engine = 0;
-    spec.licensee = 0;
-    spec.net.reset();
+    ReplaySpec layout = withProperties(list);
+    layout.engine = 0;
+    layout.licensee = 0;
+    layout.net.reset();
 
-    const ReplayReadResult result = readSpec(spec);
+    const ReplayReadResult result = readSpec(layout);
     ASSERT_TRUE(result.readable()) << result.error;
     EXPECT_TRUE(result.header.legacyLayout());
     const PropertyList& top = result.header.properties;
@@ -177,18 +177,18 @@ TEST(HeaderReader, DecodesByTypeNotByTheStoredSize) {
 }
 
 TEST(HeaderReader, ReportsBytesLeftAfterThePropertyList) {
-    ReplaySpec spec = withProperties(ListWriter().intProp("TeamSize", 1));
-    spec.properties.insert(spec.properties.end(), {0xEE, 0xEE, 0xEE});
-    const ReplayReadResult result = readSpec(spec);
+    ReplaySpec layout = withProperties(ListWriter().intProp("TeamSize", 1));
+    layout.properties.insert(layout.properties.end(), {0xEE, 0xEE, 0xEE});
+    const ReplayReadResult result = readSpec(layout);
     ASSERT_TRUE(result.readable()) << result.error;
     ASSERT_EQ(result.warnings.size(), 1u);
     EXPECT_NE(result.warnings[0].find("3 unread header bytes after the property list"), std::string::npos);
 }
 
 TEST(HeaderReader, ReadsTheContentFields) {
-    ReplaySpec spec = withProperties(ListWriter());
-    spec.body = {9, 8, 7};
-    const std::vector<std::uint8_t> file = buildReplay(spec);
+    ReplaySpec layout = withProperties(ListWriter());
+    layout.body = {9, 8, 7};
+    const std::vector<std::uint8_t> file = buildReplay(layout);
     const ReplayReadResult result = readBytes(file);
     ASSERT_TRUE(result.readable()) << result.error;
     EXPECT_EQ(result.header.headerSize + 8, testing::headerEnd(file));

@@ -22,9 +22,9 @@ using testing::ReplaySpec;
 constexpr std::size_t kFirstKey = 48;
 
 std::vector<std::uint8_t> withRawProperties(const std::vector<std::uint8_t>& properties) {
-    ReplaySpec spec;
-    spec.properties = properties;
-    return buildReplay(spec);
+    ReplaySpec layout;
+    layout.properties = properties;
+    return buildReplay(layout);
 }
 
 std::vector<std::uint8_t> keyWithLength(std::int32_t length) {
@@ -127,9 +127,9 @@ TEST(HostileInput, NestingIsBoundedAndNamesThePath) {
 }
 
 TEST(HostileInput, HeaderCrcMismatchIsAnErrorUnlessAccepted) {
-    ReplaySpec spec = testing::modernMatch();
-    spec.validCrc = false;
-    const std::vector<std::uint8_t> file = buildReplay(spec);
+    ReplaySpec layout = testing::modernMatch();
+    layout.validCrc = false;
+    const std::vector<std::uint8_t> file = buildReplay(layout);
 
     const ReplayReadResult strict = readBytes(file);
     ASSERT_EQ(strict.status, ReplayStatus::Error);

@@ -48,9 +48,9 @@ TEST_F(ReplayFileTest, ReadsTheSameAsFromMemory) {
 }
 
 TEST_F(ReplayFileTest, ShortOrLongBodiesAreWarnings) {
-    testing::ReplaySpec spec = testing::modernMatch();
-    spec.body.assign(4096, 0x5A);
-    const std::vector<std::uint8_t> whole = testing::buildReplay(spec);
+    testing::ReplaySpec layout = testing::modernMatch();
+    layout.body.assign(4096, 0x5A);
+    const std::vector<std::uint8_t> whole = testing::buildReplay(layout);
     const std::size_t headerEnd = testing::headerEnd(whole);
 
     std::vector<std::uint8_t> longer = whole;
@@ -94,9 +94,9 @@ TEST_F(ReplayFileTest, ErrorsNameThePath) {
 }
 
 TEST_F(ReplayFileTest, ReadsOnlyTheHeaderOfALargeFile) {
-    testing::ReplaySpec spec = testing::modernMatch();
-    spec.body.clear();
-    const fs::path path = write("large.replay", testing::buildReplay(spec));
+    testing::ReplaySpec layout = testing::modernMatch();
+    layout.body.clear();
+    const fs::path path = write("large.replay", testing::buildReplay(layout));
     const std::uintmax_t headerAndFields = fs::file_size(path);
     fs::resize_file(path, std::uintmax_t{1} << 30);  // a sparse gigabyte after the header
 

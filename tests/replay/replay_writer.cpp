@@ -138,22 +138,22 @@ std::vector<std::uint8_t> ListWriter::bytes() const {
     return out.bytes();
 }
 
-std::vector<std::uint8_t> buildReplay(const ReplaySpec& spec) {
+std::vector<std::uint8_t> buildReplay(const ReplaySpec& layout) {
     ByteSink header;
-    header.u32(spec.engine);
-    header.u32(spec.licensee);
-    if (spec.net) header.u32(*spec.net);
-    header.narrow(spec.className);
-    header.raw(spec.properties);
+    header.u32(layout.engine);
+    header.u32(layout.licensee);
+    if (layout.net) header.u32(*layout.net);
+    header.narrow(layout.className);
+    header.raw(layout.properties);
 
     ByteSink file;
     file.u32(static_cast<std::uint32_t>(header.bytes().size()));
     const std::uint32_t crc = replayCrc(header.bytes());
-    file.u32(spec.validCrc ? crc : ~crc);
+    file.u32(layout.validCrc ? crc : ~crc);
     file.raw(header.bytes());
-    file.u32(static_cast<std::uint32_t>(spec.body.size()));
-    file.u32(replayCrc(spec.body));
-    file.raw(spec.body);
+    file.u32(static_cast<std::uint32_t>(layout.body.size()));
+    file.u32(replayCrc(layout.body));
+    file.raw(layout.body);
     return file.bytes();
 }
 
@@ -242,9 +242,9 @@ ReplaySpec modernMatch(std::size_t playerCount) {
         .strProp("PlayerName", "Alpha")
         .boolProp("bForfeit", false);
 
-    ReplaySpec spec;
-    spec.properties = top.bytes();
-    return spec;
+    ReplaySpec layout;
+    layout.properties = top.bytes();
+    return layout;
 }
 
 }  // namespace korvel::replay::testing

@@ -66,7 +66,7 @@ struct ReplaySpec {
     bool validCrc = true;
 };
 
-std::vector<std::uint8_t> buildReplay(const ReplaySpec& spec);
+std::vector<std::uint8_t> buildReplay(const ReplaySpec& layout);
 
 // Bytes from the start of the file to the end of the header data (8 + header size).
 std::size_t headerEnd(const std::vector<std::uint8_t>& file);

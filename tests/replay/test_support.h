@@ -15,14 +15,14 @@ inline ReplayReadResult readBytes(const std::vector<std::uint8_t>& file, ReadOpt
     return readReplayBytes(file, "synthetic.replay", options);
 }
 
-inline ReplayReadResult readSpec(const ReplaySpec& spec, ReadOptions options = {}) {
-    return readBytes(buildReplay(spec), options);
+inline ReplayReadResult readSpec(const ReplaySpec& layout, ReadOptions options = {}) {
+    return readBytes(buildReplay(layout), options);
 }
 
 inline ReplaySpec withProperties(const ListWriter& list) {
-    ReplaySpec spec;
-    spec.properties = list.bytes();
-    return spec;
+    ReplaySpec layout;
+    layout.properties = list.bytes();
+    return layout;
 }
 
 inline std::string joined(const std::vector<std::string>& lines) {
