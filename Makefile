@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CORPUS := $(abspath ../shared/replays)
 CORPUS_FLAG := $(if $(wildcard $(CORPUS)/expected.tsv),-DKORVEL_REPLAY_CORPUS=$(CORPUS),)
 
-.PHONY: all deps configure build test demo asan bench perf clean
+.PHONY: all deps configure build test test-windows demo asan bench perf clean
 
 all: build
 
@@ -20,6 +20,13 @@ build: configure
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
+
+# The module, SDK library, host and tests cross-built with MinGW-w64, then run under wine.
+test-windows:
+	@KORVEL_DEPS=windows scripts/bootstrap-deps
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows -j $(JOBS)
+	@scripts/run-windows-tests -j $(JOBS)
 
 demo: build
 	@$(BUILD)/bin/korvel-host play --out out

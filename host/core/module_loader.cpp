@@ -1,11 +1,10 @@
-// Module loading with dlopen and descriptor checks.
+// Module loading and descriptor checks; the platform's library calls are in dynamic_library_*.cpp.
 #include "host/core/module_loader.h"
-
-#include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <system_error>
+
+#include "host/core/dynamic_library.h"
 
 namespace korvel::host {
 
@@ -19,9 +18,9 @@ LoadedModule::LoadedModule(void* handle, const PluginDescriptor* descriptor, Mod
                            std::filesystem::path path)
     : handle_(handle), descriptor_(descriptor), info_(std::move(info)), path_(std::move(path)) {}
 
-LoadedModule::~LoadedModule() { dlclose(handle_); }
+LoadedModule::~LoadedModule() { closeLibrary(handle_); }
 
-void* LoadedModule::symbol(const char* name) const { return dlsym(handle_, name); }
+void* LoadedModule::symbol(const char* name) const { return findLibrarySymbol(handle_, name); }
 
 Result<std::unique_ptr<LoadedModule>> loadModule(const std::filesystem::path& path) {
     const std::string shown = path.string();
@@ -32,25 +31,17 @@ Result<std::unique_ptr<LoadedModule>> loadModule(const std::filesystem::path& pa
     if (!std::filesystem::is_regular_file(path, error)) {
         return Error{"cannot load module " + shown + ": not a regular file"};
     }
-    // dlopen searches the library path for names without a slash; a module is always a file.
-    const std::string openPath = path.has_parent_path() ? shown : "./" + shown;
     // The same module opened twice is one copy with one plugin instance, which two sessions would share.
-    void* already = dlopen(openPath.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    const bool alreadyLoaded = already != nullptr;
-    if (already != nullptr) dlclose(already);
-    dlerror();
-    void* handle = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* why = dlerror();
-        return Error{"cannot load module " + shown + ": not a loadable module (" +
-                     std::string(why != nullptr ? why : "unknown reason") + ")"};
-    }
+    const bool alreadyLoaded = isLibraryLoaded(path);
+    auto opened = openLibrary(path);
+    if (!opened) return Error{"cannot load module " + shown + ": not a loadable module (" + opened.error() + ")"};
+    void* handle = opened.value();
     const auto fail = [&](const std::string& why) {
-        dlclose(handle);
+        closeLibrary(handle);
         return Error{"cannot load module " + shown + ": " + why};
     };
 
-    const auto* descriptor = static_cast<const PluginDescriptor*>(dlsym(handle, "exports"));
+    const auto* descriptor = static_cast<const PluginDescriptor*>(findLibrarySymbol(handle, "exports"));
     if (descriptor == nullptr) return fail("it exports no `exports` descriptor");
     if (descriptor->interfaceVersion != kPluginInterfaceVersion) {
         return fail("interface version " + std::to_string(descriptor->interfaceVersion) + ", expected " +
@@ -80,13 +71,8 @@ Result<std::unique_ptr<LoadedModule>> loadModule(const std::filesystem::path& pa
     return std::make_unique<LoadedModule>(handle, descriptor, std::move(info), path);
 }
 
-const char* moduleFileSuffix() { return ".so"; }
-
 std::filesystem::path defaultModulePath() {
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    const auto folder = error ? std::filesystem::current_path() : self.parent_path();
-    return folder / (std::string("KorvelRatingPlugin") + moduleFileSuffix());
+    return runningBinaryFolder() / (std::string("KorvelRatingPlugin") + moduleFileSuffix());
 }
 
 }  // namespace korvel::host

@@ -41,7 +41,7 @@ private:
     std::filesystem::path path_;
 };
 
-// The class text must name the module file (KorvelRatingPlugin.so holds class KorvelRatingPlugin).
+// The class text must name the module file (KorvelRatingPlugin.so or .dll holds class KorvelRatingPlugin).
 Result<std::unique_ptr<LoadedModule>> loadModule(const std::filesystem::path& path);
 
 // Where the host looks for its plugin when none is named: next to the running binary.

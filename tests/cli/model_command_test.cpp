@@ -17,7 +17,7 @@ TEST(ModelCommand, SixCountsPrintShortestRoundTripValues) {
 }
 
 TEST(ModelCommand, RowsFromStandardInputAcceptSpacesAndCommas) {
-    const auto result = runCommand("printf '0 0 0 0 0 0\\n\\n8,8,0,20,0,0\\n' | " + host() + " model");
+    const auto result = runCommand(host() + " model", "0 0 0 0 0 0\n\n8,8,0,20,0,0\n");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output,
               "0 3.5714285 2.6000001 79.09117 41.3313\n"
@@ -35,16 +35,18 @@ TEST(ModelCommand, BadRowsAreUsageErrorsNamingTheRow) {
     struct Case {
         std::string command;
         std::string message;
+        std::string input = {};  // standard input, when the rows come from there
     };
     const Case cases[] = {
         {host() + " model 1 2 3 2>&1", "expected 6 integers"},
         {host() + " model 1 2 x 4 5 6 2>&1", "\"x\" is not an integer"},
-        {"printf '1 2 3 4 5 6\\n1 2\\n' | " + host() + " model 2>&1", "row 2: expected 6 integers"},
+        {host() + " model 2>&1", "row 2: expected 6 integers", "1 2 3 4 5 6\n1 2\n"},
         {host() + " model 1 2 3 4 5 1.5 2>&1", "\"1.5\" is not an integer"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.command);
-        const auto result = runCommand(testCase.command);
+        const auto result = testCase.input.empty() ? runCommand(testCase.command)
+                                                   : runCommand(testCase.command, testCase.input);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_NE(result.output.find(testCase.message), std::string::npos) << result.output;
     }

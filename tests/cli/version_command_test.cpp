@@ -27,18 +27,19 @@ TEST(VersionCommand, PrintsHostVersionAndModuleDescriptor) {
 TEST(VersionCommand, RefusesWhatIsNotTheModuleWithOneClearLine) {
     const auto scratch = std::filesystem::temp_directory_path() / "korvel-version-test";
     std::filesystem::create_directories(scratch);
-    std::ofstream(scratch / "KorvelRatingPlugin.so") << "not an ELF file";
-    std::filesystem::copy_file(korvel::test::pluginModulePath(), scratch / "Renamed.so",
+    const std::string suffix = korvel::test::moduleSuffix();
+    std::ofstream(scratch / ("KorvelRatingPlugin" + suffix)) << "not an ELF or PE file";
+    std::filesystem::copy_file(korvel::test::pluginModulePath(), scratch / ("Renamed" + suffix),
                                std::filesystem::copy_options::overwrite_existing);
     struct Case {
         std::filesystem::path module;
         std::string reason;
     };
     const Case cases[] = {
-        {scratch / "missing.so", "no such file"},
-        {scratch / "KorvelRatingPlugin.so", "not a loadable module"},
-        {korvel::test::binDir() / "libpluginsdk.so", "exports no `exports` descriptor"},
-        {scratch / "Renamed.so", "does not match the file name"},
+        {scratch / ("missing" + suffix), "no such file"},
+        {scratch / ("KorvelRatingPlugin" + suffix), "not a loadable module"},
+        {korvel::test::sdkLibraryPath(), "exports no `exports` descriptor"},
+        {scratch / ("Renamed" + suffix), "does not match the file name"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.module.string());

@@ -1,34 +1,79 @@
 // Paths and command running for tests.
 #include "tests/support/test_paths.h"
 
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <random>
+
+#include "host/core/module_loader.h"
 
 namespace korvel::test {
 
+namespace {
+
+#if defined(_WIN32)
+constexpr const char* kExecutableSuffix = ".exe";
+constexpr const char* kSdkLibraryName = "pluginsdk.dll";
+#else
+constexpr const char* kExecutableSuffix = "";
+constexpr const char* kSdkLibraryName = "libpluginsdk.so";
+#endif
+
+}  // namespace
+
 std::filesystem::path binDir() {
-    if (const char* fromEnvironment = std::getenv("KORVEL_BIN_DIR")) return fromEnvironment;
-    return KORVEL_TEST_BIN_DIR;
+    std::filesystem::path folder = KORVEL_TEST_BIN_DIR;
+    if (const char* fromEnvironment = std::getenv("KORVEL_BIN_DIR")) folder = fromEnvironment;
+    // cmd.exe, which runs commands on Windows, takes forward slashes for switches.
+    return folder.make_preferred();
 }
 
-std::filesystem::path sourceDir() { return KORVEL_TEST_SOURCE_DIR; }
+std::filesystem::path sourceDir() { return std::filesystem::path(KORVEL_TEST_SOURCE_DIR).make_preferred(); }
 
-std::filesystem::path pluginModulePath() { return binDir() / "KorvelRatingPlugin.so"; }
+std::filesystem::path pluginModulePath() {
+    return binDir() / (std::string("KorvelRatingPlugin") + host::moduleFileSuffix());
+}
 
-std::filesystem::path hostBinaryPath() { return binDir() / "korvel-host"; }
+std::filesystem::path sdkLibraryPath() { return binDir() / kSdkLibraryName; }
+
+std::filesystem::path hostBinaryPath() { return binDir() / (std::string("korvel-host") + kExecutableSuffix); }
+
+const char* moduleSuffix() { return host::moduleFileSuffix(); }
 
 CommandResult runCommand(const std::string& command) {
     CommandResult result;
+#if defined(_WIN32)
+    FILE* pipe = _popen(command.c_str(), "r");
+#else
     FILE* pipe = popen(command.c_str(), "r");
+#endif
     if (pipe == nullptr) return result;
     std::array<char, 4096> buffer{};
     std::size_t read = 0;
     while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), read);
+#if defined(_WIN32)
+    // The command interpreter's exit code is the command's.
+    result.exitCode = _pclose(pipe);
+#else
     const int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+    return result;
+}
+
+CommandResult runCommand(const std::string& command, std::string_view input) {
+    const auto inputPath = std::filesystem::temp_directory_path() /
+                           ("korvel-stdin-" + std::to_string(std::random_device{}()) + ".txt");
+    std::ofstream(inputPath, std::ios::binary).write(input.data(), static_cast<std::streamsize>(input.size()));
+    CommandResult result = runCommand(command + " < " + inputPath.string());
+    std::error_code ignored;
+    std::filesystem::remove(inputPath, ignored);
     return result;
 }
 

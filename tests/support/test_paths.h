@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace korvel::test {
 
@@ -10,6 +11,9 @@ std::filesystem::path binDir();
 std::filesystem::path sourceDir();
 std::filesystem::path pluginModulePath();
 std::filesystem::path hostBinaryPath();
+// The SDK library (libpluginsdk.so, pluginsdk.dll), and the platform's module suffix (".so", ".dll").
+std::filesystem::path sdkLibraryPath();
+const char* moduleSuffix();
 
 // Runs a shell command; returns its exit code and standard output.
 struct CommandResult {
@@ -17,5 +21,7 @@ struct CommandResult {
     std::string output;
 };
 CommandResult runCommand(const std::string& command);
+// Runs a command with `input` as its standard input (through a file: portable across shells).
+CommandResult runCommand(const std::string& command, std::string_view input);
 
 }  // namespace korvel::test
