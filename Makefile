@@ -24,7 +24,7 @@ test: build
 # The module, SDK library, host and tests cross-built with MinGW-w64, then run under wine.
 test-windows:
 	@KORVEL_DEPS=windows scripts/bootstrap-deps
-	@cmake --preset windows >/dev/null
+	@cmake --preset windows $(CORPUS_FLAG) >/dev/null
 	@cmake --build --preset windows -j $(JOBS)
 	@scripts/run-windows-tests -j $(JOBS)
 

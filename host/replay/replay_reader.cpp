@@ -88,7 +88,12 @@ ReplayReadResult readReplayFile(const std::filesystem::path& path, const ReadOpt
     const std::string displayName = path.string();
     std::error_code sizeError;
     if (std::filesystem::is_directory(path, sizeError)) return failure(displayName, 0, "is a directory");
+#if defined(_WIN32)
+    // Windows paths are wide; a narrow fopen would lose characters outside the code page.
+    FileHandle file(_wfopen(path.c_str(), L"rb"));
+#else
     FileHandle file(std::fopen(path.c_str(), "rb"));
+#endif
     if (!file) return failure(displayName, 0, std::string("cannot open: ") + std::strerror(errno));
     const std::uintmax_t fileSize = std::filesystem::file_size(path, sizeError);
     if (sizeError) return failure(displayName, 0, "cannot get its size: " + sizeError.message());
