@@ -101,6 +101,25 @@ TEST_F(ModuleImage, ImportsOnlyTheSdkLibraryTheKernelAndTheCRuntime) {
     }
 }
 
+TEST_F(ModuleImage, TakesOnlyWrapperOperationsFromTheSdkLibrary) {
+    const std::array<std::string, 9> wrappers{"11CVarWrapper", "18CVarManagerWrapper", "11GameWrapper",
+                                              "16GameEventWrapper", "12ArrayWrapperI10PriWrapperE", "10PriWrapper",
+                                              "28PlayerReplicationInfoWrapper", "19UnrealStringWrapper",
+                                              "13CanvasWrapper"};
+    const auto sdk = std::find_if(module.importedNames.begin(), module.importedNames.end(),
+                                  [](const auto& entry) { return lowercase(entry.first) == "pluginsdk.dll"; });
+    ASSERT_NE(sdk, module.importedNames.end());
+    EXPECT_FALSE(sdk->second.empty());
+    for (const auto& name : sdk->second) {
+        SCOPED_TRACE(name);
+        // Demangled names start with the class: _ZN<class>..., _ZNK<class>... (members of the wrappers).
+        const bool wrapperMember = std::any_of(wrappers.begin(), wrappers.end(), [&](const std::string& wrapper) {
+            return name.rfind("_ZN" + wrapper, 0) == 0 || name.rfind("_ZNK" + wrapper, 0) == 0;
+        });
+        EXPECT_TRUE(wrapperMember) << "the module reaches the host only through the SDK's wrappers";
+    }
+}
+
 TEST_F(ModuleImage, VersionResourceCarriesVersionAndFileName) {
     ASSERT_TRUE(module.hasVersion);
     const std::array<std::uint16_t, 4> expected{1, 0, 0, 61};
