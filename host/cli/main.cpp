@@ -19,8 +19,10 @@ int main(int argc, char** argv) {
     addModelCommand(app, outcome);
     addPlayCommand(app, global, outcome);
     addRateCommand(app, global, outcome);
+#if defined(KORVEL_HAS_PICTURES)
     addLiveCommand(app, global, outcome);
     addPanelCommand(app, global, outcome);
+#endif
 
     try {
         app.parse(argc, argv);

@@ -8,10 +8,12 @@
 #include <memory>
 #include <set>
 
-#include "host/canvas/raster_canvas.h"
 #include "host/cli/rate_report.h"
 #include "host/cli/replay_rater.h"
+#if defined(KORVEL_HAS_PICTURES)
+#include "host/canvas/raster_canvas.h"
 #include "host/gui/png_writer.h"
+#endif
 
 namespace korvel::cli {
 namespace {
@@ -24,6 +26,7 @@ struct RateOptions {
     bool acceptBadCrc = false;
 };
 
+#if defined(KORVEL_HAS_PICTURES)
 // Draws a recorded frame again onto another canvas (the size query needs no replay).
 void paintCalls(const std::vector<host::DrawCall>& calls, host::Canvas& canvas) {
     for (const host::DrawCall& call : calls) {
@@ -40,6 +43,7 @@ void paintCalls(const std::vector<host::DrawCall>& calls, host::Canvas& canvas) 
         }
     }
 }
+#endif
 
 // DIR/NAME.draws.txt and DIR/NAME.png for each file the plugin drew, names made unique when two
 // files share a stem. The picture is painted from the recorded calls: the plugin runs once per file.
@@ -50,9 +54,13 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
         std::cerr << "korvel-host rate: cannot create " << dir.string() << ": " << error.message() << '\n';
         return false;
     }
+#if defined(KORVEL_HAS_PICTURES)
     auto raster = host::RasterCanvas::create(kRateCanvasSize);
     if (!raster) std::cerr << "korvel-host rate: no pictures: " << raster.error() << '\n';
     bool allWritten = static_cast<bool>(raster);
+#else
+    bool allWritten = true;  // a build without pictures (no SDL2) writes the draw logs only
+#endif
     std::set<std::string> used;
     for (const RatedFile& file : files) {
         if (file.draws.empty()) continue;
@@ -66,6 +74,7 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
             std::cerr << "korvel-host rate: cannot write " << logPath.string() << '\n';
             allWritten = false;
         }
+#if defined(KORVEL_HAS_PICTURES)
         if (!raster) continue;
         paintCalls(file.draws, **raster);
         auto picture = (*raster)->picture();
@@ -75,6 +84,7 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
             std::cerr << "korvel-host rate: " << written.error() << '\n';
             allWritten = false;
         }
+#endif
     }
     return allWritten;
 }

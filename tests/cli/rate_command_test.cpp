@@ -293,10 +293,14 @@ TEST_F(RateCommandTest, OutWritesEachFramesDrawLogAndPicture) {
     EXPECT_EQ(text.rfind("frame 0\nsize 1920 1080\n", 0), 0u) << text;
     EXPECT_NE(text.find("text 2 2 \"Korvel Rating\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("text 1.5 1.5 \"AVeryLongPla...: "), std::string::npos) << text;
+#if defined(KORVEL_HAS_PICTURES)
     std::ifstream png(dir_ / "out" / "good.png", std::ios::binary);
     std::string signature(8, '\0');
     png.read(signature.data(), 8);
     EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n");
+#else
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out" / "good.png")) << "a build without pictures paints none";
+#endif
 }
 
 TEST_F(RateCommandTest, UsageErrorsExitTwoAndAMissingModuleOne) {
@@ -325,7 +329,13 @@ TEST_F(RateCommandTest, CorpusPlayersAreRatedAsTheExpectedTableLists) {
         expected[fields[0]].push_back(fields);
     }
 
-    const RunResult result = run("--json " + (corpus / "*.replay").string());
+    // The file names are listed here, not by a shell glob: cmd.exe, which runs commands on
+    // Windows, expands none. With a drive there, as a path starting with '/' reads as an option.
+    std::string files;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        if (entry.path().extension() == ".replay") files += " " + fs::absolute(entry.path()).make_preferred().string();
+    }
+    const RunResult result = run("--json" + files);
     const bool anyError = std::any_of(expected.begin(), expected.end(), [](const auto& e) {
         return e.second[0][1] == "ERROR";
     });
