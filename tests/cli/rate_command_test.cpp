@@ -245,6 +245,9 @@ TEST_F(RateCommandTest, TableShowsUtf8ButEscapesControlsAndCutCharacters) {
 }
 
 TEST_F(RateCommandTest, ProgressLineOnlyWhenStandardErrorIsATerminal) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "script(1) and pseudo-terminals are POSIX; so is the progress line's terminal check";
+#endif
     if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1) to provide a terminal";
     const std::string first = write("first.replay", matchFile(kMatch));
     const std::string second = write("second.replay", matchFile(kMatch));
