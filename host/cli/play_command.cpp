@@ -4,9 +4,11 @@
 #include <string>
 
 #include "host/cli/command.h"
-#include "host/gui/settings_panel_driver.h"
 #include "host/scenario/builtin_scenario.h"
+#if defined(KORVEL_HAS_PICTURES)
+#include "host/gui/settings_panel_driver.h"
 #include "host/scenario/picture_sink.h"
+#endif
 #include "host/scenario/scenario_reader.h"
 #include "host/scenario/scenario_runner.h"
 #include "host/scenario/snapshot_summary.h"
@@ -32,25 +34,29 @@ int play(const PlayOptions& options, const GlobalOptions& global) {
         std::cerr << "korvel-host play: " << scenario.error() << '\n';
         return kFailure;
     }
+    host::RunOptions run;
+    run.modulePath = global.modulePath();
+#if defined(KORVEL_HAS_PICTURES)
     auto pictures = host::PictureSink::create(scenario->canvas);
     if (!pictures) {
         std::cerr << "korvel-host play: " << pictures.error() << '\n';
         return kFailure;
     }
     host::SettingsPanelDriver panel;
-    host::RunOptions run;
-    run.modulePath = global.modulePath();
     run.panel = &panel;
     run.pictureSinks.push_back(pictures->get());
+#endif
     auto report = host::runScenario(*scenario, std::move(run));
     if (!report) {
         std::cerr << "korvel-host play: " << report.error() << '\n';
         return kFailure;
     }
+#if defined(KORVEL_HAS_PICTURES)
     if ((*pictures)->error()) {
         std::cerr << "korvel-host play: " << *(*pictures)->error() << '\n';
         return kFailure;
     }
+#endif
     auto written = host::writeSnapshotFiles(*report, options.outDir);
     if (!written) {
         std::cerr << "korvel-host play: " << written.error() << '\n';
