@@ -28,6 +28,7 @@ void addModelCommand(CLI::App& app, Outcome& outcome);
 void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
 void addPlayCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
 void addPanelCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
+void addCheckCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
 void printVersion(const GlobalOptions& global, Outcome& outcome);
 
 }  // namespace korvel::cli

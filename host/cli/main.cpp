@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
 #if defined(KORVEL_HAS_PICTURES)
     addLiveCommand(app, global, outcome);
     addPanelCommand(app, global, outcome);
+    addCheckCommand(app, global, outcome);
 #endif
 
     try {

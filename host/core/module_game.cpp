@@ -10,6 +10,10 @@ namespace korvel::host {
 ModuleGame::ModuleGame(HostState& host) : host_(&host) {}
 
 void ModuleGame::hook(std::string path, EventCallback callback) {
+    if (closed_) {
+        ++refused_;
+        return;
+    }
     hooks_.push_back(std::make_unique<Hook>(Hook{std::move(path), std::move(callback)}));
 }
 
@@ -45,6 +49,10 @@ int ModuleGame::fire(std::string_view path) {
 }
 
 void ModuleGame::registerDrawable(DrawCallback callback) {
+    if (closed_) {
+        ++refused_;
+        return;
+    }
     drawables_.push_back(std::make_unique<DrawCallback>(std::move(callback)));
 }
 
@@ -81,6 +89,11 @@ void ModuleGame::clear() {
     drawables_.clear();
     retiredHooks_.clear();
     retiredDrawables_.clear();
+}
+
+void ModuleGame::close() {
+    clear();
+    closed_ = true;
 }
 
 void ModuleGame::retireLater() {

@@ -42,6 +42,11 @@ public:
 
     // Destroys every callable the module handed over; done before the module is unloaded.
     void clear();
+    // clear(), and from then on refuses new hooks and drawables: one made while the module is
+    // being unloaded would outlive the code it points into.
+    void close();
+    // Hooks and drawables refused after close(), as a checker would report them.
+    std::size_t refusedAfterClose() const { return refused_; }
 
 private:
     struct Hook {
@@ -59,6 +64,8 @@ private:
     std::vector<std::unique_ptr<Hook>> retiredHooks_;
     std::vector<std::unique_ptr<DrawCallback>> retiredDrawables_;
     int activeCalls_ = 0;
+    bool closed_ = false;
+    std::size_t refused_ = 0;
 };
 
 }  // namespace korvel::host

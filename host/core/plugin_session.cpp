@@ -76,7 +76,7 @@ void PluginSession::stop() {
     }
     module_->descriptor().releaseEntry();
     plugin_.reset();
-    game_->clear();
+    game_->close();
     module_.reset();
 }
 

@@ -1,0 +1,162 @@
+// Stages 3 and 4: repeated load/unload in one process, and seeded streams of host actions.
+#include <climits>
+#include <map>
+#include <string>
+
+#include "host/canvas/recording_canvas.h"
+#include "host/check/check_stages.h"
+#include "host/check/child_process.h"
+#include "host/check/hostile_values.h"
+#include "host/check/plugin_stream.h"
+#include "host/check/process_resources.h"
+#include "host/core/game_events.h"
+#include "host/core/plugin_session.h"
+
+namespace korvel::check {
+
+namespace {
+
+std::map<std::string, std::string> registeredValues(const host::HostState& host) {
+    std::map<std::string, std::string> values;
+    for (const auto* setting : host.settings().all()) {
+        if (setting->registered) values[setting->name] = setting->text;
+    }
+    return values;
+}
+
+void loadUnloadCycles(const CheckOptions& options, ChildChannel& channel) {
+    const std::string name = "cycles.loadUnload";
+    host::HostState host;
+    host.match().setOnline(true);
+    host.match().setPlayers({{"Alpha", 0, 1, 0, 0, 2}, {"Bravo", 1, 0, 1, 1, 1}});
+    std::map<std::string, std::string> values;
+    std::size_t files = 0;
+    std::size_t mappings = 0;
+    for (int cycle = 0; cycle < options.cycles; ++cycle) {
+        channel.note("cycle " + std::to_string(cycle + 1) + " of " + std::to_string(options.cycles));
+        auto started = host::PluginSession::start(host, options.module);
+        if (!started) {
+            channel.result(name, Verdict::Failed, "cycle " + std::to_string(cycle + 1) + ": " + started.error());
+            return;
+        }
+        auto& session = **started;
+        session.fireEvent(*host::resolveGameEvent("match-ended"));
+        host::RecordingCanvas canvas(Vector2{1920, 1080});
+        session.drawFrame(canvas);
+        session.stop();
+        if (session.game().drawableCount() != 0 || session.game().hookCount() != 0) {
+            channel.result(name, Verdict::Failed, "cycle " + std::to_string(cycle + 1) + ": callables left after unload");
+            return;
+        }
+        if (cycle == 0) {
+            values = registeredValues(host);
+            files = openFileCount();
+            mappings = mappingCount();
+        } else if (registeredValues(host) != values) {
+            channel.result(name, Verdict::Failed, "cycle " + std::to_string(cycle + 1) + ": setting values changed");
+            return;
+        }
+    }
+    const std::size_t filesAfter = openFileCount();
+    const std::size_t mappingsAfter = mappingCount();
+    const std::string counts = std::to_string(options.cycles) + " cycles; open files " + std::to_string(files) +
+                               " -> " + std::to_string(filesAfter) + ", mappings " + std::to_string(mappings) +
+                               " -> " + std::to_string(mappingsAfter);
+    const bool grew = filesAfter > files || mappingsAfter > mappings;
+    channel.result(name, grew ? Verdict::Failed : Verdict::Passed, grew ? "growth over " + counts : counts);
+}
+
+void prepareMatch(host::HostState& host) {
+    host.match().setOnline(true);
+    host.match().setPlayers({{"Alpha", 0, 2, 1, 0, 4},
+                             {"Bravo", 1, 1, 0, 3, 2},
+                             {"a name longer than thirteen bytes", 0, 0, 0, 0, 0},
+                             {"Spectator", 255, 9, 9, 9, 9}});
+}
+
+void randomStream(const CheckOptions& options, ChildChannel& channel) {
+    const std::string name = "stream.random";
+    host::HostState host;
+    prepareMatch(host);
+    auto started = host::PluginSession::start(host, options.module);
+    if (!started) {
+        channel.result(name, Verdict::Failed, started.error());
+        return;
+    }
+    PluginStream stream(host, **started);
+    SeededChoices choices(options.seed);
+    for (int round = 0; round < options.rounds && !stream.violation(); ++round) {
+        const StreamStep step = PluginStream::choose(choices);
+        channel.note("step " + std::to_string(round + 1) + " (" + PluginStream::describe(step) + ")");
+        stream.apply(step);
+    }
+    channel.note("unloading after the stream");
+    if (!stream.violation()) stream.finish();
+    if (stream.violation()) {
+        channel.result(name, Verdict::Failed, *stream.violation());
+    } else {
+        channel.result(name, Verdict::Passed,
+                       std::to_string(options.rounds) + " steps, " + std::to_string(stream.framesDrawn()) + " frames, " +
+                           std::to_string(stream.canvasCalls()) + " canvas calls");
+    }
+}
+
+// Every setting at once set to each hostile text, then every event and frames of odd sizes.
+void hostileSettings(const CheckOptions& options, ChildChannel& channel) {
+    const std::string name = "stream.hostileSettings";
+    host::HostState host;
+    prepareMatch(host);
+    host.match().editPlayers().push_back({std::string("\xff\xfe\x80 not UTF-8 \xc3", 15), 1, INT_MAX, INT_MIN, INT_MAX, INT_MAX});
+    auto started = host::PluginSession::start(host, options.module);
+    if (!started) {
+        channel.result(name, Verdict::Failed, started.error());
+        return;
+    }
+    PluginStream stream(host, **started);
+    for (const auto text : kHostileSettingTexts) {
+        for (const auto setting : kSettingNames) stream.writeSetting(std::string(setting), std::string(text));
+        for (std::size_t event = 0; event <= host::kGameEvents.size(); ++event) {
+            channel.note("settings \"" + std::string(text) + "\", event " + std::to_string(event));
+            stream.fireEvent(event);
+            stream.drawFrame(1920, 1080);
+        }
+        stream.fireEvent(3);  // match ended: something to draw whatever the switches were
+        stream.drawFrame(0, 0);
+        stream.drawFrame(INT_MAX, INT_MAX);
+        stream.drawFrame(INT_MIN, -1);
+        if (stream.violation()) break;
+    }
+    if (!stream.violation()) stream.finish();
+    if (stream.violation()) {
+        channel.result(name, Verdict::Failed, *stream.violation());
+    } else {
+        channel.result(name, Verdict::Passed,
+                       std::to_string(kHostileSettingTexts.size()) + " texts in all seven settings, " +
+                           std::to_string(stream.framesDrawn()) + " frames");
+    }
+}
+
+}  // namespace
+
+std::vector<CheckResult> cyclesStage(const CheckOptions& options, const std::vector<CheckResult>& earlier) {
+    const std::vector<std::string> names{"cycles.loadUnload"};
+    if (!passed(earlier, "lifecycle.onLoad")) return skipped("cycles", names, "skipped: onLoad did not complete");
+    const auto outcome = runInChild([&](ChildChannel& channel) { loadUnloadCycles(options, channel); }, options.timeout);
+    return verdictsFor("cycles", names, outcome, options.timeout);
+}
+
+std::vector<CheckResult> streamStage(const CheckOptions& options, const std::vector<CheckResult>& earlier) {
+    const std::vector<std::string> names{"stream.random", "stream.hostileSettings", "stream.panelDraws"};
+    if (!passed(earlier, "lifecycle.onLoad")) return skipped("stream", names, "skipped: onLoad did not complete");
+    std::vector<CheckResult> results;
+    for (const auto& run : {randomStream, hostileSettings}) {
+        const auto outcome = runInChild([&](ChildChannel& channel) { run(options, channel); }, options.timeout);
+        const std::string name = results.empty() ? names[0] : names[1];
+        results.push_back(verdictsFor("stream", {name}, outcome, options.timeout).front());
+    }
+    results.push_back(CheckResult{"stream", names[2], Verdict::Skipped,
+                                  "skipped: this host has no GUI runtime to draw settings panels yet"});
+    return results;
+}
+
+}  // namespace korvel::check

@@ -1,0 +1,264 @@
+// The stream's steps, the choices behind them, and the invariants checked after each.
+#include "host/check/plugin_stream.h"
+
+#include <climits>
+#include <exception>
+
+#include "host/canvas/recording_canvas.h"
+#include "host/check/hostile_values.h"
+#include "host/core/game_events.h"
+
+namespace korvel::check {
+
+namespace {
+
+constexpr std::string_view kUnhookedPath = "Function TAGame.Car_TA.OnJumpPressed";
+
+struct CanvasSize {
+    int width;
+    int height;
+};
+constexpr CanvasSize kCanvasSizes[] = {
+    {1920, 1080}, {0, 0}, {1, 1}, {333, 200}, {-1, -1}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {640, 480},
+};
+
+std::string describeText(const std::string& text) {
+    std::string shown = "\"";
+    for (unsigned char c : text.substr(0, 24)) {
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+            shown += static_cast<char>(c);
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 15];
+        }
+    }
+    if (text.size() > 24) shown += "…";
+    return shown + "\"";
+}
+
+}  // namespace
+
+std::uint64_t ByteChoices::below(std::uint64_t bound) {
+    // As many bytes as the bound needs, little-endian; a spent input reads as zeros.
+    std::uint64_t value = 0;
+    int shift = 0;
+    for (std::uint64_t span = bound - 1; span != 0 && shift < 64; span >>= 8, shift += 8) {
+        const std::uint64_t byte = offset_ < size_ ? data_[offset_++] : 0;
+        value |= byte << shift;
+    }
+    return value % bound;
+}
+
+PluginStream::PluginStream(host::HostState& host, host::PluginSession& session)
+    : host_(&host), session_(&session), hookedPaths_(session.game().hookedPaths()) {
+    for (const host::Setting* setting : host.settings().all()) {
+        if (setting->registered) settings_[setting->name] = setting->text;
+    }
+}
+
+void PluginStream::fail(const std::string& what, const std::string& why) {
+    if (!violation_) violation_ = what + ": " + why;
+}
+
+void PluginStream::checkInvariants(const std::string& what, std::size_t drawablesBefore, bool drawablesMayChange) {
+    if (session_->game().hookedPaths() != hookedPaths_) {
+        fail(what, "the module's hooks changed while it was running");
+    }
+    if (!drawablesMayChange && session_->game().drawableCount() != drawablesBefore) {
+        fail(what, "the drawables changed from " + std::to_string(drawablesBefore) + " to " +
+                       std::to_string(session_->game().drawableCount()) + " outside an event");
+    }
+    for (const auto& [name, text] : settings_) {
+        const host::Setting* setting = host_->settings().find(name);
+        if (setting == nullptr) {
+            fail(what, "setting " + name + " is no longer registered");
+        } else if (setting->text != text) {
+            fail(what, "setting " + name + " changed from " + describeText(text) + " to " + describeText(setting->text));
+        }
+    }
+}
+
+void PluginStream::fireEvent(std::size_t index) {
+    const std::string_view path = index < host::kGameEvents.size() ? host::kGameEvents[index].path : kUnhookedPath;
+    const std::string what = "event " + std::string(index < host::kGameEvents.size() ? host::kGameEvents[index].alias : "unhooked");
+    const std::size_t before = session_->game().drawableCount();
+    try {
+        session_->fireEvent(path);
+    } catch (const std::exception& error) {
+        fail(what, std::string("an exception escaped: ") + error.what());
+    } catch (...) {
+        fail(what, "a non-standard exception escaped");
+    }
+    checkInvariants(what, before, true);
+}
+
+void PluginStream::drawFrame(int width, int height) {
+    const std::string what = "frame " + std::to_string(width) + "x" + std::to_string(height);
+    const std::size_t before = session_->game().drawableCount();
+    host::RecordingCanvas canvas(Vector2{width, height});
+    try {
+        session_->drawFrame(canvas);
+    } catch (const std::exception& error) {
+        fail(what, std::string("an exception escaped: ") + error.what());
+    } catch (...) {
+        fail(what, "a non-standard exception escaped");
+    }
+    ++frames_;
+    canvasCalls_ += canvas.calls().size();
+    if (before == 0 && !canvas.calls().empty()) fail(what, "drawn with no drawable registered");
+    checkInvariants(what, before, false);
+}
+
+void PluginStream::writeSetting(const std::string& name, const std::string& text) {
+    const std::string what = "set " + name + " " + describeText(text);
+    const std::size_t before = session_->game().drawableCount();
+    host::Setting& setting = host_->settings().supply(name, text);
+    if (setting.registered) settings_[name] = setting.text;
+    checkInvariants(what, before, false);
+}
+
+namespace {
+
+std::string chooseText(ChoiceSource& choices) {
+    switch (choices.below(4)) {
+        case 0:
+        case 1: return std::string(kHostileSettingTexts[choices.below(kHostileSettingTexts.size())]);
+        case 2: return std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(choices.below(1ULL << 32))));
+        default: {
+            std::string text(choices.below(12), '\0');
+            for (char& c : text) c = static_cast<char>(choices.below(256));
+            return text;
+        }
+    }
+}
+
+int chooseCount(ChoiceSource& choices) {
+    return choices.below(2) == 0 ? kHostileCounts[choices.below(kHostileCounts.size())]
+                                 : static_cast<int>(static_cast<std::uint32_t>(choices.below(1ULL << 32)));
+}
+
+std::vector<host::Player> choosePlayers(ChoiceSource& choices) {
+    static constexpr std::size_t kNameLengths[] = {0, 1, 5, 13, 14, 15, 40, 300};
+    std::vector<host::Player> players(choices.below(13));
+    for (auto& player : players) {
+        player.name.assign(kNameLengths[choices.below(std::size(kNameLengths))], '\0');
+        // Any byte: NUL, control characters, and bytes that are not UTF-8.
+        for (char& c : player.name) c = static_cast<char>(choices.below(256));
+        switch (choices.below(4)) {
+            case 0: player.team = 0; break;
+            case 1: player.team = 1; break;
+            case 2: player.team = 255; break;
+            default: player.team = static_cast<std::uint8_t>(choices.below(256)); break;
+        }
+        player.goals = chooseCount(choices);
+        player.assists = chooseCount(choices);
+        player.saves = chooseCount(choices);
+        player.shots = chooseCount(choices);
+    }
+    return players;
+}
+
+}  // namespace
+
+StreamStep PluginStream::choose(ChoiceSource& choices) {
+    StreamStep step;
+    switch (choices.below(9)) {
+        case 0:
+        case 1:
+        case 2:
+            step.kind = StreamStep::Kind::Event;
+            step.event = choices.below(host::kGameEvents.size() + 1);
+            break;
+        case 3:
+        case 4: {
+            step.kind = StreamStep::Kind::Frame;
+            const CanvasSize size = kCanvasSizes[choices.below(std::size(kCanvasSizes))];
+            step.width = size.width;
+            step.height = size.height;
+            if (choices.below(4) == 0) {
+                step.width = static_cast<int>(choices.below(4000)) - 100;
+                step.height = static_cast<int>(choices.below(3000)) - 100;
+            }
+            break;
+        }
+        case 5:
+            step.kind = StreamStep::Kind::Setting;
+            step.name = kSettingNames[choices.below(kSettingNames.size())];
+            step.text = chooseText(choices);
+            break;
+        case 6:
+        case 7:
+            step.kind = StreamStep::Kind::Players;
+            step.players = choosePlayers(choices);
+            break;
+        default:
+            step.kind = StreamStep::Kind::Online;
+            step.online = choices.below(4) != 0;
+            break;
+    }
+    return step;
+}
+
+std::string PluginStream::describe(const StreamStep& step) {
+    switch (step.kind) {
+        case StreamStep::Kind::Event:
+            return "event " + std::string(step.event < host::kGameEvents.size() ? host::kGameEvents[step.event].alias
+                                                                                  : "unhooked");
+        case StreamStep::Kind::Frame:
+            return "frame " + std::to_string(step.width) + "x" + std::to_string(step.height);
+        case StreamStep::Kind::Setting: return "set " + step.name + " " + describeText(step.text);
+        case StreamStep::Kind::Players: return "players " + std::to_string(step.players.size());
+        case StreamStep::Kind::Online: return step.online ? "online" : "offline";
+    }
+    return "step";
+}
+
+void PluginStream::apply(const StreamStep& step) {
+    switch (step.kind) {
+        case StreamStep::Kind::Event: fireEvent(step.event); break;
+        case StreamStep::Kind::Frame: drawFrame(step.width, step.height); break;
+        case StreamStep::Kind::Setting: writeSetting(step.name, step.text); break;
+        case StreamStep::Kind::Players: setPlayers(step.players); break;
+        case StreamStep::Kind::Online: setOnline(step.online); break;
+    }
+}
+
+void PluginStream::setPlayers(std::vector<host::Player> players) {
+    const std::size_t before = session_->game().drawableCount();
+    const std::string what = "players " + std::to_string(players.size());
+    host_->match().setPlayers(std::move(players));
+    checkInvariants(what, before, false);
+}
+
+void PluginStream::setOnline(bool online) {
+    const std::size_t before = session_->game().drawableCount();
+    host_->match().setOnline(online);
+    checkInvariants(online ? "online" : "offline", before, false);
+}
+
+void PluginStream::finish() {
+    session_->stop();
+    const std::string what = "after unload";
+    host::ModuleGame& game = session_->game();
+    if (game.drawableCount() != 0 || game.hookCount() != 0) {
+        fail(what, std::to_string(game.drawableCount()) + " drawables and " + std::to_string(game.hookCount()) +
+                       " hooks left behind");
+        return;  // calling them would run unmapped code
+    }
+    if (game.refusedAfterClose() != 0) {
+        fail(what, "the module registered " + std::to_string(game.refusedAfterClose()) +
+                       " hooks or drawables while it was being unloaded (refused)");
+    }
+    host::RecordingCanvas canvas(Vector2{1920, 1080});
+    session_->drawFrame(canvas);
+    if (!canvas.calls().empty()) fail(what, "drawn after unload");
+    for (const auto& [name, text] : settings_) {
+        const host::Setting* setting = host_->settings().find(name);
+        if (setting == nullptr) fail(what, "setting " + name + " did not survive unload");
+        else if (setting->text != text) fail(what, "setting " + name + " changed at unload");
+    }
+}
+
+}  // namespace korvel::check

@@ -1,0 +1,49 @@
+// korvel-host check [PLUGIN] [--seed N] [--rounds N] [--cycles N] [--timeout MS] [--json]
+#include <iostream>
+#include <random>
+
+#include "host/check/check_report.h"
+#include "host/check/module_checker.h"
+#include "host/cli/command.h"
+
+namespace korvel::cli {
+
+namespace {
+
+struct CheckArguments {
+    std::string plugin;
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    int rounds = 200;
+    int cycles = 50;
+    int timeoutMs = 30000;
+    bool json = false;
+};
+
+}  // namespace
+
+void addCheckCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome) {
+    auto arguments = std::make_shared<CheckArguments>();
+    CLI::App* command = addCommand(app, "check", "validate a plugin module: descriptor, lifecycle orders, "
+                                                 "load/unload cycles, seeded random streams");
+    command->add_option("PLUGIN", arguments->plugin, "module to check (default: --plugin, or the one next to korvel-host)");
+    command->add_option("--seed", arguments->seed, "seed of the random stream; the same seed replays it")
+        ->each([arguments](const std::string&) { arguments->seedGiven = true; });
+    command->add_option("--rounds", arguments->rounds, "steps of the random stream")->check(CLI::Range(0, 1000000));
+    command->add_option("--cycles", arguments->cycles, "load/unload cycles")->check(CLI::Range(1, 100000));
+    command->add_option("--timeout", arguments->timeoutMs, "milliseconds each check may take")->check(CLI::Range(1, 3600000));
+    command->add_flag("--json", arguments->json, "print the verdicts as JSON");
+    command->callback([arguments, &global, &outcome] {
+        check::CheckOptions options;
+        options.module = arguments->plugin.empty() ? global.modulePath() : std::filesystem::path(arguments->plugin);
+        options.seed = arguments->seedGiven ? arguments->seed : std::random_device{}();
+        options.rounds = arguments->rounds;
+        options.cycles = arguments->cycles;
+        options.timeout = std::chrono::milliseconds(arguments->timeoutMs);
+        const auto results = check::checkModule(options);
+        std::cout << (arguments->json ? check::formatJson(options, results) : check::formatText(options, results));
+        outcome.exitCode = check::tally(results).failed == 0 ? kSuccess : kFailure;
+    });
+}
+
+}  // namespace korvel::cli
