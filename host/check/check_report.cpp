@@ -32,7 +32,7 @@ std::string formatText(const CheckOptions& options, const std::vector<CheckResul
 }
 
 std::string formatJson(const CheckOptions& options, const std::vector<CheckResult>& results) {
-    nlohmann::json checks = nlohmann::json::array();
+    nlohmann::ordered_json checks = nlohmann::ordered_json::array();
     for (const auto& result : results) {
         checks.push_back({{"stage", result.stage},
                           {"name", result.name},
@@ -40,7 +40,7 @@ std::string formatJson(const CheckOptions& options, const std::vector<CheckResul
                           {"detail", result.detail}});
     }
     const CheckTally counts = tally(results);
-    const nlohmann::json report{
+    const nlohmann::ordered_json report{
         {"module", options.module.string()},
         {"seed", options.seed},
         {"rounds", options.rounds},
@@ -51,7 +51,7 @@ std::string formatJson(const CheckOptions& options, const std::vector<CheckResul
         {"skipped", counts.skipped},
     };
     // Module texts may hold any bytes; replace what is not UTF-8 rather than refuse to print.
-    return report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace korvel::check

@@ -44,7 +44,8 @@ void loadUnloadCycles(const CheckOptions& options, ChildChannel& channel) {
         host::RecordingCanvas canvas(Vector2{1920, 1080});
         session.drawFrame(canvas);
         session.stop();
-        if (session.game().drawableCount() != 0 || session.game().hookCount() != 0) {
+        if (session.game().drawableCount() != 0 || session.game().hookCount() != 0 ||
+            session.game().refusedAfterClose() != 0) {
             channel.result(name, Verdict::Failed, "cycle " + std::to_string(cycle + 1) + ": callables left after unload");
             return;
         }

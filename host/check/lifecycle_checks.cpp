@@ -39,15 +39,17 @@ CheckResult isolated(const CheckOptions& options, const std::string& name,
     return verdictsFor("lifecycle", {name}, outcome, options.timeout).front();
 }
 
-// The same, on the module freshly loaded by the host's loader and unloaded after the check.
+// The same, on the module freshly loaded by the host's loader and unloaded after the check. The
+// handles outlive the module: a module may keep a share of one until its own unload.
 CheckResult onModule(const CheckOptions& options, const std::string& name,
-                     Finding (*check)(host::LoadedModule&, ChildChannel&)) {
+                     Finding (*check)(host::LoadedModule&, ObservedHandles&, ChildChannel&)) {
     return isolated(options, name, [&](ChildChannel& channel) {
+        ObservedHandles handles;
         channel.note("loading the module");
         auto loaded = host::loadModule(options.module);
         if (!loaded) return fail(loaded.error());
         auto module = std::move(loaded.value());
-        const Finding finding = check(*module, channel);
+        const Finding finding = check(*module, handles, channel);
         channel.note("unloading the module");
         module.reset();
         return finding;
@@ -64,7 +66,7 @@ void release(host::LoadedModule& module, ChildChannel& channel) {
     module.descriptor().releaseEntry();
 }
 
-Finding getPluginCheck(host::LoadedModule& module, ChildChannel& channel) {
+Finding getPluginCheck(host::LoadedModule& module, ObservedHandles& /*handles*/, ChildChannel& channel) {
     Owner* owner = create(module, channel);
     if (owner == nullptr) return fail("getPlugin returned a null address");
     if (*owner == nullptr) return fail("getPlugin gave an empty owner: no plugin instance");
@@ -80,7 +82,7 @@ Finding getPluginCheck(host::LoadedModule& module, ChildChannel& channel) {
     return pass("one owner address, one instance, emptied by deleteMe");
 }
 
-Finding deleteMeBeforeGetPlugin(host::LoadedModule& module, ChildChannel& channel) {
+Finding deleteMeBeforeGetPlugin(host::LoadedModule& module, ObservedHandles& /*handles*/, ChildChannel& channel) {
     release(module, channel);
     Owner* owner = create(module, channel);
     if (owner == nullptr || *owner == nullptr) return fail("getPlugin after an early deleteMe gave no instance");
@@ -88,8 +90,7 @@ Finding deleteMeBeforeGetPlugin(host::LoadedModule& module, ChildChannel& channe
     return pass("deleteMe without an instance has no effect");
 }
 
-Finding doubleDeleteMe(host::LoadedModule& module, ChildChannel& channel) {
-    ObservedHandles handles;
+Finding doubleDeleteMe(host::LoadedModule& module, ObservedHandles& handles, ChildChannel& channel) {
     Owner* owner = create(module, channel);
     handles.give(**owner);
     release(module, channel);
@@ -101,8 +102,7 @@ Finding doubleDeleteMe(host::LoadedModule& module, ChildChannel& channel) {
     return pass("the instance was released once, gameHost before variableManager");
 }
 
-Finding getPluginAfterDeleteMe(host::LoadedModule& module, ChildChannel& channel) {
-    ObservedHandles handles;
+Finding getPluginAfterDeleteMe(host::LoadedModule& module, ObservedHandles& handles, ChildChannel& channel) {
     Owner* owner = create(module, channel);
     handles.give(**owner);
     release(module, channel);
@@ -115,8 +115,7 @@ Finding getPluginAfterDeleteMe(host::LoadedModule& module, ChildChannel& channel
     return pass("a new instance with empty handles");
 }
 
-Finding hostShareOutlivesDeleteMe(host::LoadedModule& module, ChildChannel& channel) {
-    ObservedHandles handles;
+Finding hostShareOutlivesDeleteMe(host::LoadedModule& module, ObservedHandles& handles, ChildChannel& channel) {
     Owner* owner = create(module, channel);
     Owner share = *owner;
     handles.give(*share);
@@ -173,8 +172,7 @@ Finding onLoadCheck(const CheckOptions& options, ChildChannel& channel) {
     return pass("registered " + std::to_string(settings) + " settings and hooked " + std::to_string(hooks) + " events");
 }
 
-Finding onUnloadCheck(host::LoadedModule& module, ChildChannel& channel) {
-    ObservedHandles handles;
+Finding onUnloadCheck(host::LoadedModule& module, ObservedHandles& handles, ChildChannel& channel) {
     Owner* owner = create(module, channel);
     if (owner == nullptr || *owner == nullptr) return fail("getPlugin gave no instance");
     Owner share = *owner;
@@ -226,7 +224,7 @@ Finding unloadCheck(const CheckOptions& options, ChildChannel& channel) {
     }
     if (game.refusedAfterClose() != 0) {
         return fail("a drawable left behind: the module registered " + std::to_string(game.refusedAfterClose()) +
-                    " hooks or drawables while it was being unloaded (refused)");
+                    " hook(s) or drawable(s) while it was being unloaded (refused)");
     }
     channel.note("a frame after unload");
     host::RecordingCanvas canvas(Vector2{1920, 1080});
@@ -236,7 +234,7 @@ Finding unloadCheck(const CheckOptions& options, ChildChannel& channel) {
         const auto* setting = host.settings().find(name);
         if (setting == nullptr || setting->text != text) return fail("setting " + name + " did not survive unload");
     }
-    return pass(std::to_string(registered) + " drawables removed at unload; nothing drawn after it; " +
+    return pass(std::to_string(registered) + " drawable(s) removed at unload; nothing drawn after it; " +
                 std::to_string(values.size()) + " settings kept");
 }
 

@@ -249,7 +249,7 @@ void PluginStream::finish() {
     }
     if (game.refusedAfterClose() != 0) {
         fail(what, "the module registered " + std::to_string(game.refusedAfterClose()) +
-                       " hooks or drawables while it was being unloaded (refused)");
+                       " hook(s) or drawable(s) while it was being unloaded (refused)");
     }
     host::RecordingCanvas canvas(Vector2{1920, 1080});
     session_->drawFrame(canvas);
