@@ -21,6 +21,11 @@ if(KORVEL_SANITIZE)
   target_compile_definitions(korvel_options INTERFACE KORVEL_SANITIZE=1)
 endif()
 
+if(KORVEL_BUILD_FUZZ)
+  # Coverage for the fuzzer in every library and module; only fuzz targets link libFuzzer's main.
+  target_compile_options(korvel_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # Plugin modules keep everything private except what they export on purpose.
 add_library(korvel_module_options INTERFACE)
 target_link_libraries(korvel_module_options INTERFACE korvel_options)

@@ -32,6 +32,7 @@ void loadUnloadCycles(const CheckOptions& options, ChildChannel& channel) {
     std::map<std::string, std::string> values;
     std::size_t files = 0;
     std::size_t mappings = 0;
+    std::size_t fileMappings = 0;
     for (int cycle = 0; cycle < options.cycles; ++cycle) {
         channel.note("cycle " + std::to_string(cycle + 1) + " of " + std::to_string(options.cycles));
         auto started = host::PluginSession::start(host, options.module);
@@ -53,6 +54,7 @@ void loadUnloadCycles(const CheckOptions& options, ChildChannel& channel) {
             values = registeredValues(host);
             files = openFileCount();
             mappings = mappingCount();
+            fileMappings = fileMappingCount();
         } else if (registeredValues(host) != values) {
             channel.result(name, Verdict::Failed, "cycle " + std::to_string(cycle + 1) + ": setting values changed");
             return;
@@ -60,10 +62,13 @@ void loadUnloadCycles(const CheckOptions& options, ChildChannel& channel) {
     }
     const std::size_t filesAfter = openFileCount();
     const std::size_t mappingsAfter = mappingCount();
+    const std::size_t fileMappingsAfter = fileMappingCount();
     const std::string counts = std::to_string(options.cycles) + " cycles; open files " + std::to_string(files) +
-                               " -> " + std::to_string(filesAfter) + ", mappings " + std::to_string(mappings) +
-                               " -> " + std::to_string(mappingsAfter);
-    const bool grew = filesAfter > files || mappingsAfter > mappings;
+                               " -> " + std::to_string(filesAfter) + ", file mappings " + std::to_string(fileMappings) +
+                               " -> " + std::to_string(fileMappingsAfter) + ", all mappings " +
+                               std::to_string(mappings) + " -> " + std::to_string(mappingsAfter);
+    const bool grew = filesAfter > files || fileMappingsAfter > fileMappings ||
+                      (!kAnonymousMappingsGrow && mappingsAfter > mappings);
     channel.result(name, grew ? Verdict::Failed : Verdict::Passed, grew ? "growth over " + counts : counts);
 }
 

@@ -24,4 +24,15 @@ std::size_t mappingCount() {
     return count;
 }
 
+std::size_t fileMappingCount() {
+    std::ifstream maps("/proc/self/maps");
+    std::size_t count = 0;
+    for (std::string line; std::getline(maps, line);) {
+        // address perms offset dev inode [path]; a file's path starts with '/'.
+        const auto slash = line.find(" /");
+        if (slash != std::string::npos) ++count;
+    }
+    return count;
+}
+
 }  // namespace korvel::check

@@ -7,5 +7,16 @@ namespace korvel::check {
 
 std::size_t openFileCount();  // entries of /proc/self/fd
 std::size_t mappingCount();   // lines of /proc/self/maps
+// Mappings of files (modules and libraries), as opposed to anonymous memory.
+std::size_t fileMappingCount();
+
+// Whether anonymous mappings may grow without a leak: a sanitizer's allocator maps fresh regions
+// while freed memory sits in its quarantine. The leak checker covers memory in that build.
+inline constexpr bool kAnonymousMappingsGrow =
+#if defined(KORVEL_SANITIZE)
+    true;
+#else
+    false;
+#endif
 
 }  // namespace korvel::check

@@ -1,0 +1,51 @@
+// Fuzzes the setting store's text-to-number rules: any text gives defined bool, int and float values.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
+
+#include "host/core/setting_store.h"
+
+namespace {
+
+void require(bool holds) {
+    if (!holds) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace korvel::host;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const double number = parseSettingNumber(text);
+    const int whole = saturatingInt(number);
+    const float single = toSinglePrecision(number);
+
+    // Truncation toward zero, saturating at the limits; NaN reads 0.
+    if (std::isnan(number)) {
+        require(whole == 0);
+        require(std::isnan(single));
+    } else if (number >= 2147483647.0) {
+        require(whole == std::numeric_limits<int>::max());
+    } else if (number <= -2147483648.0) {
+        require(whole == std::numeric_limits<int>::min());
+    } else {
+        require(static_cast<double>(whole) == std::trunc(number));
+    }
+    // Beyond the float range is an infinity of the same sign, never a wrapped or undefined value.
+    if (!std::isnan(number)) require(std::isinf(single) == (std::fabs(number) > std::numeric_limits<float>::max()));
+
+    // Through the store: registered, then written by the host, then by a module's setValue.
+    SettingStore store;
+    Setting& setting = store.registerSetting("kr_fuzz", text, "fuzzed default", SettingFlags{});
+    require(setting.intValue == whole);
+    require(setting.boolValue == (number != 0.0));
+    store.setText(setting, text);
+    require(setting.text == text);
+    store.setInt(setting, whole);
+    require(setting.intValue == whole);
+    require(parseSettingNumber(setting.text) == static_cast<double>(whole));
+    return 0;
+}
