@@ -30,7 +30,7 @@ std::vector<Player> hostilePlayers() {
     return {
         {"Alpha", 0, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
         {"Bravo", 0, INT_MAX, 0, 0, INT_MAX},  // team totals saturate
-        {std::string("\xff\xfe\x80\xc3 not UTF-8, and long", 28), 1, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+        {std::string("\xff\xfe\x80\xc3 not UTF-8, and long"), 1, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
         {std::string("nul\0inside", 10), 1, -1, -1, -1, -1},
         {std::string(300, 'x'), 255, INT_MAX, 0, 0, INT_MAX},
         {"", 7, 1, 1, 1, 1},
