@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CORPUS := $(abspath ../shared/replays)
 CORPUS_FLAG := $(if $(wildcard $(CORPUS)/expected.tsv),-DKORVEL_REPLAY_CORPUS=$(CORPUS),)
 
-.PHONY: all deps configure build test test-windows demo asan bench perf clean
+.PHONY: all deps configure build test test-windows demo asan fuzz bench perf clean
 
 all: build
 
@@ -39,6 +39,13 @@ docs-pictures: build
 
 asan:
 	@$(MAKE) test PRESET=asan
+
+# Each libFuzzer target for FUZZ_SECONDS over its seeds (clang build); a finding fails the run.
+FUZZ_SECONDS ?= 15
+fuzz: export KORVEL_DEPS := $(KORVEL_DEPS) fuzz
+fuzz:
+	@$(MAKE) build PRESET=fuzz
+	@fuzz/run-fuzzers $(FUZZ_SECONDS)
 
 # Every benchmark (Google Benchmark); timings depend on the machine and its load.
 bench: build

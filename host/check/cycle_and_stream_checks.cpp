@@ -7,6 +7,7 @@
 #include "host/check/check_stages.h"
 #include "host/check/child_process.h"
 #include "host/check/hostile_values.h"
+#include "host/check/panel_frames.h"
 #include "host/check/plugin_stream.h"
 #include "host/check/process_resources.h"
 #include "host/core/game_events.h"
@@ -142,6 +143,53 @@ void hostileSettings(const CheckOptions& options, ChildChannel& channel) {
     }
 }
 
+// The settings panel drawn with hostile values (no input: nothing may be written), then a seeded
+// stream in which every other step is a panel frame with the mouse somewhere in the window.
+void panelDraws(const CheckOptions& options, ChildChannel& channel) {
+    const std::string name = "stream.panelDraws";
+    host::HostState host;
+    prepareMatch(host);
+    auto started = host::PluginSession::start(host, options.module);
+    if (!started) {
+        channel.result(name, Verdict::Failed, started.error());
+        return;
+    }
+    if ((*started)->settingsWindow() == nullptr) {
+        channel.result(name, Verdict::Skipped, "skipped: the module has no settings panel");
+        return;
+    }
+    PanelFrames panel;
+    PluginStream stream(host, **started, &panel);
+    for (const auto text : kHostileSettingTexts) {
+        channel.note("panel with every setting holding \"" + std::string(text) + "\"");
+        for (const auto setting : kSettingNames) stream.writeSetting(std::string(setting), std::string(text));
+        stream.drawPanel(-10.0F, -10.0F, false);
+        stream.drawPanel(200.0F, 60.0F, false);  // hovering a widget: its tooltip, still no write
+        if (stream.violation()) break;
+    }
+    SeededChoices choices(options.seed);
+    for (int round = 0; round < options.rounds && !stream.violation(); ++round) {
+        StreamStep step = PluginStream::choose(choices);
+        if (round % 2 == 0 && step.kind != StreamStep::Kind::Panel) {
+            step = StreamStep{};
+            step.kind = StreamStep::Kind::Panel;
+            step.x = static_cast<float>(choices.below(700)) - 30.0F;
+            step.y = static_cast<float>(choices.below(440)) - 20.0F;
+            step.buttonDown = choices.below(2) == 0;
+        }
+        channel.note("step " + std::to_string(round + 1) + " (" + PluginStream::describe(step) + ")");
+        stream.apply(step);
+    }
+    channel.note("unloading after the panel stream");
+    if (!stream.violation()) stream.finish();
+    if (stream.violation()) {
+        channel.result(name, Verdict::Failed, *stream.violation());
+    } else {
+        channel.result(name, Verdict::Passed, std::to_string(stream.panelFrames()) + " panel frames, " +
+                                                  std::to_string(kHostileSettingTexts.size()) + " hostile texts");
+    }
+}
+
 }  // namespace
 
 std::vector<CheckResult> cyclesStage(const CheckOptions& options, const std::vector<CheckResult>& earlier) {
@@ -155,13 +203,11 @@ std::vector<CheckResult> streamStage(const CheckOptions& options, const std::vec
     const std::vector<std::string> names{"stream.random", "stream.hostileSettings", "stream.panelDraws"};
     if (!passed(earlier, "lifecycle.onLoad")) return skipped("stream", names, "skipped: onLoad did not complete");
     std::vector<CheckResult> results;
-    for (const auto& run : {randomStream, hostileSettings}) {
-        const auto outcome = runInChild([&](ChildChannel& channel) { run(options, channel); }, options.timeout);
-        const std::string name = results.empty() ? names[0] : names[1];
-        results.push_back(verdictsFor("stream", {name}, outcome, options.timeout).front());
+    const std::vector<void (*)(const CheckOptions&, ChildChannel&)> runs{randomStream, hostileSettings, panelDraws};
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const auto outcome = runInChild([&](ChildChannel& channel) { runs[i](options, channel); }, options.timeout);
+        results.push_back(verdictsFor("stream", {names[i]}, outcome, options.timeout).front());
     }
-    results.push_back(CheckResult{"stream", names[2], Verdict::Skipped,
-                                  "skipped: this host has no GUI runtime to draw settings panels yet"});
     return results;
 }
 

@@ -6,6 +6,7 @@
 
 #include "host/canvas/recording_canvas.h"
 #include "host/check/hostile_values.h"
+#include "host/check/panel_frames.h"
 #include "host/core/game_events.h"
 
 namespace korvel::check {
@@ -51,8 +52,8 @@ std::uint64_t ByteChoices::below(std::uint64_t bound) {
     return value % bound;
 }
 
-PluginStream::PluginStream(host::HostState& host, host::PluginSession& session)
-    : host_(&host), session_(&session), hookedPaths_(session.game().hookedPaths()) {
+PluginStream::PluginStream(host::HostState& host, host::PluginSession& session, PanelFrames* panel)
+    : host_(&host), session_(&session), hookedPaths_(session.game().hookedPaths()), panel_(panel) {
     for (const host::Setting* setting : host.settings().all()) {
         if (setting->registered) settings_[setting->name] = setting->text;
     }
@@ -164,7 +165,7 @@ std::vector<host::Player> choosePlayers(ChoiceSource& choices) {
 
 StreamStep PluginStream::choose(ChoiceSource& choices) {
     StreamStep step;
-    switch (choices.below(9)) {
+    switch (choices.below(11)) {
         case 0:
         case 1:
         case 2:
@@ -193,9 +194,16 @@ StreamStep PluginStream::choose(ChoiceSource& choices) {
             step.kind = StreamStep::Kind::Players;
             step.players = choosePlayers(choices);
             break;
-        default:
+        case 8:
             step.kind = StreamStep::Kind::Online;
             step.online = choices.below(4) != 0;
+            break;
+        default:
+            // Mostly where the widgets are; now and then outside the window.
+            step.kind = StreamStep::Kind::Panel;
+            step.x = static_cast<float>(choices.below(700)) - 30.0F;
+            step.y = static_cast<float>(choices.below(440)) - 20.0F;
+            step.buttonDown = choices.below(2) == 0;
             break;
     }
     return step;
@@ -211,6 +219,9 @@ std::string PluginStream::describe(const StreamStep& step) {
         case StreamStep::Kind::Setting: return "set " + step.name + " " + describeText(step.text);
         case StreamStep::Kind::Players: return "players " + std::to_string(step.players.size());
         case StreamStep::Kind::Online: return step.online ? "online" : "offline";
+        case StreamStep::Kind::Panel:
+            return std::string("panel ") + (step.buttonDown ? "press" : "release") + " at " +
+                   std::to_string(static_cast<int>(step.x)) + "," + std::to_string(static_cast<int>(step.y));
     }
     return "step";
 }
@@ -222,6 +233,7 @@ void PluginStream::apply(const StreamStep& step) {
         case StreamStep::Kind::Setting: writeSetting(step.name, step.text); break;
         case StreamStep::Kind::Players: setPlayers(step.players); break;
         case StreamStep::Kind::Online: setOnline(step.online); break;
+        case StreamStep::Kind::Panel: drawPanel(step.x, step.y, step.buttonDown); break;
     }
 }
 
@@ -236,6 +248,33 @@ void PluginStream::setOnline(bool online) {
     const std::size_t before = session_->game().drawableCount();
     host_->match().setOnline(online);
     checkInvariants(online ? "online" : "offline", before, false);
+}
+
+void PluginStream::drawPanel(float x, float y, bool buttonDown) {
+    auto* window = session_->settingsWindow();
+    if (panel_ == nullptr || window == nullptr) return;
+    const std::string what = describe(StreamStep{StreamStep::Kind::Panel, 0, 0, 0, {}, {}, {}, true, x, y, buttonDown});
+    const std::size_t before = session_->game().drawableCount();
+    // Without a press in this frame or the last, no widget can report a change.
+    const bool quiet = !buttonDown && !buttonWasDown_;
+    buttonWasDown_ = buttonDown;
+    int left = 0;
+    try {
+        left = panel_->draw(*window, x, y, buttonDown);
+    } catch (const std::exception& error) {
+        fail(what, std::string("an exception escaped the panel: ") + error.what());
+    } catch (...) {
+        fail(what, "a non-standard exception escaped the panel");
+    }
+    ++panelFrames_;
+    if (left > 0) fail(what, "the panel left " + std::to_string(left) + " window(s) open");
+    if (left < 0) fail(what, "the panel ended " + std::to_string(-left) + " window(s) it did not begin");
+    if (!quiet) {
+        for (auto& [name, text] : settings_) {
+            if (const host::Setting* setting = host_->settings().find(name)) text = setting->text;
+        }
+    }
+    checkInvariants(quiet ? what + " (no input)" : what, before, false);
 }
 
 void PluginStream::finish() {

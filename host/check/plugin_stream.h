@@ -13,6 +13,10 @@
 #include "host/core/plugin_session.h"
 
 namespace korvel::check {
+class PanelFrames;
+}
+
+namespace korvel::check {
 
 // Where the stream's choices come from: a seeded engine for `check`, the fuzzer's bytes for fuzzing.
 class ChoiceSource {
@@ -48,7 +52,7 @@ private:
 
 // One host action of a stream.
 struct StreamStep {
-    enum class Kind { Event, Frame, Setting, Players, Online };
+    enum class Kind { Event, Frame, Setting, Players, Online, Panel };
     Kind kind = Kind::Frame;
     std::size_t event = 0;               // Event: index into kGameEvents; past its end, an unhooked path
     int width = 0;                       // Frame
@@ -57,13 +61,17 @@ struct StreamStep {
     std::string text;                    // Setting
     std::vector<host::Player> players;   // Players
     bool online = true;                  // Online
+    float x = 0.0F;                      // Panel: the mouse in the settings window
+    float y = 0.0F;                      // Panel
+    bool buttonDown = false;             // Panel
 };
 
 // Runs steps against one started session. Every step is one host action: an event, a frame, a
 // setting write, a new player array, or the online game switching.
 class PluginStream {
 public:
-    PluginStream(host::HostState& host, host::PluginSession& session);
+    // With `panel`, panel steps draw the module's settings panel; without, they do nothing.
+    PluginStream(host::HostState& host, host::PluginSession& session, PanelFrames* panel = nullptr);
 
     // The next step the choices pick; nothing happens until it is applied.
     static StreamStep choose(ChoiceSource& choices);
@@ -82,6 +90,8 @@ public:
     void writeSetting(const std::string& name, const std::string& text);
     void setPlayers(std::vector<host::Player> players);
     void setOnline(bool online);
+    void drawPanel(float x, float y, bool buttonDown);
+    std::size_t panelFrames() const { return panelFrames_; }
     std::size_t framesDrawn() const { return frames_; }
     std::size_t canvasCalls() const { return canvasCalls_; }
 
@@ -94,6 +104,9 @@ private:
     std::vector<std::string> hookedPaths_;            // as onLoad left them
     std::map<std::string, std::string> settings_;    // registered name → text the host expects it to hold
     std::optional<std::string> violation_;
+    PanelFrames* panel_;
+    bool buttonWasDown_ = false;
+    std::size_t panelFrames_ = 0;
     std::size_t frames_ = 0;
     std::size_t canvasCalls_ = 0;
 };
