@@ -48,7 +48,7 @@ TEST(CheckCommand, CrashingModuleFailsTheCheckNotTheChecker) {
     const auto result = runCommand(hostBinaryPath().string() + " check " + fixture("CrashingRenderPlugin") +
                                    " --seed 2 --rounds 100 --cycles 2");
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(std::regex_match(lastLine(result.output), std::regex("[0-9]+ passed, 3 failed"))) << result.output;
+    EXPECT_TRUE(std::regex_match(lastLine(result.output), std::regex("[0-9]+ passed, 4 failed"))) << result.output;
     EXPECT_NE(result.output.find("crash   cycles.loadUnload: crashed with SIGSEGV"), std::string::npos) << result.output;
 }
 

@@ -49,8 +49,6 @@ std::vector<CheckResult> check(const std::string& module, int timeoutMs = 30000)
 
 // Each listed check has its verdict and detail; every other check passed.
 void expectVerdicts(const std::vector<CheckResult>& results, std::map<std::string, Expected> expected) {
-    // Panel draws are checked once the host can draw panels; until then they are skipped.
-    if (expected.count("stream.panelDraws") == 0) expected["stream.panelDraws"] = {Verdict::Skipped, "GUI"};
     EXPECT_EQ(results.size(), 21U);
     for (const auto& result : results) {
         SCOPED_TRACE(result.name + ": " + result.detail);
@@ -67,6 +65,7 @@ void expectVerdicts(const std::vector<CheckResult>& results, std::map<std::strin
 }
 
 TEST(CheckFixtures, TheRealModuleAndTheMinimalFixturePassEverything) {
+    // The minimal fixture's panel draws nothing, which is fine.
     for (const char* module : {"KorvelRatingPlugin", "MinimalPlugin"}) {
         SCOPED_TRACE(module);
         expectVerdicts(check(module), {});
@@ -95,7 +94,7 @@ TEST(CheckFixtures, DescriptorFaultsStopBeforeAnythingIsCalled) {
     }
 }
 
-TEST(CheckFixtures, LifecycleFaultsGetTheirOwnVerdicts) {
+TEST(CheckFixtures, LifecycleAndPanelFaultsGetTheirOwnVerdicts) {
     {
         SCOPED_TRACE("NullPlugin");
         std::map<std::string, Expected> expected{
@@ -117,7 +116,13 @@ TEST(CheckFixtures, LifecycleFaultsGetTheirOwnVerdicts) {
                        {{"lifecycle.unload", {Verdict::Failed, "a drawable left behind: the module registered 1 " }},
                         {"cycles.loadUnload", {Verdict::Failed, "cycle 1: callables left after unload"}},
                         {"stream.random", {Verdict::Failed, late}},
-                        {"stream.hostileSettings", {Verdict::Failed, late}}});
+                        {"stream.hostileSettings", {Verdict::Failed, late}},
+                        {"stream.panelDraws", {Verdict::Failed, late}}});
+    }
+    {
+        SCOPED_TRACE("OpenWindowPanelPlugin");
+        expectVerdicts(check("OpenWindowPanelPlugin"),
+                       {{"stream.panelDraws", {Verdict::Failed, "panel release at -10,-10: the panel left 1 window(s) open"}}});
     }
 }
 
@@ -127,14 +132,16 @@ TEST(CheckFixtures, CrashesAndHangsEndTheirCheckNotTheChecker) {
         expectVerdicts(check("CrashingRenderPlugin"),
                        {{"cycles.loadUnload", {Verdict::Crashed, "crashed with SIGSEGV at cycle 1 of 10"}},
                         {"stream.random", {Verdict::Crashed, "crashed with SIGSEGV at step "}},
-                        {"stream.hostileSettings", {Verdict::Crashed, "crashed with SIGSEGV at settings"}}});
+                        {"stream.hostileSettings", {Verdict::Crashed, "crashed with SIGSEGV at settings"}},
+                        {"stream.panelDraws", {Verdict::Crashed, "crashed with SIGSEGV at step "}}});
     }
     {
         SCOPED_TRACE("HangingEventPlugin");
         expectVerdicts(check("HangingEventPlugin", 1500),
                        {{"lifecycle.unload", {Verdict::TimedOut, "no verdict after 1500 ms at firing every event"}},
                         {"stream.random", {Verdict::TimedOut, "(event exit-to-main-menu)"}},
-                        {"stream.hostileSettings", {Verdict::TimedOut, "event 4"}}});
+                        {"stream.hostileSettings", {Verdict::TimedOut, "event 4"}},
+                        {"stream.panelDraws", {Verdict::TimedOut, "(event exit-to-main-menu)"}}});
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/check/hostile_values.h"
+#include "host/check/panel_frames.h"
 #include "host/core/game_events.h"
 #include "tests/support/plugin_harness.h"
 
@@ -122,6 +123,23 @@ TEST(HostileSettings, LongAndNonUtf8NamesAreCutByBytes) {
     ASSERT_EQ(rows.size(), 4U);
     EXPECT_EQ(rows[2].substr(0, 17), std::string("\xff\xfe\x80\xc3 not UTF...: ", 17));
     EXPECT_EQ(rows[3].substr(0, 12), std::string("nul\0inside: ", 12));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostilePanel, DrawsWithAnyValueAndWritesNothingWithoutInput) {
+    korvel::check::PanelFrames panel;
+    for (const auto text : korvel::check::kHostileSettingTexts) {
+        SCOPED_TRACE("all seven settings hold \"" + std::string(text) + "\"");
+        PluginHarness harness(allSevenHold(std::string(text)), false);
+        auto* window = harness.session().settingsWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(panel.draw(*window, -10.0F, -10.0F, false), 0);
+        EXPECT_EQ(panel.draw(*window, 200.0F, 60.0F, false), 0);  // hovering: a tooltip, no write
+        for (const auto& name : kSevenSettings) EXPECT_EQ(harness.host().settings().find(name)->text, text) << name;
+    }
 }
 
 }  // namespace
