@@ -1,6 +1,6 @@
 // Fuzzes the plugin through the host: the input picks a stream of events, setting writes (any
-// text), player arrays (any team, counts and bytes of name) and frames; the host's invariants are
-// checked after each step and after unload.
+// text), player arrays (any team, counts and bytes of name), frames and settings-panel frames;
+// the host's invariants are checked after each step and after unload.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "host/check/panel_frames.h"
 #include "host/check/plugin_stream.h"
 #include "host/core/module_loader.h"
 
@@ -22,6 +23,8 @@ std::filesystem::path modulePath() {
 
 // Held for the whole run, so each input's own load and unload is a reference count, not a dlopen.
 std::unique_ptr<korvel::host::LoadedModule> keeper;
+// One GUI context for the run: building its font atlas per input would dominate the time.
+std::unique_ptr<korvel::check::PanelFrames> panel;
 
 }  // namespace
 
@@ -32,6 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
         std::abort();
     }
     keeper = std::move(loaded.value());
+    panel = std::make_unique<korvel::check::PanelFrames>();
     return 0;
 }
 
@@ -44,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "plugin_stream_fuzzer: %s\n", started.error().c_str());
         std::abort();
     }
-    check::PluginStream stream(host, **started);
+    check::PluginStream stream(host, **started, panel.get());
+    // The GUI context outlives inputs: release the button away from every widget first.
+    stream.drawPanel(-10.0F, -10.0F, false);
     check::ByteChoices choices(data, size);
     for (int step = 0; step < kMaxSteps && !choices.exhausted() && !stream.violation(); ++step) {
         stream.apply(check::PluginStream::choose(choices));

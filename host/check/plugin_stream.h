@@ -105,7 +105,7 @@ private:
     std::map<std::string, std::string> settings_;    // registered name → text the host expects it to hold
     std::optional<std::string> violation_;
     PanelFrames* panel_;
-    bool buttonWasDown_ = false;
+    bool buttonWasDown_ = true;  // the GUI context may have seen a press before this stream
     std::size_t panelFrames_ = 0;
     std::size_t frames_ = 0;
     std::size_t canvasCalls_ = 0;
