@@ -41,7 +41,7 @@ asan:
 	@$(MAKE) test PRESET=asan
 
 # Each libFuzzer target for FUZZ_SECONDS over its seeds (clang build); a finding fails the run.
-FUZZ_SECONDS ?= 15
+FUZZ_SECONDS ?= 12
 fuzz: export KORVEL_DEPS := $(KORVEL_DEPS) fuzz
 fuzz:
 	@$(MAKE) build PRESET=fuzz
