@@ -11,6 +11,7 @@
 #include "host/check/panel_frames.h"
 #include "host/check/plugin_stream.h"
 #include "host/core/module_loader.h"
+#include "host/core/plugin_session.h"
 
 namespace {
 
@@ -21,20 +22,12 @@ std::filesystem::path modulePath() {
     return korvel::host::defaultModulePath();
 }
 
-// Held for the whole run, so each input's own load and unload is a reference count, not a dlopen.
-std::unique_ptr<korvel::host::LoadedModule> keeper;
 // One GUI context for the run: building its font atlas per input would dominate the time.
 std::unique_ptr<korvel::check::PanelFrames> panel;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    auto loaded = korvel::host::loadModule(modulePath());
-    if (!loaded) {
-        std::fprintf(stderr, "plugin_stream_fuzzer: %s\n", loaded.error().c_str());
-        std::abort();
-    }
-    keeper = std::move(loaded.value());
     panel = std::make_unique<korvel::check::PanelFrames>();
     return 0;
 }

@@ -79,11 +79,12 @@ void inspect(const std::filesystem::path& path, ChildChannel& channel) {
         channel.result(kNames[6], Verdict::Passed, "create and release entries set");
     }
 
+    // The host's loader refuses a module that is open already, so this look ends first.
+    dlclose(handle);
     channel.note("loading through the host");
     auto loaded = host::loadModule(path);
     channel.result(kNames[7], loaded ? Verdict::Passed : Verdict::Failed,
                    loaded ? "the host's loader accepts the module" : loaded.error());
-    dlclose(handle);
 }
 
 }  // namespace
