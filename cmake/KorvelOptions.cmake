@@ -22,8 +22,12 @@ if(KORVEL_SANITIZE)
 endif()
 
 if(KORVEL_BUILD_FUZZ)
-  # Coverage for the fuzzer in every library and module; only fuzz targets link libFuzzer's main.
-  target_compile_options(korvel_options INTERFACE -fsanitize=fuzzer-no-link)
+  # Coverage for the fuzzer in every library; only fuzz targets link libFuzzer's main. Plugin
+  # modules, and the static libraries marked KORVEL_LINKED_INTO_MODULES, stay sanitized but carry
+  # no coverage counters: libFuzzer keeps reading a module's counters after the host unloads it,
+  # which faults once dlclose has unmapped them.
+  set(inModule "$<OR:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,MODULE_LIBRARY>,$<BOOL:$<TARGET_PROPERTY:KORVEL_LINKED_INTO_MODULES>>>")
+  target_compile_options(korvel_options INTERFACE $<$<NOT:${inModule}>:-fsanitize=fuzzer-no-link>)
 endif()
 
 # Plugin modules keep everything private except what they export on purpose.

@@ -435,7 +435,7 @@ std::string lineAndColumn(std::string_view text, std::size_t byte) {
 }
 
 // The parser's own explanation, without its prefix and position.
-std::string parseProblem(const Json::parse_error& error) {
+std::string parseProblem(const Json::exception& error) {
     std::string message = error.what();
     const auto column = message.find(", column ");
     if (column != std::string::npos) {
@@ -456,6 +456,9 @@ Result<Scenario> parseScenario(std::string_view text, std::string_view source) {
         root = Json::parse(text.begin(), text.end(), std::ref(finder));
     } catch (const Json::parse_error& error) {
         return Error{name + ":" + lineAndColumn(text, error.byte) + ": malformed JSON: " + parseProblem(error)};
+    } catch (const Json::out_of_range& error) {
+        // A number beyond a double's range; the parser gives no position for it.
+        return Error{name + ": malformed JSON: " + parseProblem(error)};
     }
     try {
         if (finder.duplicate()) throw *finder.duplicate();

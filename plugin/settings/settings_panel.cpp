@@ -30,6 +30,14 @@ constexpr std::array<PanelRow, 7> kPanelRows{{
     {"kr_bgY", WidgetKind::PercentSlider, "Overlay Y location", 0, 100, "Y location of the in-game overlay"},
 }};
 
+constexpr bool tooltipsHaveNoConversion() {
+    for (const PanelRow& row : kPanelRows)
+        for (const char* c = row.tooltip; *c != '\0'; ++c)
+            if (*c == '%') return false;
+    return true;
+}
+static_assert(tooltipsHaveNoConversion(), "a tooltip is passed as a format and must not hold a '%'");
+
 // Edits a local copy of the value and writes it back only when the widget reports a change.
 void drawRow(const PanelRow& row, CVarWrapper& variable) {
     if (row.kind == WidgetKind::Checkbox) {
@@ -40,7 +48,11 @@ void drawRow(const PanelRow& row, CVarWrapper& variable) {
                                                       : truncateToInt32(variable.getFloatValue());
         if (ImGui::SliderInt(row.label, &value, row.min, row.max)) variable.setValue(value);
     }
+    // Each tooltip is passed as its own format: the texts are constants of this file without a '%'.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
     if (ImGui::IsItemHovered()) ImGui::SetTooltip(row.tooltip);
+#pragma GCC diagnostic pop
 }
 
 // Draws row `index` and, if its variable exists, everything after it. Each row's handle is a local of

@@ -122,6 +122,8 @@ TEST(ScenarioReader, RefusesBadInputWithTheFileThePlaceAndTheProblem) {
                            "expected '[', '{', or a literal"},
         {"unclosed object", "{\"steps\": []", "bad.json:1:13: malformed JSON: syntax error while parsing object - "
                                               "unexpected end of input; expected '}'"},
+        {"number beyond a double", R"({"canvas": [1e400, 1080], "steps": []})",
+         "bad.json: malformed JSON: number overflow parsing '1e400'"},
         {"duplicate top-level key", R"({"steps": [], "steps": []})", "bad.json: the key \"steps\" appears twice"},
         {"duplicate key in a step", withPlayers(R"([{"frames": 1}, {"stats": {"player": "Ava", "goals": 1, "goals": 2}}])"),
          "bad.json: steps[1].stats: the key \"goals\" appears twice"},
