@@ -111,7 +111,7 @@ TEST_F(PlayCommand, ExamplesDrawExactlyTheExpectedLogs) {
 TEST_F(PlayCommand, MatchEndShowsTheOverlayCallForCall) {
     // Written out here rather than taken from a recorded file: the default box on a 1920x1080 canvas,
     // the title, and one row per player of teams 0 and 1 at 20-pixel steps.
-    const auto result = play("examples/2v2-spectator.json --out '" + scratch_.string() + "'", sourceDir());
+    const auto result = play("examples/2v2-watcher.json --out '" + scratch_.string() + "'", sourceDir());
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(readFile(scratch_ / "02-match-end.draws.txt"),
               "frame 1\n"
