@@ -1,7 +1,9 @@
 // Stages 3 and 4: repeated load/unload in one process, and seeded streams of host actions.
 #include <climits>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "host/canvas/recording_canvas.h"
 #include "host/check/check_stages.h"
@@ -81,16 +83,36 @@ void prepareMatch(host::HostState& host) {
                              {"Spectator", 255, 9, 9, 9, 9}});
 }
 
+// Starts the module on the check's match; reports the failure and gives null when it does not start.
+std::unique_ptr<host::PluginSession> startOnMatch(host::HostState& host, const CheckOptions& options,
+                                                  ChildChannel& channel, const std::string& name) {
+    auto started = host::PluginSession::start(host, options.module);
+    if (!started) {
+        channel.result(name, Verdict::Failed, started.error());
+        return nullptr;
+    }
+    return std::move(*started);
+}
+
+// Unloads after the stream unless an invariant already broke, then reports the verdict; `detail`
+// describes a stream that passed.
+template <typename Detail>
+void finishAndReport(PluginStream& stream, ChildChannel& channel, const std::string& name, Detail detail) {
+    if (!stream.violation()) stream.finish();
+    if (stream.violation()) {
+        channel.result(name, Verdict::Failed, *stream.violation());
+    } else {
+        channel.result(name, Verdict::Passed, detail());
+    }
+}
+
 void randomStream(const CheckOptions& options, ChildChannel& channel) {
     const std::string name = "stream.random";
     host::HostState host;
     prepareMatch(host);
-    auto started = host::PluginSession::start(host, options.module);
-    if (!started) {
-        channel.result(name, Verdict::Failed, started.error());
-        return;
-    }
-    PluginStream stream(host, **started);
+    auto session = startOnMatch(host, options, channel, name);
+    if (!session) return;
+    PluginStream stream(host, *session);
     SeededChoices choices(options.seed);
     for (int round = 0; round < options.rounds && !stream.violation(); ++round) {
         const StreamStep step = PluginStream::choose(choices);
@@ -98,14 +120,10 @@ void randomStream(const CheckOptions& options, ChildChannel& channel) {
         stream.apply(step);
     }
     channel.note("unloading after the stream");
-    if (!stream.violation()) stream.finish();
-    if (stream.violation()) {
-        channel.result(name, Verdict::Failed, *stream.violation());
-    } else {
-        channel.result(name, Verdict::Passed,
-                       std::to_string(options.rounds) + " steps, " + std::to_string(stream.framesDrawn()) + " frames, " +
-                           std::to_string(stream.canvasCalls()) + " canvas calls");
-    }
+    finishAndReport(stream, channel, name, [&] {
+        return std::to_string(options.rounds) + " steps, " + std::to_string(stream.framesDrawn()) + " frames, " +
+               std::to_string(stream.canvasCalls()) + " canvas calls";
+    });
 }
 
 // Every setting at once set to each hostile text, then every event and frames of odd sizes.
@@ -114,12 +132,9 @@ void hostileSettings(const CheckOptions& options, ChildChannel& channel) {
     host::HostState host;
     prepareMatch(host);
     host.match().editPlayers().push_back({std::string("\xff\xfe\x80 not UTF-8 \xc3", 15), 1, INT_MAX, INT_MIN, INT_MAX, INT_MAX});
-    auto started = host::PluginSession::start(host, options.module);
-    if (!started) {
-        channel.result(name, Verdict::Failed, started.error());
-        return;
-    }
-    PluginStream stream(host, **started);
+    auto session = startOnMatch(host, options, channel, name);
+    if (!session) return;
+    PluginStream stream(host, *session);
     for (const auto text : kHostileSettingTexts) {
         for (const auto setting : kSettingNames) stream.writeSetting(std::string(setting), std::string(text));
         for (std::size_t event = 0; event <= host::kGameEvents.size(); ++event) {
@@ -133,14 +148,10 @@ void hostileSettings(const CheckOptions& options, ChildChannel& channel) {
         stream.drawFrame(INT_MIN, -1);
         if (stream.violation()) break;
     }
-    if (!stream.violation()) stream.finish();
-    if (stream.violation()) {
-        channel.result(name, Verdict::Failed, *stream.violation());
-    } else {
-        channel.result(name, Verdict::Passed,
-                       std::to_string(kHostileSettingTexts.size()) + " texts in all seven settings, " +
-                           std::to_string(stream.framesDrawn()) + " frames");
-    }
+    finishAndReport(stream, channel, name, [&] {
+        return std::to_string(kHostileSettingTexts.size()) + " texts in all seven settings, " +
+               std::to_string(stream.framesDrawn()) + " frames";
+    });
 }
 
 // The settings panel drawn with hostile values (no input: nothing may be written), then a seeded
@@ -149,17 +160,14 @@ void panelDraws(const CheckOptions& options, ChildChannel& channel) {
     const std::string name = "stream.panelDraws";
     host::HostState host;
     prepareMatch(host);
-    auto started = host::PluginSession::start(host, options.module);
-    if (!started) {
-        channel.result(name, Verdict::Failed, started.error());
-        return;
-    }
-    if ((*started)->settingsWindow() == nullptr) {
+    auto session = startOnMatch(host, options, channel, name);
+    if (!session) return;
+    if (session->settingsWindow() == nullptr) {
         channel.result(name, Verdict::Skipped, "skipped: the module has no settings panel");
         return;
     }
     PanelFrames panel;
-    PluginStream stream(host, **started, &panel);
+    PluginStream stream(host, *session, &panel);
     for (const auto text : kHostileSettingTexts) {
         channel.note("panel with every setting holding \"" + std::string(text) + "\"");
         for (const auto setting : kSettingNames) stream.writeSetting(std::string(setting), std::string(text));
@@ -181,13 +189,10 @@ void panelDraws(const CheckOptions& options, ChildChannel& channel) {
         stream.apply(step);
     }
     channel.note("unloading after the panel stream");
-    if (!stream.violation()) stream.finish();
-    if (stream.violation()) {
-        channel.result(name, Verdict::Failed, *stream.violation());
-    } else {
-        channel.result(name, Verdict::Passed, std::to_string(stream.panelFrames()) + " panel frames, " +
-                                                  std::to_string(kHostileSettingTexts.size()) + " hostile texts");
-    }
+    finishAndReport(stream, channel, name, [&] {
+        return std::to_string(stream.panelFrames()) + " panel frames, " + std::to_string(kHostileSettingTexts.size()) +
+               " hostile texts";
+    });
 }
 
 }  // namespace
