@@ -3,6 +3,9 @@
 
 #include <climits>
 #include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "host/canvas/recording_canvas.h"
 #include "host/check/hostile_values.h"
@@ -37,6 +40,19 @@ std::string describeText(const std::string& text) {
     }
     if (text.size() > 24) shown += "…";
     return shown + "\"";
+}
+
+// Runs one call into the module; what escaped it, if anything. `place` follows "escaped" in the text.
+template <typename Call>
+std::optional<std::string> escapedFrom(Call&& call, std::string_view place) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        return "an exception escaped" + std::string(place) + ": " + error.what();
+    } catch (...) {
+        return "a non-standard exception escaped" + std::string(place);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -85,13 +101,7 @@ void PluginStream::fireEvent(std::size_t index) {
     const std::string_view path = index < host::kGameEvents.size() ? host::kGameEvents[index].path : kUnhookedPath;
     const std::string what = "event " + std::string(index < host::kGameEvents.size() ? host::kGameEvents[index].alias : "unhooked");
     const std::size_t before = session_->game().drawableCount();
-    try {
-        session_->fireEvent(path);
-    } catch (const std::exception& error) {
-        fail(what, std::string("an exception escaped: ") + error.what());
-    } catch (...) {
-        fail(what, "a non-standard exception escaped");
-    }
+    if (auto escaped = escapedFrom([&] { session_->fireEvent(path); }, "")) fail(what, *escaped);
     checkInvariants(what, before, true);
 }
 
@@ -99,13 +109,7 @@ void PluginStream::drawFrame(int width, int height) {
     const std::string what = "frame " + std::to_string(width) + "x" + std::to_string(height);
     const std::size_t before = session_->game().drawableCount();
     host::RecordingCanvas canvas(Vector2{width, height});
-    try {
-        session_->drawFrame(canvas);
-    } catch (const std::exception& error) {
-        fail(what, std::string("an exception escaped: ") + error.what());
-    } catch (...) {
-        fail(what, "a non-standard exception escaped");
-    }
+    if (auto escaped = escapedFrom([&] { session_->drawFrame(canvas); }, "")) fail(what, *escaped);
     ++frames_;
     canvasCalls_ += canvas.calls().size();
     if (before == 0 && !canvas.calls().empty()) fail(what, "drawn with no drawable registered");
@@ -259,12 +263,8 @@ void PluginStream::drawPanel(float x, float y, bool buttonDown) {
     const bool quiet = !buttonDown && !buttonWasDown_;
     buttonWasDown_ = buttonDown;
     int left = 0;
-    try {
-        left = panel_->draw(*window, x, y, buttonDown);
-    } catch (const std::exception& error) {
-        fail(what, std::string("an exception escaped the panel: ") + error.what());
-    } catch (...) {
-        fail(what, "a non-standard exception escaped the panel");
+    if (auto escaped = escapedFrom([&] { left = panel_->draw(*window, x, y, buttonDown); }, " the panel")) {
+        fail(what, *escaped);
     }
     ++panelFrames_;
     if (left > 0) fail(what, "the panel left " + std::to_string(left) + " window(s) open");
