@@ -1,19 +1,12 @@
 // What a frame's drawing surface does with the calls a module makes on its CanvasWrapper.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
+#include "host/picture/rgba.h"
 #include "pluginsdk/vector2.h"
 
 namespace korvel::host {
-
-struct Rgba {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    std::uint8_t alpha = 0;
-};
 
 class Canvas {
 public:

@@ -8,7 +8,6 @@
 
 #include "host/canvas/display_text.h"
 #include "host/canvas/pitch_painter.h"
-#include "host/gui/gui_context.h"
 
 namespace korvel::host {
 

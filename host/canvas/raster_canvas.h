@@ -12,8 +12,8 @@
 #include "host/canvas/canvas.h"
 #include "host/canvas/canvas_font.h"
 #include "host/core/result.h"
-#include "host/gui/picture.h"
-#include "host/gui/software_renderer.h"
+#include "host/picture/picture.h"
+#include "host/picture/software_renderer.h"
 
 namespace korvel::host {
 

@@ -12,7 +12,7 @@
 #include "host/cli/replay_rater.h"
 #if defined(KORVEL_HAS_PICTURES)
 #include "host/canvas/raster_canvas.h"
-#include "host/gui/png_writer.h"
+#include "host/picture/png_writer.h"
 #endif
 
 namespace korvel::cli {

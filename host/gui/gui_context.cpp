@@ -5,12 +5,6 @@
 
 namespace korvel::host {
 
-CurrentGuiContext::CurrentGuiContext(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) {
-    ImGui::SetCurrentContext(context);
-}
-
-CurrentGuiContext::~CurrentGuiContext() { ImGui::SetCurrentContext(previous_); }
-
 GuiContext::GuiContext(const GuiContextOptions& options) : context_(nullptr) {
     // CreateContext makes the new context current only when there was none; keep the caller's.
     ImGuiContext* previous = ImGui::GetCurrentContext();

@@ -3,19 +3,9 @@
 
 #include <imgui.h>
 
+#include "host/picture/current_gui_context.h"
+
 namespace korvel::host {
-
-// Makes a context current for a scope and puts the previous one back afterwards.
-class CurrentGuiContext {
-public:
-    explicit CurrentGuiContext(ImGuiContext* context);
-    ~CurrentGuiContext();
-    CurrentGuiContext(const CurrentGuiContext&) = delete;
-    CurrentGuiContext& operator=(const CurrentGuiContext&) = delete;
-
-private:
-    ImGuiContext* previous_;
-};
 
 struct GuiContextOptions {
     ImVec2 displaySize{640.0F, 400.0F};  // pixels

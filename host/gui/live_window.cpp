@@ -16,7 +16,7 @@
 #include "host/core/plugin_session.h"
 #include "host/gui/gui_context.h"
 #include "host/gui/host_controls.h"
-#include "host/gui/png_writer.h"
+#include "host/picture/png_writer.h"
 
 namespace korvel::host {
 

@@ -6,7 +6,7 @@
 #include "host/core/host_state.h"
 #include "host/core/plugin_session.h"
 #include "host/gui/panel_script.h"
-#include "host/gui/png_writer.h"
+#include "host/picture/png_writer.h"
 
 namespace korvel::host {
 

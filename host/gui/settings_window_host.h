@@ -13,8 +13,8 @@
 #include "host/core/result.h"
 #include "host/gui/frame_texts.h"
 #include "host/gui/gui_context.h"
-#include "host/gui/picture.h"
-#include "host/gui/software_renderer.h"
+#include "host/picture/picture.h"
+#include "host/picture/software_renderer.h"
 #include "pluginsdk/bakkesmod_plugin.h"
 
 namespace korvel::host {

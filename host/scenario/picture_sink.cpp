@@ -1,7 +1,7 @@
 // The picture sink: raster canvas per snapshot frame, encoded as PNG in memory.
 #include "host/scenario/picture_sink.h"
 
-#include "host/gui/png_writer.h"
+#include "host/picture/png_writer.h"
 
 namespace korvel::host {
 

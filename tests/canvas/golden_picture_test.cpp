@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/gui/png_writer.h"
+#include "host/picture/png_writer.h"
 #include "tests/canvas/picture_facts.h"
 #include "tests/support/plugin_harness.h"
 #include "tests/support/test_paths.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/gui/png_writer.h"
+#include "host/picture/png_writer.h"
 #include "host/scenario/picture_sink.h"
 #include "tests/canvas/picture_facts.h"
 

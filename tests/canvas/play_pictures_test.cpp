@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "host/gui/png_writer.h"
+#include "host/picture/png_writer.h"
 #include "tests/canvas/picture_facts.h"
 #include "tests/support/test_paths.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/gui/png_writer.h"
+#include "host/picture/png_writer.h"
 #include "tests/canvas/picture_facts.h"
 
 namespace korvel::test {

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "host/gui/png_writer.h"
+#include "host/picture/png_writer.h"
 #include "tests/support/test_paths.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/gui/png_writer.h"
+#include "host/picture/png_writer.h"
 #include "tests/support/test_paths.h"
 
 namespace korvel::test {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/gui/png_writer.h"
+#include "host/picture/png_writer.h"
 #include "host/gui/settings_panel_driver.h"
 #include "host/scenario/scenario_reader.h"
 #include "host/scenario/scenario_runner.h"

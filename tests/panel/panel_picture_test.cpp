@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/gui/png_writer.h"
+#include "host/picture/png_writer.h"
 #include "tests/panel/panel_fixture.h"
 #include "tests/support/test_paths.h"
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "host/gui/gui_context.h"
-#include "host/gui/png_writer.h"
-#include "host/gui/software_renderer.h"
+#include "host/picture/png_writer.h"
+#include "host/picture/software_renderer.h"
 
 namespace korvel::host {
 namespace {

@@ -1,5 +1,5 @@
 // PNG files through Debian's stb (libstb.a holds the implementations).
-#include "host/gui/png_writer.h"
+#include "host/picture/png_writer.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>

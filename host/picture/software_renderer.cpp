@@ -1,5 +1,5 @@
 // Headless pictures of ImGui frames through SDL2's software renderer and Dear ImGui's SDL_Renderer backend.
-#include "host/gui/software_renderer.h"
+#include "host/picture/software_renderer.h"
 
 #include <SDL.h>
 #include <imgui_impl_sdlrenderer.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/gui/gui_context.h"
+#include "host/picture/current_gui_context.h"
 
 namespace korvel::host {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/core/result.h"
-#include "host/gui/picture.h"
+#include "host/picture/picture.h"
 
 namespace korvel::host {
 

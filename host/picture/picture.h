@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/canvas/canvas.h"
+#include "host/picture/rgba.h"
 
 namespace korvel::host {
 

@@ -1,5 +1,5 @@
 // RGBA pictures in memory.
-#include "host/gui/picture.h"
+#include "host/picture/picture.h"
 
 #include <algorithm>
 #include <cassert>

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "host/core/result.h"
-#include "host/gui/picture.h"
+#include "host/picture/picture.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;
