@@ -34,8 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         require(static_cast<double>(whole) == std::trunc(number));
     }
-    // Beyond the float range is an infinity of the same sign, never a wrapped or undefined value.
-    if (!std::isnan(number)) require(std::isinf(single) == (std::fabs(number) > std::numeric_limits<float>::max()));
+    // Rounded to nearest as IEEE does: an infinity of the same sign only from halfway between the largest
+    // float and 2^128, never a wrapped or undefined value.
+    if (!std::isnan(number)) {
+        require(std::isinf(single) == (std::fabs(number) >= 0x1.ffffffp127));
+        require(std::signbit(single) == std::signbit(number));
+    }
 
     // Through the store: registered, then written by the host, then by a module's setValue.
     SettingStore store;

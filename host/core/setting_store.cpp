@@ -29,7 +29,11 @@ void applyText(Setting& setting, std::string_view text) {
 
 double parseSettingNumber(std::string_view text) {
     text = trim(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        // from_chars takes a minus of its own; one sign is all a number has.
+        if (!text.empty() && text.front() == '-') return 0.0;
+    }
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error == std::errc::result_out_of_range && end == text.data() + text.size()) {
@@ -49,9 +53,14 @@ int saturatingInt(double value) {
 }
 
 float toSinglePrecision(double value) {
+    // Round to nearest as IEEE does: a value overflows only from halfway between the largest float
+    // and 2^128 (a tie goes to the even neighbour, infinity); below that it rounds to the largest float.
     constexpr double kFloatMax = std::numeric_limits<float>::max();
-    if (value > kFloatMax) return std::numeric_limits<float>::infinity();
-    if (value < -kFloatMax) return -std::numeric_limits<float>::infinity();
+    constexpr double kOverflowsFrom = 0x1.ffffffp127;  // 2^128 - 2^103
+    const double magnitude = std::fabs(value);
+    const float sign = std::signbit(value) ? -1.0F : 1.0F;
+    if (magnitude >= kOverflowsFrom) return sign * std::numeric_limits<float>::infinity();
+    if (magnitude > kFloatMax) return sign * std::numeric_limits<float>::max();
     return static_cast<float>(value);
 }
 

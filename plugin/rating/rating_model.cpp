@@ -20,10 +20,17 @@ float curveValue(double exponent) {
     return static_cast<float>(100.0 / (p + 1.0));
 }
 
+// k = ln 9 × −1 from the C run-time's log. The argument is read through a volatile so the compiler
+// cannot fold the call with its own arithmetic, which need not match the run-time library's last bit.
+double curveFactor() {
+    volatile double nine = 9.0;
+    return std::log(nine) * -1.0;
+}
+
 }  // namespace
 
 RatingResult computeRating(const RatingInputs& inputs) {
-    const double k = std::log(9.0) * -1.0;
+    const double k = curveFactor();
     RatingResult result{};
 
     float a = inputs.assists / 0.79F;

@@ -18,6 +18,7 @@ using korvel::host::SettingStore;
 constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr int kIntMin = std::numeric_limits<int>::min();
 constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kFloatMax = 3.40282347e38F;  // 0x1.fffffep127
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // Equal bit for bit, or both NaN.
@@ -46,10 +47,20 @@ TEST(SettingStore, TextsReadAsNumbers) {
         {"", 0.0F, 0, false},
         {"  42 ", 42.0F, 42, true},
         {"+5", 5.0F, 5, true},
+        {"+-5", 0.0F, 0, false},  // a sign after a sign
+        {"-+5", 0.0F, 0, false},
+        {"++5", 0.0F, 0, false},
         {"1.5e1", 15.0F, 15, true},
         {"1e30", 1e30F, kIntMax, true},
         {"-1e30", -1e30F, kIntMin, true},
         {"1e39", kInf, kIntMax, true},  // beyond float, within double
+        // The largest float's shortest text lies above it and rounds down to it; only from halfway to
+        // 2^128 (2^128 - 2^103, 3.4028235677973366e38) does a value round to infinity.
+        {"3.4028235e38", kFloatMax, kIntMax, true},
+        {"-3.4028235e38", -kFloatMax, kIntMin, true},
+        {"3.4028235677973362e38", kFloatMax, kIntMax, true},
+        {"3.4028235677973366e38", kInf, kIntMax, true},
+        {"-3.4028235677973366e38", -kInf, kIntMin, true},
         {"1e400", kInf, kIntMax, true},  // beyond double
         {"-1e400", -kInf, kIntMin, true},
         {"inf", kInf, kIntMax, true},
