@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/core/module_loader.h"
+#include "tests/support/replay_corpus.h"
 
 extern char** environ;
 
@@ -20,23 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// KORVEL_REPLAY_CORPUS in the environment, else the folder the build was configured with.
-fs::path corpusDir() {
-    if (const char* dir = std::getenv("KORVEL_REPLAY_CORPUS"); dir != nullptr && *dir != '\0') return dir;
-    return KORVEL_BENCH_CORPUS;
-}
-
-std::vector<fs::path> corpusFiles() {
-    std::vector<fs::path> files;
-    std::error_code error;
-    const fs::path dir = corpusDir();
-    if (dir.empty() || !fs::is_directory(dir, error)) return files;
-    for (const auto& entry : fs::directory_iterator(dir, error)) {
-        if (entry.path().extension() == ".replay") files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
+std::vector<fs::path> corpusFiles() { return korvel::test::corpusFiles(korvel::test::corpusFolder(KORVEL_BENCH_CORPUS)); }
 
 // KORVEL_HOST in the environment, else the korvel-host built beside this benchmark.
 std::string hostBinary() {

@@ -8,25 +8,13 @@
 #include <vector>
 
 #include "host/replay/replay_reader.h"
+#include "tests/support/replay_corpus.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> replayFiles() {
-    fs::path dir = KORVEL_BENCH_CORPUS;
-    if (const char* fromEnvironment = std::getenv("KORVEL_REPLAY_CORPUS"); fromEnvironment && *fromEnvironment) {
-        dir = fromEnvironment;
-    }
-    std::vector<fs::path> files;
-    std::error_code error;
-    if (dir.empty() || !fs::is_directory(dir, error)) return files;
-    for (const auto& entry : fs::directory_iterator(dir, error)) {
-        if (entry.path().extension() == ".replay") files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
+std::vector<fs::path> replayFiles() { return korvel::test::corpusFiles(korvel::test::corpusFolder(KORVEL_BENCH_CORPUS)); }
 
 void BM_ReadCorpusFromDisk(benchmark::State& state) {
     const auto files = replayFiles();

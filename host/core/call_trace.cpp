@@ -4,7 +4,9 @@
 namespace korvel::host {
 
 void CallTrace::record(std::string entry) {
-    if (enabled_) entries_.push_back(std::move(entry));
+    if (!enabled_) return;
+    entries_.push_back(std::move(entry));
+    if (observer_) observer_(entries_.back());
 }
 
 std::vector<std::string> CallTrace::matching(std::string_view prefix) const {

@@ -1,6 +1,7 @@
 // Ordered record of every SDK call a module makes, for tests; off unless switched on.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,10 @@ public:
     void setEnabled(bool enabled) { enabled_ = enabled; }
 
     void record(std::string entry);
+    // Called with each entry as it is recorded, inside the SDK call: lets a test act at an exact
+    // point of a module's work (change the game, or throw from that call). Entries that end a handle's
+    // life ("release ...") come from destructors, so the observer must not throw on them.
+    void setObserver(std::function<void(const std::string& entry)> observer) { observer_ = std::move(observer); }
     void clear() { entries_.clear(); }
     const std::vector<std::string>& entries() const { return entries_; }
 
@@ -22,6 +27,7 @@ public:
 private:
     bool enabled_ = false;
     std::vector<std::string> entries_;
+    std::function<void(const std::string& entry)> observer_;
 };
 
 }  // namespace korvel::host

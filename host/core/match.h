@@ -33,6 +33,9 @@ public:
     std::vector<Player>& editPlayers();
     const std::vector<Player>& players() const { return array_->players; }
     std::shared_ptr<const PlayerArray> share() const { return array_; }
+    // The array as modules already hold it, changed under them as the game's own array can change
+    // between two reads of one frame. Only while no player handle is alive: those point into it.
+    std::vector<Player>& editHeldPlayers() { return array_->players; }
 
 private:
     bool online_ = false;

@@ -5,14 +5,15 @@
 #include <cstddef>
 
 #include "plugin/korvel_rating_plugin.h"
+#include "plugin/setting_table.h"
 #include "plugin/rating/saturating.h"
 
 namespace {
 
 enum class WidgetKind { Checkbox, IntSlider, PercentSlider };
 
+// A row of the panel; the variable it shows is the setting table's entry at the same place.
 struct PanelRow {
-    const char* variable;
     WidgetKind kind;
     const char* label;
     int min;
@@ -20,14 +21,14 @@ struct PanelRow {
     const char* tooltip;
 };
 
-constexpr std::array<PanelRow, 7> kPanelRows{{
-    {"kr_enableBool", WidgetKind::Checkbox, "Enable plugin", 0, 0, "Toggle plugin"},
-    {"kr_alwaysOn", WidgetKind::Checkbox, "Always on", 0, 0, "Toggle display always on"},
-    {"kr_bgOpacity", WidgetKind::IntSlider, "Overlay background opacity", 0, 255, "Opacity of the in-game overlay"},
-    {"kr_bgWidth", WidgetKind::IntSlider, "Overlay background width", 0, 500, "Width of the in-game overlay"},
-    {"kr_bgHeight", WidgetKind::IntSlider, "Overlay background height", 0, 500, "Height of the in-game overlay"},
-    {"kr_bgX", WidgetKind::PercentSlider, "Overlay X location", 0, 100, "X location of the in-game overlay"},
-    {"kr_bgY", WidgetKind::PercentSlider, "Overlay Y location", 0, 100, "Y location of the in-game overlay"},
+constexpr std::array<PanelRow, kSettingVariables.size()> kPanelRows{{
+    {WidgetKind::Checkbox, "Enable plugin", 0, 0, "Toggle plugin"},                                  // kr_enableBool
+    {WidgetKind::Checkbox, "Always on", 0, 0, "Toggle display always on"},                          // kr_alwaysOn
+    {WidgetKind::IntSlider, "Overlay background opacity", 0, 255, "Opacity of the in-game overlay"},  // kr_bgOpacity
+    {WidgetKind::IntSlider, "Overlay background width", 0, 500, "Width of the in-game overlay"},      // kr_bgWidth
+    {WidgetKind::IntSlider, "Overlay background height", 0, 500, "Height of the in-game overlay"},    // kr_bgHeight
+    {WidgetKind::PercentSlider, "Overlay X location", 0, 100, "X location of the in-game overlay"},   // kr_bgX
+    {WidgetKind::PercentSlider, "Overlay Y location", 0, 100, "Y location of the in-game overlay"},   // kr_bgY
 }};
 
 constexpr bool tooltipsHaveNoConversion() {
@@ -65,7 +66,7 @@ void drawRowsFrom(CVarManagerWrapper& variables, std::size_t index) {
         ImGui::LabelText("", "Original Pelmar plugin by Tuvallo");
         return;
     }
-    CVarWrapper variable = variables.getCvar(kPanelRows[index].variable);
+    CVarWrapper variable = variables.getCvar(kSettingVariables[index].name);
     if (!variable) return;
     drawRow(kPanelRows[index], variable);
     drawRowsFrom(variables, index + 1);

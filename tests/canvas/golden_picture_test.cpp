@@ -72,6 +72,9 @@ void expectMatchesGolden(const host::Picture& picture, const std::string& name) 
 
 TEST(GoldenPicture, OverlayOnASmallScreen) {
     // A 480 x 270 screen with the box moved into view, three players, one long name cut mid-character.
+    // The golden is written by the code (KORVEL_UPDATE_GOLDENS=1); it was checked once by eye against
+    // values worked out apart from it: the box at 30% and 4% of the screen (144, 10), 300 x 130; the rows
+    // 66.01, 45.44 and 46.10 from a numpy.float32 run of the model; the name cut after 12 bytes, inside "å".
     PluginHarness harness({{"kr_bgX", "30"}, {"kr_bgY", "4"}, {"kr_bgHeight", "130"}, {"kr_bgOpacity", "190"}},
                           false);
     harness.setOnline(true);

@@ -80,9 +80,4 @@ long brightPixels(const host::Picture& picture, int left, int top, int right, in
     return count;
 }
 
-std::string colorText(host::Rgba color) {
-    return std::to_string(color.red) + "," + std::to_string(color.green) + "," + std::to_string(color.blue) + "," +
-           std::to_string(color.alpha);
-}
-
 }  // namespace korvel::test

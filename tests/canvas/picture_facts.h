@@ -6,6 +6,7 @@
 
 #include "host/canvas/raster_canvas.h"
 #include "host/picture/picture.h"
+#include "tests/support/color_text.h"
 
 namespace korvel::test {
 
@@ -29,7 +30,5 @@ std::string describe(const Difference& difference);
 
 // How many pixels of the rectangle have every colour channel at least `threshold` (text is white).
 long brightPixels(const host::Picture& picture, int left, int top, int right, int bottom, int threshold = 200);
-
-std::string colorText(host::Rgba color);
 
 }  // namespace korvel::test

@@ -120,6 +120,12 @@ TEST(CheckFixtures, LifecycleAndPanelFaultsGetTheirOwnVerdicts) {
                         {"stream.panelDraws", {Verdict::Failed, late}}});
     }
     {
+        SCOPED_TRACE("LeftHookPlugin");
+        expectVerdicts(check("LeftHookPlugin"),
+                       {{"lifecycle.onUnload",
+                         {Verdict::Failed, "onUnload left 1 hooks, the first Function ProjectX.GFxShell_X.ExitToMainMenu"}}});
+    }
+    {
         SCOPED_TRACE("OpenWindowPanelPlugin");
         expectVerdicts(check("OpenWindowPanelPlugin"),
                        {{"stream.panelDraws", {Verdict::Failed, "panel release at -10,-10: the panel left 1 window(s) open"}}});

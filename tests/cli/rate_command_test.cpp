@@ -1,18 +1,19 @@
 // korvel-host rate: saved matches through the real module, rows paired with players, reports and exit codes.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "host/cli/replay_rater.h"
-#include "plugin/rating/rating_model.h"
 #include "tests/replay/replay_writer.h"
+#include "tests/support/replay_corpus.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
 namespace korvel::cli {
@@ -21,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using replay::testing::buildReplay;
 using replay::testing::ListWriter;
-using replay::testing::ReplaySpec;
+using replay::testing::ReplayLayout;
 
 struct Line {
     const char* name;
@@ -46,7 +47,7 @@ ListWriter entry(const Line& line) {
 std::vector<std::uint8_t> matchFile(const std::vector<Line>& lines) {
     std::vector<ListWriter> entries;
     for (const Line& line : lines) entries.push_back(entry(line));
-    ReplaySpec layout;
+    ReplayLayout layout;
     layout.properties = ListWriter().intProp("TeamSize", 2).arrayProp("PlayerStats", entries).bytes();
     return buildReplay(layout);
 }
@@ -58,12 +59,6 @@ const std::vector<Line> kMatch = {
     {"Oddteam", 7, 5, 5, 5, 5},
     {"Bravo", 1, 0, 1, 0, 1},
 };
-
-std::string twoDecimals(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
-    return text;
-}
 
 replay::ReplayReadResult readMatch(const std::vector<std::uint8_t>& bytes) {
     return replay::readReplayBytes(bytes, "match.replay");
@@ -85,17 +80,18 @@ TEST_F(ReplayRaterTest, RowsArePairedWithThePlayersOfTeamsZeroAndOne) {
     EXPECT_TRUE(rated.warnings.empty()) << rated.warnings.front();
     ASSERT_EQ(rated.players.size(), kMatch.size());
 
-    // Team totals the overlay uses as the other side's goals and shots: blue 2 and 4, orange 1 and 3.
+    // Team totals the overlay uses as the other side's goals and shots: blue 2 and 4, orange 1 and 3. The
+    // values were worked out once apart from this code, step by step in numpy.float32 following the model.
     const struct {
         bool rated;
-        std::string shownName;
-        RatingInputs inputs;
+        std::string row;
+        float offense, offenseRating, defense, defenseRating;
     } expected[] = {
-        {true, "Alpha", {2, 1, 1, 4, 1, 3}},
-        {false, "", {}},
-        {true, "AVeryLongPla...", {1, 0, 3, 2, 2, 4}},
-        {false, "", {}},
-        {true, "Bravo", {0, 1, 0, 1, 2, 4}},
+        {true, "Alpha: 71.67", 2.5149217F, 69.591705F, 2.4522357F, 73.7413F},
+        {false, "", 0, 0, 0, 0},
+        {true, "AVeryLongPla...: 45.85", 0.75113183F, 11.262628F, 2.6410758F, 80.42749F},
+        {false, "", 0, 0, 0, 0},
+        {true, "Bravo: 29.84", 1.0635488F, 17.48099F, 1.7839332F, 42.199234F},
     };
     for (std::size_t i = 0; i < kMatch.size(); ++i) {
         SCOPED_TRACE(kMatch[i].name);
@@ -103,17 +99,13 @@ TEST_F(ReplayRaterTest, RowsArePairedWithThePlayersOfTeamsZeroAndOne) {
         EXPECT_EQ(p.stats.name, kMatch[i].name);
         EXPECT_EQ(p.stats.team, kMatch[i].team);
         ASSERT_EQ(p.rated, expected[i].rated);
-        if (!p.rated) {
-            EXPECT_EQ(p.row, "");
-            continue;
-        }
-        const RatingResult model = computeRating(expected[i].inputs);
-        EXPECT_EQ(p.rating, twoDecimals(model.rating));
-        EXPECT_EQ(p.row, expected[i].shownName + ": " + twoDecimals(model.rating));
-        EXPECT_EQ(p.model.offense, model.offense);
-        EXPECT_EQ(p.model.offenseRating, model.offenseRating);
-        EXPECT_EQ(p.model.defense, model.defense);
-        EXPECT_EQ(p.model.defenseRating, model.defenseRating);
+        EXPECT_EQ(p.row, expected[i].row);
+        if (!p.rated) continue;
+        EXPECT_EQ(p.rating, expected[i].row.substr(expected[i].row.size() - 5));
+        EXPECT_EQ(p.model.offense, expected[i].offense);
+        EXPECT_EQ(p.model.offenseRating, expected[i].offenseRating);
+        EXPECT_EQ(p.model.defense, expected[i].defense);
+        EXPECT_EQ(p.model.defenseRating, expected[i].defenseRating);
     }
 }
 
@@ -139,7 +131,7 @@ TEST_F(ReplayRaterTest, FilesDoNotSeeEachOther) {
 }
 
 TEST_F(ReplayRaterTest, FilesWithoutStatsOrUnreadableDoNotRunThePlugin) {
-    ReplaySpec noStats;
+    ReplayLayout noStats;
     noStats.properties = ListWriter().intProp("TeamSize", 1).bytes();
     const RatedFile none = rater_->rateRead("none.replay", readMatch(buildReplay(noStats)));
     EXPECT_EQ(none.status, replay::ReplayStatus::NoStats);
@@ -160,19 +152,8 @@ struct RunResult {
 
 class RateCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) / (std::string("korvel_rate_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-        const fs::path path = dir_ / name;
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path.string();
+        return dir_.write(name, bytes).string();
     }
 
     RunResult run(const std::string& arguments) {
@@ -183,7 +164,7 @@ protected:
         return {result.exitCode, result.output, std::string(std::istreambuf_iterator<char>(err), {})};
     }
 
-    fs::path dir_;
+    test::ScratchFolder dir_{"rate"};
 };
 
 TEST_F(RateCommandTest, OneBadFileDoesNotStopTheOthers) {
@@ -211,14 +192,13 @@ TEST_F(RateCommandTest, OneBadFileDoesNotStopTheOthers) {
     EXPECT_EQ(parsed[1]["status"], "error");
     EXPECT_EQ(parsed[1]["players"].size(), 0u);
     const auto& alpha = parsed[0]["players"][0];
-    const RatingResult model = computeRating({2, 1, 1, 4, 1, 3});
     EXPECT_EQ(alpha["name"], "Alpha");
     EXPECT_EQ(alpha["team"], 0);
     EXPECT_EQ(alpha["rated"], true);
-    EXPECT_EQ(alpha["row"], "Alpha: " + twoDecimals(model.rating));
-    EXPECT_EQ(alpha["rating"], twoDecimals(model.rating));
-    EXPECT_EQ(alpha["offense"].get<float>(), model.offense);
-    EXPECT_EQ(alpha["defenseRating"].get<float>(), model.defenseRating);
+    EXPECT_EQ(alpha["row"], "Alpha: 71.67");  // worked out apart from this code, as in the rater's test above
+    EXPECT_EQ(alpha["rating"], "71.67");
+    EXPECT_EQ(alpha["offense"].get<float>(), 2.5149217F);
+    EXPECT_EQ(alpha["defenseRating"].get<float>(), 73.7413F);
     const auto& watcher = parsed[0]["players"][1];
     EXPECT_EQ(watcher["team"], -1);
     EXPECT_EQ(watcher["rated"], false);
@@ -260,7 +240,7 @@ TEST_F(RateCommandTest, ProgressLineOnlyWhenStandardErrorIsATerminal) {
 
 TEST_F(RateCommandTest, CsvHasOneLinePerPlayerAndOnePerFileWithout) {
     const std::string good = write("good.replay", matchFile(kMatch));
-    ReplaySpec noStats;
+    ReplayLayout noStats;
     const std::string none = write("none.replay", buildReplay(noStats));
     const RunResult csv = run("--csv " + good + " " + none);
     EXPECT_EQ(csv.exitCode, 0) << csv.err;
@@ -274,7 +254,7 @@ TEST_F(RateCommandTest, CsvHasOneLinePerPlayerAndOnePerFileWithout) {
 }
 
 TEST_F(RateCommandTest, BadCrcIsAnErrorUnlessAccepted) {
-    ReplaySpec layout;
+    ReplayLayout layout;
     layout.properties = ListWriter().arrayProp("PlayerStats", {entry({"Alpha", 0, 1, 0, 0, 1})}).bytes();
     layout.validCrc = false;
     const std::string file = write("crc.replay", buildReplay(layout));
@@ -321,23 +301,12 @@ TEST_F(RateCommandTest, CorpusPlayersAreRatedAsTheExpectedTableLists) {
     if (corpus.empty() || !fs::exists(corpus / "expected.tsv")) GTEST_SKIP() << "no sample corpus configured";
 
     // file -> rows of (name, team, goals, assists, saves, shots, bot), or one ERROR / NONE marker.
-    std::map<std::string, std::vector<std::vector<std::string>>> expected;
-    std::ifstream table(corpus / "expected.tsv");
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-        expected[fields[0]].push_back(fields);
-    }
+    test::CorpusTable expected = test::readCorpusTable(corpus / "expected.tsv");
 
     // The file names are listed here, not by a shell glob: cmd.exe, which runs commands on
     // Windows, expands none. With a drive there, as a path starting with '/' reads as an option.
     std::string files;
-    for (const auto& entry : fs::directory_iterator(corpus)) {
-        if (entry.path().extension() == ".replay") files += " " + fs::absolute(entry.path()).make_preferred().string();
-    }
+    for (const fs::path& file : test::corpusFiles(corpus)) files += " " + fs::absolute(file).make_preferred().string();
     const RunResult result = run("--json" + files);
     const bool anyError = std::any_of(expected.begin(), expected.end(), [](const auto& e) {
         return e.second[0][1] == "ERROR";
@@ -375,9 +344,12 @@ TEST_F(RateCommandTest, CorpusPlayersAreRatedAsTheExpectedTableLists) {
             const bool plays = rows[i][3] == "0" || rows[i][3] == "1";
             ASSERT_EQ(p["rated"].get<bool>(), plays);
             if (plays) {
-                const std::string row = p["row"].get<std::string>();
+                // The rating's text has two decimals and lies in 0..100; a name short enough to stand
+                // whole leads the row (the cut of longer names is the overlay tests' business).
                 const std::string rating = p["rating"].get<std::string>();
-                EXPECT_EQ(row.substr(row.size() - rating.size() - 2), ": " + rating);
+                EXPECT_TRUE(std::regex_match(rating, std::regex("(100|[1-9]?[0-9])\\.[0-9][0-9]"))) << rating;
+                if (rating.rfind("100.", 0) == 0) EXPECT_EQ(rating, "100.00");
+                if (rows[i][2].size() <= 13) EXPECT_EQ(p["row"], rows[i][2] + ": " + rating);
             }
         }
     }

@@ -7,6 +7,7 @@
 
 #include "host/core/config_file.h"
 #include "host/core/setting_store.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -16,13 +17,6 @@ using korvel::host::SettingStore;
 
 class ConfigFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("korvel-config-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     std::string readAll(const std::filesystem::path& path) {
         std::ifstream file(path);
         std::stringstream text;
@@ -30,7 +24,7 @@ protected:
         return text.str();
     }
 
-    std::filesystem::path folder;
+    korvel::test::ScratchFolder folder{"config"};
 };
 
 TEST_F(ConfigFile, ValuesSurviveSaveAndLoadIncludingQuotesAndUnregisteredNames) {
@@ -60,7 +54,6 @@ TEST_F(ConfigFile, MissingFileIsEmptyAndBadLinesAreWarnings) {
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing.value().applied, 0);
 
-    std::filesystem::create_directories(folder);
     const auto path = folder / "settings.cfg";
     std::ofstream(path) << "# comment\n"
                            "kr_bgWidth \"120\"\n"
@@ -82,7 +75,6 @@ TEST_F(ConfigFile, SaveReplacesTheWholeFile) {
     SettingStore store;
     store.registerSetting("kr_enableBool", "1", "", {});
     const auto path = folder / "settings.cfg";
-    std::filesystem::create_directories(folder);
     std::ofstream(path) << "stale \"value\"\nmore \"stale\"\n";
     ASSERT_TRUE(saveConfig(path, store));
     const std::string text = readAll(path);
@@ -93,7 +85,6 @@ TEST_F(ConfigFile, SaveReplacesTheWholeFile) {
 
 TEST_F(ConfigFile, UnwritablePlaceIsAnError) {
     SettingStore store;
-    std::filesystem::create_directories(folder);
     std::ofstream(folder / "file") << "x";
     const auto result = saveConfig(folder / "file" / "settings.cfg", store);
     ASSERT_FALSE(result);

@@ -51,6 +51,38 @@ inline bool alwaysOnIn(Switches switches) {
     return switches == Switches::DisabledAlwaysOn || switches == Switches::AlwaysOn;
 }
 
+inline Switches switchesOf(bool enabled, bool alwaysOn) {
+    if (!enabled) return alwaysOn ? Switches::DisabledAlwaysOn : Switches::Disabled;
+    return alwaysOn ? Switches::AlwaysOn : Switches::Scoreboard;
+}
+
+// What a handler does to the render registrations: none, one RegisterDrawable, one UnregisterDrawables.
+enum class Effect { None, Add, Clear };
+
+// The overlay's visibility rules, by the switches as the handler reads them; the event tests' one copy.
+struct VisibilityRule {
+    Handler handler;
+    Effect disabled;    // E false, whatever A holds
+    Effect scoreboard;  // E true, A false
+    Effect alwaysOn;    // E true, A true
+};
+
+inline constexpr VisibilityRule kVisibilityRules[] = {
+    {Handler::ScoreboardOpen, Effect::None, Effect::Add, Effect::None},
+    {Handler::ScoreboardClose, Effect::None, Effect::Clear, Effect::None},
+    {Handler::GameStart, Effect::None, Effect::Clear, Effect::Add},
+    {Handler::GameLeave, Effect::None, Effect::Clear, Effect::Clear},
+};
+
+inline Effect effectOf(Handler handler, Switches switches) {
+    for (const VisibilityRule& rule : kVisibilityRules) {
+        if (rule.handler != handler) continue;
+        if (!enabledIn(switches)) return rule.disabled;
+        return alwaysOnIn(switches) ? rule.alwaysOn : rule.scoreboard;
+    }
+    return Effect::None;
+}
+
 inline void setSwitches(PluginHarness& harness, bool enabled, bool alwaysOn) {
     harness.setSetting("kr_enableBool", enabled ? "1" : "0");
     harness.setSetting("kr_alwaysOn", alwaysOn ? "1" : "0");

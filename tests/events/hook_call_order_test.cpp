@@ -25,19 +25,21 @@ const Calls kReadBoth{"getCvar kr_enableBool",           "getBoolValue kr_enable
 const Calls kRegister{"RegisterDrawable"};
 const Calls kRemove{"UnregisterDrawables"};
 
+// The reads a handler makes, then the drawable call its visibility rule asks for.
 Calls expectedCalls(Handler handler, Switches switches) {
+    Calls reads;
     if (!enabledIn(switches)) {
         // onGameStart reads the switches a second time when the first read did not register.
-        return handler == Handler::GameStart ? kReadEnable + kReadEnable : kReadEnable;
+        reads = handler == Handler::GameStart ? kReadEnable + kReadEnable : kReadEnable;
+    } else if (handler == Handler::GameLeave) {
+        reads = kReadEnable;
+    } else if (handler == Handler::GameStart && !alwaysOnIn(switches)) {
+        reads = kReadBoth + kReadBoth;
+    } else {
+        reads = kReadBoth;
     }
-    const bool alwaysOn = alwaysOnIn(switches);
-    switch (handler) {
-        case Handler::ScoreboardOpen: return alwaysOn ? kReadBoth : kReadBoth + kRegister;
-        case Handler::ScoreboardClose: return alwaysOn ? kReadBoth : kReadBoth + kRemove;
-        case Handler::GameStart: return alwaysOn ? kReadBoth + kRegister : kReadBoth + kReadBoth + kRemove;
-        case Handler::GameLeave: return kReadEnable + kRemove;
-    }
-    return {};
+    const Effect effect = effectOf(handler, switches);
+    return effect == Effect::Add ? reads + kRegister : effect == Effect::Clear ? reads + kRemove : reads;
 }
 
 TEST(HookCallOrder, EachHandlerMakesExactlyTheseCalls) {
@@ -53,15 +55,11 @@ TEST(HookCallOrder, EachHandlerMakesExactlyTheseCalls) {
     }
 }
 
-TEST(HookCallOrder, OnLoadHooksTheSevenPathsInTableOrder) {
+// The HookEvent calls themselves, in order among the registrations, are the setting registration test's.
+TEST(HookCallOrder, OnLoadLeavesTheSevenPathsHookedInTableOrder) {
     PluginHarness harness;
-    Calls expectedHooks;
     Calls expectedPaths;
-    for (const auto& event : kHookedEvents) {
-        expectedHooks.push_back(std::string("HookEvent ") + event.path);
-        expectedPaths.push_back(event.path);
-    }
-    EXPECT_EQ(harness.trace().matching("HookEvent"), expectedHooks);
+    for (const auto& event : kHookedEvents) expectedPaths.push_back(event.path);
     EXPECT_EQ(harness.session().game().hookedPaths(), expectedPaths);
     EXPECT_TRUE(harness.trace().matching("RegisterDrawable").empty()) << "onLoad registers no drawable";
 

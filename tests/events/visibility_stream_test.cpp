@@ -19,7 +19,7 @@ struct SwitchText {
 constexpr SwitchText kSwitchTexts[] = {{"1", true}, {"0", false}, {"2", true}, {"-1", true},
                                        {"0.5", true}, {"0.0", false}, {"abc", false}, {"", false}};
 
-// The number of registrations the host should hold, from the switches as the handler reads them.
+// The number of registrations the host should hold, following the visibility rules.
 class VisibilityModel {
 public:
     void setEnabled(bool value) { enabled_ = value; }
@@ -27,28 +27,12 @@ public:
     bool enabled() const { return enabled_; }
     int registrations() const { return n_; }
 
-    // Applies one event; returns the drawable operations it should make (+1 register, -1 remove, 0 none).
-    int apply(Handler handler) {
-        if (!enabled_) return 0;
-        switch (handler) {
-            case Handler::ScoreboardOpen:
-                if (alwaysOn_) return 0;
-                ++n_;
-                return 1;
-            case Handler::ScoreboardClose:
-                if (alwaysOn_) return 0;
-                n_ = 0;
-                return -1;
-            case Handler::GameStart:
-                if (alwaysOn_) {
-                    ++n_;
-                    return 1;
-                }
-                n_ = 0;
-                return -1;
-            case Handler::GameLeave: n_ = 0; return -1;
-        }
-        return 0;
+    // Applies one event; returns its effect on the registrations.
+    Effect apply(Handler handler) {
+        const Effect effect = effectOf(handler, switchesOf(enabled_, alwaysOn_));
+        if (effect == Effect::Add) ++n_;
+        if (effect == Effect::Clear) n_ = 0;
+        return effect;
     }
 
 private:
@@ -74,10 +58,10 @@ void runStream(std::uint32_t seed, int steps) {
             const bool byPath = pick(2) == 0;
             action = byPath ? event.path : event.alias;
             harness.fire(action);
-            const int expectedOperation = model.apply(event.handler);
+            const Effect effect = model.apply(event.handler);
             SCOPED_TRACE("step " + std::to_string(step) + ": " + action);
-            EXPECT_EQ(countEntries(harness, "RegisterDrawable"), expectedOperation == 1 ? 1 : 0);
-            EXPECT_EQ(countEntries(harness, "UnregisterDrawables"), expectedOperation == -1 ? 1 : 0);
+            EXPECT_EQ(countEntries(harness, "RegisterDrawable"), effect == Effect::Add ? 1 : 0);
+            EXPECT_EQ(countEntries(harness, "UnregisterDrawables"), effect == Effect::Clear ? 1 : 0);
             if (!model.enabled()) {
                 EXPECT_EQ(countEntries(harness, "getCvar kr_alwaysOn"), 0);
             }

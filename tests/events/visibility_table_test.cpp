@@ -1,4 +1,5 @@
-// What each hooked event does to the number of render registrations, by the switches as read.
+// What each hooked event does to the number of render registrations, by the switches as read: every
+// event, switch setting and count against the rules, and stories of showing and hiding written out.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,30 +10,6 @@
 namespace {
 
 using namespace korvel::test;
-
-enum class Effect { None, Add, Clear };  // no change; one RegisterDrawable; one UnregisterDrawables
-
-struct TableRow {
-    const char* alias;
-    Effect disabled;    // E false, whatever A holds
-    Effect scoreboard;  // E true, A false
-    Effect alwaysOn;    // E true, A true
-};
-
-constexpr TableRow kStateTable[] = {
-    {"scoreboard-opened", Effect::None, Effect::Add, Effect::None},
-    {"match-ended", Effect::None, Effect::Add, Effect::None},
-    {"scoreboard-closed", Effect::None, Effect::Clear, Effect::None},
-    {"game-started", Effect::None, Effect::Clear, Effect::Add},
-    {"exit-to-main-menu", Effect::None, Effect::Clear, Effect::Clear},
-    {"freeplay-map", Effect::None, Effect::Clear, Effect::Clear},
-    {"loading-screen", Effect::None, Effect::Clear, Effect::Clear},
-};
-
-Effect effectOf(const TableRow& row, Switches switches) {
-    if (!enabledIn(switches)) return row.disabled;
-    return alwaysOnIn(switches) ? row.alwaysOn : row.scoreboard;
-}
 
 // Brings the host to exactly `count` registrations, whatever it held.
 void registerTimes(PluginHarness& harness, int count) {
@@ -45,17 +22,17 @@ void registerTimes(PluginHarness& harness, int count) {
 TEST(VisibilityTable, EveryEventUnderEverySwitchSettingAndCount) {
     PluginHarness harness;
     int cases = 0;
-    for (const auto& row : kStateTable) {
+    for (const auto& event : kHookedEvents) {
         for (const Switches switches : kAllSwitches) {
             for (int before = 0; before <= 2; ++before) {
-                SCOPED_TRACE(std::string(row.alias) + ", " + switchesName(switches) + ", n before " +
+                SCOPED_TRACE(std::string(event.alias) + ", " + switchesName(switches) + ", n before " +
                              std::to_string(before));
                 registerTimes(harness, before);
                 setSwitches(harness, switches);
                 harness.trace().clear();
-                harness.fire(row.alias);
+                harness.fire(event.alias);
 
-                const Effect effect = effectOf(row, switches);
+                const Effect effect = effectOf(event.handler, switches);
                 const int after = effect == Effect::Add ? before + 1 : effect == Effect::Clear ? 0 : before;
                 EXPECT_EQ(harness.drawables(), static_cast<std::size_t>(after));
                 EXPECT_EQ(countEntries(harness, "RegisterDrawable"), effect == Effect::Add ? 1 : 0);

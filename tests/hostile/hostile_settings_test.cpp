@@ -11,6 +11,7 @@
 #include "host/check/panel_frames.h"
 #include "host/core/game_events.h"
 #include "tests/support/plugin_harness.h"
+#include "tests/support/plugin_settings.h"
 
 namespace {
 
@@ -18,12 +19,9 @@ using korvel::host::DrawCall;
 using korvel::host::Player;
 using korvel::test::PluginHarness;
 
-const std::vector<std::string> kSevenSettings{"kr_enableBool", "kr_alwaysOn", "kr_bgOpacity", "kr_bgWidth",
-                                              "kr_bgHeight",   "kr_bgX",      "kr_bgY"};
-
 std::vector<std::pair<std::string, std::string>> allSevenHold(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> presets;
-    for (const auto& name : kSevenSettings) presets.emplace_back(name, text);
+    for (const auto& setting : korvel::test::kPluginSettings) presets.emplace_back(setting.name, text);
     return presets;
 }
 
@@ -138,7 +136,9 @@ TEST(HostilePanel, DrawsWithAnyValueAndWritesNothingWithoutInput) {
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(panel.draw(*window, -10.0F, -10.0F, false), 0);
         EXPECT_EQ(panel.draw(*window, 200.0F, 60.0F, false), 0);  // hovering: a tooltip, no write
-        for (const auto& name : kSevenSettings) EXPECT_EQ(harness.host().settings().find(name)->text, text) << name;
+        for (const auto& setting : korvel::test::kPluginSettings) {
+            EXPECT_EQ(harness.host().settings().find(setting.name)->text, text) << setting.name;
+        }
     }
 }
 

@@ -1,36 +1,66 @@
-// What the module exports: the three entry names, the plugin base's members, and nothing of Dear ImGui.
+// What the module exports: exactly the three entry names and the plugin base's members, plus an
+// allow-list of type information with the reason for each; and nothing of Dear ImGui either way.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
+#include "tests/support/module_exports.h"
 #include "tests/support/test_paths.h"
 
 namespace {
 
-TEST(ModuleExports, ExportsEntriesAndBaseMembersOnly) {
-    const auto listing = korvel::test::runCommand("nm -D --defined-only " +
-                                                  korvel::test::pluginModulePath().string() + " | c++filt");
-    ASSERT_EQ(listing.exitCode, 0);
+// The module's dynamic symbols, as mangled names.
+std::set<std::string> dynamicSymbols(const std::string& nmOptions) {
+    const auto listing = korvel::test::runCommand("nm -D " + nmOptions + " " +
+                                                  korvel::test::pluginModulePath().string());
+    EXPECT_EQ(listing.exitCode, 0) << listing.output;
+    std::set<std::string> names;
     std::istringstream lines(listing.output);
-    bool sawExports = false, sawGetPlugin = false, sawDeleteMe = false, sawBaseConstructor = false;
-    for (std::string line; std::getline(lines, line);) {
-        SCOPED_TRACE(line);
-        const std::string name = line.substr(line.find(' ', line.find(' ') + 1) + 1);
-        sawExports |= name == "exports";
-        sawGetPlugin |= name == "getPlugin";
-        sawDeleteMe |= name == "deleteMe";
-        sawBaseConstructor |= name == "BakkesMod::Plugin::BakkesModPlugin::BakkesModPlugin()";
-        EXPECT_EQ(name.find("ImGui"), std::string::npos);
-        EXPECT_EQ(name.find("imgui"), std::string::npos);
-        EXPECT_EQ(name.find("stbtt"), std::string::npos);
-        EXPECT_EQ(name.find("KorvelRatingPlugin::"), std::string::npos) << "plugin class members stay private";
-        EXPECT_EQ(name.find("computeRating"), std::string::npos);
+    for (std::string line; std::getline(lines, line);) names.insert(line.substr(line.rfind(' ') + 1));
+    return names;
+}
+
+TEST(ModuleExports, ExportsExactlyTheEntriesTheBaseMembersAndTheAllowedTypeInformation) {
+    std::set<std::string> required(korvel::test::kRequiredModuleExports.begin(),
+                                   korvel::test::kRequiredModuleExports.end());
+    required.insert("_ZTSN9BakkesMod6Plugin15BakkesModPluginE");  // the type information's name, exported on ELF
+    const std::map<std::string, std::string> allowed{
+        {"_ZTIN9BakkesMod6Plugin20PluginSettingsWindowE",
+         "the settings window's type information: the host finds the panel through the plugin's bases"},
+        {"_ZTSN9BakkesMod6Plugin20PluginSettingsWindowE", "the name of that type information"},
+        {"_ZTISt11_Mutex_baseILN9__gnu_cxx12_Lock_policyE2EE",
+         "libstdc++'s weak type information behind shared_ptr, emitted by every user of it"},
+        {"_ZTSSt11_Mutex_baseILN9__gnu_cxx12_Lock_policyE2EE", "its name"},
+        {"_ZTISt16_Sp_counted_baseILN9__gnu_cxx12_Lock_policyE2EE",
+         "libstdc++'s weak type information behind shared_ptr, emitted by every user of it"},
+        {"_ZTSSt16_Sp_counted_baseILN9__gnu_cxx12_Lock_policyE2EE", "its name"},
+    };
+    // AddressSanitizer's instrumentation defines names of its own in the sanitized build.
+    const auto sanitizerName = [](const std::string& name) {
+        return name.rfind("__asan", 0) == 0 || name.rfind("__odr_asan", 0) == 0;
+    };
+    const std::set<std::string> exported = dynamicSymbols("--defined-only");
+    for (const std::string& name : required) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(exported.count(name), 1U) << "required";
     }
-    EXPECT_TRUE(sawExports);
-    EXPECT_TRUE(sawGetPlugin);
-    EXPECT_TRUE(sawDeleteMe);
-    EXPECT_TRUE(sawBaseConstructor);
+    for (const std::string& name : exported) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(required.count(name) == 1 || allowed.count(name) == 1 || sanitizerName(name))
+            << "exported without a reason";
+    }
+}
+
+TEST(ModuleExports, NeitherDefinesNorImportsAnythingOfDearImGui) {
+    for (const std::string& name : dynamicSymbols("")) {
+        SCOPED_TRACE(name);
+        for (const char* needle : {"ImGui", "imgui", "ImFont", "ImDraw", "stbtt", "stbrp"}) {
+            EXPECT_EQ(name.find(needle), std::string::npos) << needle;
+        }
+    }
 }
 
 }  // namespace

@@ -40,7 +40,18 @@ TEST_F(PluginBase, StartsEmptyAndItsOperationsDoNothing) {
     plugin.onLoad();
     plugin.onUnload();
     EXPECT_EQ(plugin.variableManager, nullptr);
+    EXPECT_EQ(plugin.gameHost, nullptr);
+
+    // Given a host, the base's onLoad and onUnload still hook, register and read nothing.
+    plugin.variableManager = std::make_shared<CVarManagerWrapper>(host);
+    plugin.gameHost = std::make_shared<GameWrapper>(game);
+    host.trace().setEnabled(true);
+    plugin.onLoad();
+    plugin.onUnload();
     EXPECT_EQ(game.hookCount(), 0U);
+    EXPECT_EQ(game.drawableCount(), 0U);
+    EXPECT_TRUE(host.settings().all().empty());
+    EXPECT_TRUE(host.trace().entries().empty());
 }
 
 TEST_F(PluginBase, DestructionReleasesGameHostFirst) {

@@ -5,9 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include "host/picture/png_writer.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -32,22 +31,12 @@ bool haveVirtualDisplay() { return runCommand("command -v xvfb-run >/dev/null 2>
 
 class LiveWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // ctest runs these cases as parallel processes: each gets its own folder.
-        folder = std::filesystem::temp_directory_path() /
-                 ("korvel-live-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  "-" + std::to_string(getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     std::string live(const std::string& arguments) {
         return sanitizerEnvironment() + korvel::test::hostBinaryPath().string() + " live --plugin " +
                korvel::test::pluginModulePath().string() + " " + arguments;
     }
 
-    std::filesystem::path folder;
+    korvel::test::ScratchFolder folder{"live"};
 };
 
 // Mean brightness of a patch, 0..765.

@@ -22,7 +22,8 @@ struct WorkedExample {
 };
 
 TEST(RatingModel, WorkedExamplesAreBitExact) {
-    // Values printed with the shortest round-trip text; they are the reference outputs.
+    // Values printed with the shortest round-trip text; they are the reference outputs. The first six are
+    // the model's worked examples; all were checked once against an independent numpy.float32 computation.
     const WorkedExample examples[] = {
         {0, 0, 0, 0, 0, 0, {0.0F, 3.5714285F, 2.6000001F, 79.09117F, 41.3313F}},
         {2, 1, 3, 4, 3, 9, {2.5149217F, 69.591705F, 2.1567068F, 60.750534F, 65.17112F}},
@@ -30,6 +31,12 @@ TEST(RatingModel, WorkedExamplesAreBitExact) {
         {1, 0, 0, 2, 1, 4, {0.75113183F, 11.262628F, 2.141076F, 59.996746F, 35.62969F}},
         {0, 0, 0, 0, 5, 15, {0.0F, 3.5714285F, 0.43260637F, 4.571187F, 4.0713077F}},
         {8, 8, 0, 20, 0, 0, {14.313883F, 100.0F, 2.6000001F, 79.09117F, 89.545586F}},
+        // Rows that tell apart variants the rows above let through: assists times 0.8/0.79 in one multiply,
+        // and the rating as the mean of the curve values before they are rounded to single precision.
+        // Worked out once apart from this code, step by step in numpy.float32 following the model's definition.
+        {0, 3, 0, 0, 0, 0, {3.0379746F, 84.364334F, 2.6000001F, 79.09117F, 81.72775F}},
+        {1, 0, 0, 0, 0, 0, {0.64935064F, 9.6993685F, 2.6000001F, 79.09117F, 44.39527F}},
+        {0, 3, 1, 0, 1, 24, {3.0379746F, 84.364334F, 1.9178845F, 48.88567F, 66.625F}},
     };
     for (const auto& example : examples) {
         SCOPED_TRACE(::testing::Message() << example.goals << ' ' << example.assists << ' ' << example.saves << ' '

@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iomanip>
-#include <locale>
-#include <sstream>
-
 namespace korvel::test {
 
 using host::DrawCall;
@@ -67,11 +63,19 @@ Overlay readOverlay(const std::vector<DrawCall>& calls) {
     return overlay;
 }
 
-std::string rowText(const std::string& shownName, float rating) {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << shownName << ": " << std::fixed << std::setprecision(2) << static_cast<double>(rating);
-    return text.str();
+void expectPlacement(const PlacementCase& c) {
+    SCOPED_TRACE(c.name);
+    std::vector<host::Player> players;
+    for (std::size_t i = 0; i < c.rowYs.size(); ++i) players.push_back(player("P" + std::to_string(i), 0));
+    const Overlay overlay = readOverlay(drawOnce({c.presets, players, c.canvas}));
+    EXPECT_EQ(overlay.boxStart, c.boxStart);
+    EXPECT_EQ(overlay.boxEnd, c.boxEnd);
+    EXPECT_EQ(overlay.titlePosition, c.title);
+    ASSERT_EQ(overlay.rows.size(), c.rowYs.size());
+    for (std::size_t i = 0; i < c.rowYs.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_EQ(overlay.rows[i].position, (Point{c.title.x, c.rowYs[i]}));
+    }
 }
 
 }  // namespace korvel::test

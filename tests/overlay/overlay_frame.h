@@ -48,6 +48,20 @@ struct OverlaySetup {
     Vector2 canvas{1920, 1080};
 };
 
+// Where one overlay frame puts its box, title and rows, given settings and a canvas.
+struct PlacementCase {
+    const char* name;  // what goes wrong when the case fails
+    Presets presets;
+    Vector2 canvas;
+    Point boxStart;
+    Point boxEnd;
+    Point title;
+    std::vector<int> rowYs;  // one row per player (all of team 0); every row at the title's x
+};
+
+// Draws the case's frame and checks box, title and rows against it.
+void expectPlacement(const PlacementCase& placement);
+
 host::Player player(std::string name, int team, int goals = 0, int assists = 0, int saves = 0, int shots = 0);
 
 // Loads the module, shows the overlay once and draws one frame.
@@ -56,8 +70,5 @@ std::vector<host::DrawCall> drawOnce(const OverlaySetup& setup);
 // Checks the shape of one drawing call (box, title, rows in the fixed order) and reads it; fails the test
 // when the calls are not exactly that.
 Overlay readOverlay(const std::vector<host::DrawCall>& calls);
-
-// A row's text as the overlay should show it: name, ": ", rating with two decimals in the classic locale.
-std::string rowText(const std::string& shownName, float rating);
 
 }  // namespace korvel::test

@@ -10,42 +10,24 @@ namespace {
 
 using namespace korvel::test;
 
-struct LayoutCase {
-    const char* name;
-    Presets presets;
-    Vector2 canvas;
-    Point boxStart;
-    Point boxEnd;
-    Point title;
-    Point firstRow;
-};
-
 TEST(OverlayLayout, BoxTitleAndFirstRowFollowTheSettings) {
-    const LayoutCase cases[] = {
+    const PlacementCase cases[] = {
         // Reaches 50 pixels past the right edge with the defaults.
-        {"defaults on 1920x1080", {}, {1920, 1080}, {1670, 0}, {1970, 250}, {1685, 15}, {1685, 50}},
+        {"defaults on 1920x1080", {}, {1920, 1080}, {1670, 0}, {1970, 250}, {1685, 15}, {50}},
         // 333 x 0.87 is a little under 290: truncated, not rounded.
-        {"defaults on 333 wide", {}, {333, 200}, {289, 0}, {589, 250}, {304, 15}, {304, 50}},
+        {"defaults on 333 wide", {}, {333, 200}, {289, 0}, {589, 250}, {304, 15}, {50}},
         {"centre", {{"kr_bgX", "50"}, {"kr_bgY", "50"}}, {1920, 1080}, {960, 540}, {1260, 790}, {975, 555},
-         {975, 590}},
+         {590}},
         {"fractional percentages", {{"kr_bgX", "87.9"}, {"kr_bgY", "10"}}, {1920, 1080}, {1687, 108},
-         {1987, 358}, {1702, 123}, {1702, 158}},
+         {1987, 358}, {1702, 123}, {158}},
         {"negative and zero size passed unchanged", {{"kr_bgWidth", "-100"}, {"kr_bgHeight", "0"}},
-         {1920, 1080}, {1670, 0}, {1570, 0}, {1685, 15}, {1685, 50}},
+         {1920, 1080}, {1670, 0}, {1570, 0}, {1685, 15}, {50}},
         {"negative percentages", {{"kr_bgX", "-10"}, {"kr_bgY", "-0.5"}}, {1000, 1000}, {-100, -5},
-         {200, 245}, {-85, 10}, {-85, 45}},
+         {200, 245}, {-85, 10}, {45}},
         {"size from the settings", {{"kr_bgWidth", "500"}, {"kr_bgHeight", "40"}, {"kr_bgX", "0"}}, {800, 600},
-         {0, 0}, {500, 40}, {15, 15}, {15, 50}},
+         {0, 0}, {500, 40}, {15, 15}, {50}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Overlay overlay = readOverlay(drawOnce({c.presets, {player("Alpha", 0)}, c.canvas}));
-        EXPECT_EQ(overlay.boxStart, c.boxStart);
-        EXPECT_EQ(overlay.boxEnd, c.boxEnd);
-        EXPECT_EQ(overlay.titlePosition, c.title);
-        ASSERT_EQ(overlay.rows.size(), 1U);
-        EXPECT_EQ(overlay.rows[0].position, c.firstRow);
-    }
+    for (const auto& c : cases) expectPlacement(c);
 }
 
 TEST(OverlayLayout, OpacityIsTheLowEightBits) {

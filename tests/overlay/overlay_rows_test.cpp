@@ -1,10 +1,10 @@
 // The overlay's rows: who gets one, in which order, the against-totals, names and rating texts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "plugin/rating/rating_model.h"
 #include "tests/overlay/overlay_frame.h"
 
 namespace {
@@ -50,6 +50,12 @@ TEST(OverlayRows, RatingTextHasTwoDecimals) {
         {player("Alpha", 0, 2, 1, 3, 4), player("Bravo", 1, 3, 0, 0, 9), "Alpha: 65.17"},
         {player("Max", 1, 8, 8, 1000, 20), player("Zero", 0), "Max: 100.00"},
         {player("Low", 0), player("High", 1, 2000), "Low: 1.79"},
+        // Rows that tell apart variants of the model the rows above cannot (assists times 0.8/0.79 in one
+        // multiply; the mean of the unrounded curve values). Worked out once step by step in numpy.float32.
+        {player("Assists", 0, 0, 3), player("None", 1), "Assists: 81.73"},
+        {player("Scorer", 0, 1), player("None", 1), "Scorer: 44.40"},
+        // Rated exactly 66.625, a tie at the third decimal: the text keeps 66.62.
+        {player("Keeper", 0, 0, 3, 1, 0), player("Striker", 1, 1, 0, 0, 24), "Keeper: 66.62"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -74,17 +80,44 @@ TEST(OverlayRows, RowsFollowTheArrayWithFullTotalsOfTheOtherTeam) {
         player("T1a", 1, 1, 0, 0, 3), player("T0a", 0, 2, 1, 3, 4), player("T1b", 1, 2, 2, 1, 6),
         player("T0b", 0),             player("T0c", 0, 1, 0, 2, 1),
     };
-    const float goals[2] = {3, 3};
-    const float shots[2] = {5, 9};
-    std::vector<std::string> expected;
-    for (const Player& p : players) {
-        const int other = 1 - p.team;
-        const RatingInputs inputs{static_cast<float>(p.goals), static_cast<float>(p.assists),
-                                  static_cast<float>(p.saves), static_cast<float>(p.shots),
-                                  goals[other],                shots[other]};
-        expected.push_back(rowText(p.name, computeRating(inputs).rating));
-    }
+    // Blue totals 3 goals and 5 shots, orange 3 and 9. The ratings were worked out once apart from this code,
+    // step by step in numpy.float32 following the model's definition (and agree with its worked examples).
+    const std::vector<std::string> expected{"T1a: 18.68", "T0a: 65.17", "T1b: 65.48", "T0b: 12.57", "T0c: 28.49"};
     EXPECT_EQ(rowTexts(players), expected);
+}
+
+TEST(OverlayRows, RowsStopAtTheListsEndWhenTheArrayChangesBetweenThePasses) {
+    using Edit = void (*)(std::vector<Player>&);
+    struct Case {
+        const char* fault;
+        std::uint8_t carlTeam;  // the third player's team while the totals are taken
+        Edit edit;              // what the game changes once the rating pass has begun
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"a player leaving the teams leaves a row read past the list", 0,
+         [](std::vector<Player>& players) { players[2].team = 255; }, {"Alpha: 41.33", "Bravo: 41.33"}},
+        {"a shrunk array leaves a row read past the list", 0,
+         [](std::vector<Player>& players) { players.pop_back(); }, {"Alpha: 41.33", "Bravo: 41.33"}},
+        {"a player joining the teams adds a row beyond the counted ones", 255,
+         [](std::vector<Player>& players) { players[2].team = 0; }, {"Alpha: 41.33", "Bravo: 41.33"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        PluginHarness harness;
+        harness.setOnline(true);
+        harness.setPlayers({player("Alpha", 0), player("Bravo", 1), player("Carl", c.carlTeam)});
+        harness.fire("match-ended");
+        // The first name read starts the rating pass; the change lands while only player 0 is held.
+        harness.trace().setObserver([&harness, &c, done = false](const std::string& entry) mutable {
+            if (done || entry != "GetPlayerName") return;
+            done = true;
+            c.edit(harness.host().match().editHeldPlayers());
+        });
+        std::vector<std::string> texts;
+        for (const Row& row : readOverlay(harness.frame()).rows) texts.push_back(row.text);
+        EXPECT_EQ(texts, c.rows);
+    }
 }
 
 TEST(OverlayRows, KickOffRowsAllShowTheSameRating) {

@@ -12,18 +12,8 @@ namespace {
 using namespace korvel::test;
 using korvel::host::Player;
 
-struct SaturationCase {
-    const char* name;
-    Presets presets;
-    Vector2 canvas;
-    Point boxStart;
-    Point boxEnd;
-    Point title;
-    std::vector<int> rowYs;  // one row per player; all rows share the title's x
-};
-
 TEST(OverlaySaturation, BoxAndTextPositionsStopAtTheLimits) {
-    const SaturationCase cases[] = {
+    const PlacementCase cases[] = {
         {"kr_bgX 1e30", {{"kr_bgX", "1e30"}}, {1920, 1080}, {INT_MAX, 0}, {INT_MAX, 250}, {INT_MAX, 15}, {50}},
         {"kr_bgX -1e30", {{"kr_bgX", "-1e30"}}, {1920, 1080}, {INT_MIN, 0}, {INT_MIN + 300, 250},
          {INT_MIN + 15, 15}, {50}},
@@ -54,20 +44,7 @@ TEST(OverlaySaturation, BoxAndTextPositionsStopAtTheLimits) {
         {"rows reaching the limit", {{"kr_bgY", "100"}}, {1920, 2147483520}, {1670, 2147483520}, {1970, INT_MAX},
          {1685, 2147483535}, {2147483570, 2147483590, 2147483610, 2147483630, INT_MAX, INT_MAX}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<Player> players;
-        for (std::size_t i = 0; i < c.rowYs.size(); ++i) players.push_back(player("P" + std::to_string(i), 0));
-        const Overlay overlay = readOverlay(drawOnce({c.presets, players, c.canvas}));
-        EXPECT_EQ(overlay.boxStart, c.boxStart);
-        EXPECT_EQ(overlay.boxEnd, c.boxEnd);
-        EXPECT_EQ(overlay.titlePosition, c.title);
-        ASSERT_EQ(overlay.rows.size(), c.rowYs.size());
-        for (std::size_t i = 0; i < c.rowYs.size(); ++i) {
-            SCOPED_TRACE("row " + std::to_string(i));
-            EXPECT_EQ(overlay.rows[i].position, (Point{c.title.x, c.rowYs[i]}));
-        }
-    }
+    for (const auto& c : cases) expectPlacement(c);
 }
 
 TEST(OverlaySaturation, TeamTotalsStopAtTheLimits) {

@@ -5,6 +5,7 @@
 
 #include "host/core/plugin_session.h"
 #include "pluginsdk/cvar_manager_wrapper.h"
+#include "tests/support/plugin_settings.h"
 #include "tests/support/test_paths.h"
 
 namespace korvel::test {
@@ -23,9 +24,11 @@ std::string PanelHost::value(const std::string& name) {
 std::vector<std::string> PanelHost::writes() { return harness_.host().trace().matching("setValue"); }
 
 const std::vector<std::pair<std::string, std::string>>& panelVariables() {
-    static const std::vector<std::pair<std::string, std::string>> variables{
-        {"kr_enableBool", "1"}, {"kr_alwaysOn", "0"}, {"kr_bgOpacity", "173"}, {"kr_bgWidth", "300"},
-        {"kr_bgHeight", "250"}, {"kr_bgX", "87.0"},   {"kr_bgY", "0.0"}};
+    static const std::vector<std::pair<std::string, std::string>> variables = [] {
+        std::vector<std::pair<std::string, std::string>> list;
+        for (const PluginSetting& setting : kPluginSettings) list.emplace_back(setting.name, setting.defaultText);
+        return list;
+    }();
     return variables;
 }
 

@@ -8,6 +8,7 @@
 
 #include "host/picture/png_writer.h"
 #include "tests/panel/panel_fixture.h"
+#include "tests/support/color_text.h"
 #include "tests/support/test_paths.h"
 
 namespace korvel::test {
@@ -16,11 +17,6 @@ namespace {
 using host::Picture;
 using host::Rgba;
 using host::ScreenRect;
-
-std::string colorText(Rgba color) {
-    return std::to_string(color.red) + "," + std::to_string(color.green) + "," + std::to_string(color.blue) + "," +
-           std::to_string(color.alpha);
-}
 
 bool near(Rgba actual, Rgba expected, int tolerance) {
     const auto close = [&](int a, int b) { return std::abs(a - b) <= tolerance; };
@@ -114,7 +110,9 @@ TEST(PanelPicture, IsTheSameFromRunToRun) {
     EXPECT_TRUE(first == take());
 }
 
-// The title bar and the two checkbox rows, byte for byte.
+// The title bar and the two checkbox rows, byte for byte. The golden is written by the code
+// (KORVEL_UPDATE_GOLDENS=1); it was checked once by eye: the title "Korvel Rating", "Enable plugin" ticked
+// and "Always on" not, as the defaults 1 and 0 say, in DejaVu Sans on the default dark style.
 TEST(PanelPicture, MatchesTheGolden) {
     if (!std::filesystem::exists(host::kSystemFontPath)) GTEST_SKIP() << "the golden is drawn with DejaVu Sans";
     PanelHost host;

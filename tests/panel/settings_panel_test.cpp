@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -217,9 +219,40 @@ TEST(SettingsPanel, ATooltipShowsFromTheSecondFrameOfHovering) {
     EXPECT_EQ(host.window().tooltips(), (Texts{"Toggle display always on"}));
 }
 
+// The bounds of everything the list draws strictly between two heights, whatever its colour.
+std::optional<host::ScreenRect> drawnBetween(const ImDrawList& list, float top, float bottom) {
+    std::optional<host::ScreenRect> bounds;
+    for (const ImDrawVert& vertex : list.VtxBuffer) {
+        if (vertex.pos.y <= top || vertex.pos.y >= bottom) continue;
+        if (!bounds) bounds = host::ScreenRect{vertex.pos.x, vertex.pos.y, vertex.pos.x, vertex.pos.y};
+        bounds->left = std::min(bounds->left, vertex.pos.x);
+        bounds->top = std::min(bounds->top, vertex.pos.y);
+        bounds->right = std::max(bounds->right, vertex.pos.x);
+        bounds->bottom = std::max(bounds->bottom, vertex.pos.y);
+    }
+    return bounds;
+}
+
+TEST(SettingsPanel, ASeparatorLineRunsBetweenTheLastSliderAndTheCredits) {
+    PanelHost host;
+    const auto lastSlider = host.window().locate("Overlay Y location");
+    ASSERT_TRUE(lastSlider) << lastSlider.error();
+    const host::WindowView* view = host.window().settingsView();
+    ASSERT_NE(view, nullptr);
+    const auto credit = std::find_if(view->texts.begin(), view->texts.end(),
+                                     [](const host::DrawnText& text) { return text.text == "Plugin made by Orrenby"; });
+    ASSERT_NE(credit, view->texts.end());
+    // Found by where it lies, not by its colour (the default style gives the border the same one).
+    const auto separator = drawnBetween(*host.window().settingsDrawList(), lastSlider->bottom, credit->rect.top);
+    ASSERT_TRUE(separator) << "nothing is drawn between the sliders and the credits";
+    EXPECT_LE(separator->height(), 2.5F) << "a line: one pixel and its anti-aliased fringe";
+    EXPECT_GT(separator->width(), view->rect.width() * 0.9F) << "across the window";
+}
+
 TEST(SettingsPanel, TheSeparatorAndCreditLinesHaveNoTooltip) {
     PanelHost host;
-    host.window().frame();
+    const auto lastSlider = host.window().locate("Overlay Y location");
+    ASSERT_TRUE(lastSlider) << lastSlider.error();
     const host::WindowView* view = host.window().settingsView();
     ASSERT_NE(view, nullptr);
     std::vector<ImVec2> spots;
@@ -228,20 +261,62 @@ TEST(SettingsPanel, TheSeparatorAndCreditLinesHaveNoTooltip) {
             spots.push_back(text.rect.center());
         }
     }
-    const ImU32 separatorColor = [&] {
-        host::CurrentGuiContext current(host.window().gui().get());
-        return ImGui::GetColorU32(ImGuiCol_Separator);
-    }();
-    const auto separator = host::findColorBounds(*host.window().settingsDrawList(), separatorColor, view->rect);
+    ASSERT_EQ(spots.size(), 2u);
+    const auto separator = drawnBetween(*host.window().settingsDrawList(), lastSlider->bottom, spots[0].y);
     ASSERT_TRUE(separator) << "the separator is drawn";
-    spots.push_back(ImVec2(separator->center().x, separator->center().y));
-    ASSERT_EQ(spots.size(), 3u);
+    spots.push_back(ImVec2(separator->center().x, separator->top));
     for (const ImVec2& spot : spots) {
         SCOPED_TRACE(std::to_string(spot.x) + "," + std::to_string(spot.y));
         host.window().movePointer(spot);
         host.window().frame();
         host.window().frame();
         EXPECT_TRUE(host.window().tooltips().empty());
+    }
+}
+
+TEST(SettingsPanel, TheWholePanelIsAsTallAsItsRowsSeparatorAndLabelledCredits) {
+    PanelHost host;
+    if (!host.window().gui().usesSystemFont()) GTEST_SKIP() << "the heights below are those of the 15 px DejaVu Sans";
+    host.window().frame();
+    ASSERT_NE(host.window().settingsView(), nullptr);
+    // Worked out by hand from the default style (frame padding 3 px, item spacing 4 px) and the 15 px
+    // font: seven widget rows of 15 + 2 x 3 = 21 px with 4 px between them (171), 4 px, the separator
+    // (a line that takes no height of its own), 4 px, then two credit lines drawn as LabelText, framed
+    // like a widget: 21 + 4 + 21. As plain Text they would be 15 px each (213); without the separator, 221.
+    EXPECT_EQ(host.window().settingsView()->contentHeight, 225.0F);
+}
+
+TEST(SettingsPanel, DraggingEachSliderPastBothEndsStopsAtItsRange) {
+    struct Case {
+        const char* label;
+        const char* variable;
+        const char* minimum;  // the store's text after a drag far to the left
+        const char* maximum;  // and far to the right
+    };
+    const Case cases[] = {
+        {"Overlay background opacity", "kr_bgOpacity", "0", "255"},
+        {"Overlay background width", "kr_bgWidth", "0", "500"},
+        {"Overlay background height", "kr_bgHeight", "0", "500"},
+        {"Overlay X location", "kr_bgX", "0", "100"},
+        {"Overlay Y location", "kr_bgY", "0", "100"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(std::string(item.label) + ": range " + item.minimum + ".." + item.maximum);
+        PanelHost host;
+        const auto rect = host.window().locate(item.label);
+        ASSERT_TRUE(rect) << rect.error();
+        const float y = rect->center().y;
+        host.window().movePointer(rect->center());
+        host.window().pressPointer();
+        host.window().frame();
+        host.window().movePointer(ImVec2(rect->left - 1000.0F, y));
+        host.window().frame();
+        EXPECT_EQ(host.value(item.variable), item.minimum) << "past the left end";
+        host.window().movePointer(ImVec2(rect->right + 1000.0F, y));
+        host.window().frame();
+        EXPECT_EQ(host.value(item.variable), item.maximum) << "past the right end";
+        host.window().releasePointer();
+        host.window().frame();
     }
 }
 

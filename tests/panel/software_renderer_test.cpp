@@ -6,14 +6,12 @@
 #include "host/gui/gui_context.h"
 #include "host/picture/png_writer.h"
 #include "host/picture/software_renderer.h"
+#include "tests/support/color_text.h"
 
 namespace korvel::host {
 namespace {
 
-std::string colorText(Rgba color) {
-    return std::to_string(color.red) + "," + std::to_string(color.green) + "," + std::to_string(color.blue) + "," +
-           std::to_string(color.alpha);
-}
+using korvel::test::colorText;
 
 // One frame whose only content is a red square on the foreground list.
 void drawRedSquare(GuiContext& gui) {

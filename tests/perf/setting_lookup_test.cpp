@@ -8,6 +8,7 @@
 
 #include "host/core/setting_store.h"
 #include "tests/perf/allocation_counter.h"
+#include "tests/support/plugin_settings.h"
 
 namespace korvel::test {
 namespace {
@@ -19,8 +20,8 @@ using host::SettingStore;
 std::unique_ptr<SettingStore> makeStore() {
     auto store = std::make_unique<SettingStore>();
     store->supply("kr_bgX", "50");  // held before registration
-    for (const char* name : {"kr_enableBool", "kr_alwaysOn", "kr_bgOpacity", "kr_bgWidth", "kr_bgHeight", "kr_bgX", "kr_bgY"}) {
-        store->registerSetting(name, "7", "", SettingFlags{});
+    for (const auto& setting : test::kPluginSettings) {
+        store->registerSetting(setting.name, "7", "", SettingFlags{});
     }
     store->supply("someone_elses", "1");  // held, never registered
     return store;

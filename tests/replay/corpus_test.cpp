@@ -8,36 +8,15 @@
 #include <sstream>
 
 #include "test_support.h"
+#include "tests/support/replay_corpus.h"
 
 namespace korvel::replay {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> splitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) return fields;
-        start = tab + 1;
-    }
-}
-
-// Rows of a TSV file by their first column, header line dropped.
-std::map<std::string, std::vector<std::vector<std::string>>> readTable(const fs::path& path) {
-    std::map<std::string, std::vector<std::vector<std::string>>> rows;
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        std::vector<std::string> fields = splitTabs(line);
-        rows[fields[0]].push_back(std::move(fields));
-    }
-    return rows;
-}
+using test::CorpusTable;
+using test::readCorpusTable;
 
 class ReplayCorpus : public ::testing::Test {
 protected:
@@ -46,20 +25,18 @@ protected:
         if (corpus_.empty() || !fs::exists(corpus_ / "expected.tsv")) {
             GTEST_SKIP() << "no sample corpus configured (KORVEL_REPLAY_CORPUS)";
         }
-        expected_ = readTable(corpus_ / "expected.tsv");
-        manifest_ = readTable(corpus_ / "MANIFEST.tsv");
+        expected_ = readCorpusTable(corpus_ / "expected.tsv");
+        manifest_ = readCorpusTable(corpus_ / "MANIFEST.tsv");
     }
 
     fs::path corpus_;
-    std::map<std::string, std::vector<std::vector<std::string>>> expected_;
-    std::map<std::string, std::vector<std::vector<std::string>>> manifest_;
+    CorpusTable expected_;
+    CorpusTable manifest_;
 };
 
 TEST_F(ReplayCorpus, EveryFileIsListedInBothTables) {
     std::set<std::string> onDisk;
-    for (const auto& entry : fs::directory_iterator(corpus_)) {
-        if (entry.path().extension() == ".replay") onDisk.insert(entry.path().filename().string());
-    }
+    for (const fs::path& file : test::corpusFiles(corpus_)) onDisk.insert(file.filename().string());
     std::set<std::string> expectedFiles, manifestFiles;
     for (const auto& [file, rows] : expected_) expectedFiles.insert(file);
     for (const auto& [file, rows] : manifest_) manifestFiles.insert(file);

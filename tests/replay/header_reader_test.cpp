@@ -9,8 +9,8 @@ namespace {
 using testing::buildReplay;
 using testing::ListWriter;
 using testing::readBytes;
-using testing::readSpec;
-using testing::ReplaySpec;
+using testing::readLayout;
+using testing::ReplayLayout;
 using testing::withProperties;
 
 TEST(HeaderReader, DecodesEveryPropertyType) {
@@ -30,7 +30,7 @@ TEST(HeaderReader, DecodesEveryPropertyType) {
         .arrayProp("Array", {element, ListWriter()})
         .structProp("Struct", "UniqueNetId", inner);
 
-    const ReplayReadResult result = readSpec(withProperties(list));
+    const ReplayReadResult result = readLayout(withProperties(list));
     ASSERT_TRUE(result.readable()) << result.error;
     EXPECT_EQ(result.status, ReplayStatus::NoStats);
     EXPECT_TRUE(result.warnings.empty()) << testing::joined(result.warnings);
@@ -76,11 +76,11 @@ TEST(HeaderReader, ReadsNetVersionOnlyFromEngine868Licensee18) {
     } cases[] = {{867, 9, {}}, {868, 17, {}}, {868, 18, 0}, {868, 22, 7}, {868, 32, 11}, {0, 0, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.engine) + "." + std::to_string(c.licensee));
-        ReplaySpec layout = withProperties(ListWriter().intProp("TeamSize", 2));
+        ReplayLayout layout = withProperties(ListWriter().intProp("TeamSize", 2));
         layout.engine = c.engine;
         layout.licensee = c.licensee;
         layout.net = c.net;
-        const ReplayReadResult result = readSpec(layout);
+        const ReplayReadResult result = readLayout(layout);
         ASSERT_TRUE(result.readable()) << result.error;
         EXPECT_EQ(result.header.engineVersion, c.engine);
         EXPECT_EQ(result.header.licenseeVersion, c.licensee);
@@ -96,12 +96,12 @@ TEST(HeaderReader, Version0FilesHaveFourByteBoolsAndOneStringBytes) {
         .legacyBoolProp("bTrue", 1)
         .byteOneStringProp("Platform", "OnlinePlatform_Steam")
         .intProp("After", 9);
-    ReplaySpec layout = withProperties(list);
+    ReplayLayout layout = withProperties(list);
     layout.engine = 0;
     layout.licensee = 0;
     layout.net.reset();
 
-    const ReplayReadResult result = readSpec(layout);
+    const ReplayReadResult result = readLayout(layout);
     ASSERT_TRUE(result.readable()) << result.error;
     EXPECT_TRUE(result.header.legacyLayout());
     const PropertyList& top = result.header.properties;
@@ -115,7 +115,7 @@ TEST(HeaderReader, Version0FilesHaveFourByteBoolsAndOneStringBytes) {
 
 TEST(HeaderReader, ByteWithNoneTypeCarriesOneRawByte) {
     const ReplayReadResult result =
-        readSpec(withProperties(ListWriter().byteRawProp("Term", 0xAB).intProp("After", 1)));
+        readLayout(withProperties(ListWriter().byteRawProp("Term", 0xAB).intProp("After", 1)));
     ASSERT_TRUE(result.readable()) << result.error;
     const ByteValue& term = *result.header.properties.find("Term")->get<ByteValue>();
     EXPECT_EQ(term.enumType, "None");
@@ -125,7 +125,7 @@ TEST(HeaderReader, ByteWithNoneTypeCarriesOneRawByte) {
 }
 
 TEST(HeaderReader, KeepsNestedStructsAndRepeatedKeysInOrder) {
-    const ReplayReadResult result = readSpec(testing::modernMatch());
+    const ReplayReadResult result = readLayout(testing::modernMatch());
     ASSERT_TRUE(result.readable()) << result.error;
     const ArrayValue& players = *result.header.properties.find("PlayerStats")->get<ArrayValue>();
     ASSERT_EQ(players.size(), 5u);
@@ -152,7 +152,7 @@ TEST(HeaderReader, DecodesLatin1AndUtf16TextToUtf8) {
         .wideStrProp("Wide", u"\u20AC-16")
         .strProp("Plain", "ascii")
         .rawProp("Empty", "StrProperty", 4, 0, {0, 0, 0, 0});  // length 0: no text, no terminator
-    const ReplayReadResult result = readSpec(withProperties(list));
+    const ReplayReadResult result = readLayout(withProperties(list));
     ASSERT_TRUE(result.readable()) << result.error;
     const PropertyList& top = result.header.properties;
     EXPECT_EQ(*top.find("Latin")->get<std::string>(), "L\xC3\xA0t\xC3\xAD\xC3\xB1-1");
@@ -167,7 +167,7 @@ TEST(HeaderReader, DecodesByTypeNotByTheStoredSize) {
     list.rawProp("Int", "IntProperty", 0xFFFFFFFF, 3, {1, 0, 0, 0})
         .rawProp("Bool", "BoolProperty", 0, 0, {1})
         .intProp("After", 2);
-    const ReplayReadResult result = readSpec(withProperties(list));
+    const ReplayReadResult result = readLayout(withProperties(list));
     ASSERT_TRUE(result.readable()) << result.error;
     const Property& first = *result.header.properties.find("Int");
     EXPECT_EQ(*first.get<std::int32_t>(), 1);
@@ -177,16 +177,16 @@ TEST(HeaderReader, DecodesByTypeNotByTheStoredSize) {
 }
 
 TEST(HeaderReader, ReportsBytesLeftAfterThePropertyList) {
-    ReplaySpec layout = withProperties(ListWriter().intProp("TeamSize", 1));
+    ReplayLayout layout = withProperties(ListWriter().intProp("TeamSize", 1));
     layout.properties.insert(layout.properties.end(), {0xEE, 0xEE, 0xEE});
-    const ReplayReadResult result = readSpec(layout);
+    const ReplayReadResult result = readLayout(layout);
     ASSERT_TRUE(result.readable()) << result.error;
     ASSERT_EQ(result.warnings.size(), 1u);
     EXPECT_NE(result.warnings[0].find("3 unread header bytes after the property list"), std::string::npos);
 }
 
 TEST(HeaderReader, ReadsTheContentFields) {
-    ReplaySpec layout = withProperties(ListWriter());
+    ReplayLayout layout = withProperties(ListWriter());
     layout.body = {9, 8, 7};
     const std::vector<std::uint8_t> file = buildReplay(layout);
     const ReplayReadResult result = readBytes(file);

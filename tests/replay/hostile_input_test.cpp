@@ -15,14 +15,14 @@ using testing::buildReplay;
 using testing::ByteSink;
 using testing::ListWriter;
 using testing::readBytes;
-using testing::ReplaySpec;
+using testing::ReplayLayout;
 
 // In these files (868.32, net version) the first property key starts at offset 48:
 // 8 prefix + 12 versions + 28 class name.
 constexpr std::size_t kFirstKey = 48;
 
 std::vector<std::uint8_t> withRawProperties(const std::vector<std::uint8_t>& properties) {
-    ReplaySpec layout;
+    ReplayLayout layout;
     layout.properties = properties;
     return buildReplay(layout);
 }
@@ -127,7 +127,7 @@ TEST(HostileInput, NestingIsBoundedAndNamesThePath) {
 }
 
 TEST(HostileInput, HeaderCrcMismatchIsAnErrorUnlessAccepted) {
-    ReplaySpec layout = testing::modernMatch();
+    ReplayLayout layout = testing::modernMatch();
     layout.validCrc = false;
     const std::vector<std::uint8_t> file = buildReplay(layout);
 

@@ -7,11 +7,11 @@ namespace korvel::replay {
 namespace {
 
 using testing::ListWriter;
-using testing::readSpec;
+using testing::readLayout;
 using testing::withProperties;
 
 TEST(MatchStats, ListsEveryPlayerEntryInFileOrder) {
-    const ReplayReadResult result = readSpec(testing::modernMatch());
+    const ReplayReadResult result = readLayout(testing::modernMatch());
     ASSERT_EQ(result.status, ReplayStatus::Ok) << result.error;
     EXPECT_TRUE(result.warnings.empty()) << testing::joined(result.warnings);
 
@@ -46,7 +46,7 @@ TEST(MatchStats, ListsEveryPlayerEntryInFileOrder) {
 }
 
 TEST(MatchStats, ReadsMatchFacts) {
-    const ReplayReadResult result = readSpec(testing::modernMatch());
+    const ReplayReadResult result = readLayout(testing::modernMatch());
     ASSERT_TRUE(result.readable()) << result.error;
     EXPECT_EQ(result.stats.teamSize, 3);
     EXPECT_EQ(result.stats.team0Score, 2);
@@ -58,7 +58,7 @@ TEST(MatchStats, ReadsMatchFacts) {
 }
 
 TEST(MatchStats, FileWithoutPlayerStatsIsNoStatsNotAnError) {
-    const ReplayReadResult result = readSpec(withProperties(ListWriter().strProp("Date", "2015-10-27:18-29")));
+    const ReplayReadResult result = readLayout(withProperties(ListWriter().strProp("Date", "2015-10-27:18-29")));
     EXPECT_EQ(result.status, ReplayStatus::NoStats);
     EXPECT_EQ(replayStatusName(result.status), "no-stats");
     EXPECT_FALSE(result.stats.hasPlayerStats);
@@ -70,7 +70,7 @@ TEST(MatchStats, FileWithoutPlayerStatsIsNoStatsNotAnError) {
 }
 
 TEST(MatchStats, EmptyPlayerStatsIsStillStats) {
-    const ReplayReadResult result = readSpec(withProperties(ListWriter().arrayProp("PlayerStats", {})));
+    const ReplayReadResult result = readLayout(withProperties(ListWriter().arrayProp("PlayerStats", {})));
     EXPECT_EQ(result.status, ReplayStatus::Ok);
     EXPECT_TRUE(result.stats.players.empty());
 }
@@ -80,7 +80,7 @@ TEST(MatchStats, WarnsAboutMissingTeamAndMistypedValues) {
     entry.strProp("Name", "Odd").strProp("Goals", "three").intProp("Shots", 4);
     ListWriter top;
     top.arrayProp("PlayerStats", {entry}).strProp("TeamSize", "3");
-    const ReplayReadResult result = readSpec(withProperties(top));
+    const ReplayReadResult result = readLayout(withProperties(top));
     ASSERT_EQ(result.status, ReplayStatus::Ok) << result.error;
     ASSERT_EQ(result.stats.players.size(), 1u);
     const PlayerStats& p = result.stats.players[0];
@@ -97,7 +97,7 @@ TEST(MatchStats, WarnsAboutMissingTeamAndMistypedValues) {
 }
 
 TEST(MatchStats, PlayerStatsOfTheWrongTypeIsNoStats) {
-    const ReplayReadResult result = readSpec(withProperties(ListWriter().intProp("PlayerStats", 3)));
+    const ReplayReadResult result = readLayout(withProperties(ListWriter().intProp("PlayerStats", 3)));
     EXPECT_EQ(result.status, ReplayStatus::NoStats);
     ASSERT_EQ(result.warnings.size(), 1u);
     EXPECT_NE(result.warnings[0].find("PlayerStats has type IntProperty"), std::string::npos);

@@ -6,6 +6,7 @@
 
 #include "allocation_probe.h"
 #include "test_support.h"
+#include "tests/support/scratch_folder.h"
 
 namespace korvel::replay {
 namespace {
@@ -14,22 +15,9 @@ namespace fs = std::filesystem;
 
 class ReplayFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) / (std::string("korvel_replay_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    fs::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) { return dir_.write(name, bytes); }
 
-    fs::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-        const fs::path path = dir_ / name;
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
-
-    fs::path dir_;
+    korvel::test::ScratchFolder dir_{"replay"};
 };
 
 TEST_F(ReplayFileTest, ReadsTheSameAsFromMemory) {
@@ -48,7 +36,7 @@ TEST_F(ReplayFileTest, ReadsTheSameAsFromMemory) {
 }
 
 TEST_F(ReplayFileTest, ShortOrLongBodiesAreWarnings) {
-    testing::ReplaySpec layout = testing::modernMatch();
+    testing::ReplayLayout layout = testing::modernMatch();
     layout.body.assign(4096, 0x5A);
     const std::vector<std::uint8_t> whole = testing::buildReplay(layout);
     const std::size_t headerEnd = testing::headerEnd(whole);
@@ -83,7 +71,7 @@ TEST_F(ReplayFileTest, ErrorsNameThePath) {
     ASSERT_EQ(absent.status, ReplayStatus::Error);
     EXPECT_EQ(absent.error, missing.string() + ": cannot open: No such file or directory");
 
-    const ReplayReadResult folder = readReplayFile(dir_);
+    const ReplayReadResult folder = readReplayFile(dir_.path());
     ASSERT_EQ(folder.status, ReplayStatus::Error);
     EXPECT_EQ(folder.error, dir_.string() + ": is a directory");
 
@@ -94,7 +82,7 @@ TEST_F(ReplayFileTest, ErrorsNameThePath) {
 }
 
 TEST_F(ReplayFileTest, ReadsOnlyTheHeaderOfALargeFile) {
-    testing::ReplaySpec layout = testing::modernMatch();
+    testing::ReplayLayout layout = testing::modernMatch();
     layout.body.clear();
     const fs::path path = write("large.replay", testing::buildReplay(layout));
     const std::uintmax_t headerAndFields = fs::file_size(path);

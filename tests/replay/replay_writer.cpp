@@ -138,7 +138,7 @@ std::vector<std::uint8_t> ListWriter::bytes() const {
     return out.bytes();
 }
 
-std::vector<std::uint8_t> buildReplay(const ReplaySpec& layout) {
+std::vector<std::uint8_t> buildReplay(const ReplayLayout& layout) {
     ByteSink header;
     header.u32(layout.engine);
     header.u32(layout.licensee);
@@ -214,7 +214,7 @@ ListWriter playerEntry(const Row& row) {
 
 }  // namespace
 
-ReplaySpec modernMatch(std::size_t playerCount) {
+ReplayLayout modernMatch(std::size_t playerCount) {
     const std::vector<Row> rows = {
         {u"", "Alpha", 0, 620, 2, 1, 1, 4, false, 76561198000000001ull, "OnlinePlatform_Steam"},
         {u"\u2605Star\u2605", "", 1, 410, 1, 0, 3, 2, false, 15633594671552264637ull, "OnlinePlatform_PS4"},
@@ -242,7 +242,7 @@ ReplaySpec modernMatch(std::size_t playerCount) {
         .strProp("PlayerName", "Alpha")
         .boolProp("bForfeit", false);
 
-    ReplaySpec layout;
+    ReplayLayout layout;
     layout.properties = top.bytes();
     return layout;
 }

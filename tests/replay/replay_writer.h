@@ -56,7 +56,7 @@ private:
     ByteSink sink_;
 };
 
-struct ReplaySpec {
+struct ReplayLayout {
     std::uint32_t engine = 868;
     std::uint32_t licensee = 32;
     std::optional<std::uint32_t> net = 11;  // written only when given
@@ -66,7 +66,7 @@ struct ReplaySpec {
     bool validCrc = true;
 };
 
-std::vector<std::uint8_t> buildReplay(const ReplaySpec& layout);
+std::vector<std::uint8_t> buildReplay(const ReplayLayout& layout);
 
 // Bytes from the start of the file to the end of the header data (8 + header size).
 std::size_t headerEnd(const std::vector<std::uint8_t>& file);
@@ -74,6 +74,6 @@ std::size_t headerEnd(const std::vector<std::uint8_t>& file);
 // A 2026-style file: PlayerID structs with repeated keys, a UTF-16 name, a Latin-1 name,
 // a bot, a spectator, an OnlineID above 2^63, a goal log and scores. `players` keeps the
 // first entries only (at most 5) for a smaller file.
-ReplaySpec modernMatch(std::size_t players = 5);
+ReplayLayout modernMatch(std::size_t players = 5);
 
 }  // namespace korvel::replay::testing

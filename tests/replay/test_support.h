@@ -15,12 +15,12 @@ inline ReplayReadResult readBytes(const std::vector<std::uint8_t>& file, ReadOpt
     return readReplayBytes(file, "synthetic.replay", options);
 }
 
-inline ReplayReadResult readSpec(const ReplaySpec& layout, ReadOptions options = {}) {
+inline ReplayReadResult readLayout(const ReplayLayout& layout, ReadOptions options = {}) {
     return readBytes(buildReplay(layout), options);
 }
 
-inline ReplaySpec withProperties(const ListWriter& list) {
-    ReplaySpec layout;
+inline ReplayLayout withProperties(const ListWriter& list) {
+    ReplayLayout layout;
     layout.properties = list.bytes();
     return layout;
 }

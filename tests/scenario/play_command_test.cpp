@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -49,26 +50,22 @@ std::set<std::string> drawLogsIn(const std::set<std::string>& names) {
     return logs;
 }
 
-// A fresh scratch folder per test, removed afterwards.
+// Each test in a scratch folder of its own.
 class PlayCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        scratch_ = fs::temp_directory_path() /
-                   ("korvel-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(scratch_);
-        fs::create_directories(scratch_);
-    }
-    void TearDown() override { fs::remove_all(scratch_); }
-
     // Runs korvel-host from `workingDir` with the arguments; stderr joins stdout.
     korvel::test::CommandResult play(const std::string& arguments, const fs::path& workingDir) const {
         return runCommand("cd '" + workingDir.string() + "' && '" + hostBinaryPath().string() + "' play " + arguments +
                           " 2>&1");
     }
 
-    fs::path scratch_;
+    korvel::test::ScratchFolder scratch_{"play"};
 };
 
+// The goldens in tests/scenario/expected are written by the code (KORVEL_REFRESH_EXPECTED=1). They were checked
+// once by hand: 2v2-watcher's match end line for line (the box at 87% of 1920 = 1670, 300 x 250; rows at
+// 50 + 20 n; the ratings 52.37, 57.94, 50.40, 40.50 worked out apart from this code in numpy.float32 from
+// the example's statistics), the others for which snapshots draw and which rows they hold.
 TEST_F(PlayCommand, ExamplesDrawExactlyTheExpectedLogs) {
     const fs::path expectedRoot = sourceDir() / "tests" / "scenario" / "expected";
     std::set<std::string> examples;
@@ -108,27 +105,11 @@ TEST_F(PlayCommand, ExamplesDrawExactlyTheExpectedLogs) {
     }
 }
 
-TEST_F(PlayCommand, MatchEndShowsTheOverlayCallForCall) {
-    // Written out here rather than taken from a recorded file: the default box on a 1920x1080 canvas,
-    // the title, and one row per player of teams 0 and 1 at 20-pixel steps.
+TEST_F(PlayCommand, MatchEndPrintsWhatTheOverlayShows) {
+    // The draw log itself is the golden's business (above); the default overlay's calls are written out
+    // by hand once, in the overlay tests. Here: what play prints at the snapshot.
     const auto result = play("examples/2v2-watcher.json --out '" + scratch_.string() + "'", sourceDir());
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_EQ(readFile(scratch_ / "02-match-end.draws.txt"),
-              "frame 1\n"
-              "size 1920 1080\n"
-              "color 0 0 0 173\n"
-              "rect 1670 0 1970 250\n"
-              "position 1685 15\n"
-              "color 255 255 255 255\n"
-              "text 2 2 \"Korvel Rating\"\n"
-              "position 1685 50\n"
-              "text 1.5 1.5 \"Mira: 52.37\"\n"
-              "position 1685 70\n"
-              "text 1.5 1.5 \"Oskar: 57.94\"\n"
-              "position 1685 90\n"
-              "text 1.5 1.5 \"Juno: 50.40\"\n"
-              "position 1685 110\n"
-              "text 1.5 1.5 \"Tarek: 40.50\"\n");
     EXPECT_NE(result.output.find("02-match-end (steps[4], frame 1): 1 registration in force\n"
                                  "  title  Korvel Rating\n"
                                  "  row 1  Mira: 52.37\n"),
@@ -138,7 +119,7 @@ TEST_F(PlayCommand, MatchEndShowsTheOverlayCallForCall) {
 }
 
 TEST_F(PlayCommand, WithoutArgumentsRunsTheBuiltInMatchIntoOut) {
-    const auto result = play("", scratch_);
+    const auto result = play("", scratch_.path());
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output.rfind("built-in examples/default-match.json: ", 0), 0U) << result.output;
     const auto written = filesIn(scratch_ / "out");
@@ -185,7 +166,7 @@ TEST_F(PlayCommand, FailuresExitWithOneClearLineAndWriteNothing) {
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.arguments);
-        const auto result = play(testCase.arguments + " --out out", scratch_);
+        const auto result = play(testCase.arguments + " --out out", scratch_.path());
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.output.rfind("korvel-host play: ", 0), 0U) << result.output;
         EXPECT_NE(result.output.find(testCase.message), std::string::npos) << result.output;
@@ -196,11 +177,11 @@ TEST_F(PlayCommand, FailuresExitWithOneClearLineAndWriteNothing) {
 
 TEST_F(PlayCommand, UnwritableOutIsAClearError) {
     writeFile(scratch_ / "a-file", "not a folder");
-    const auto underFile = play("--out '" + (scratch_ / "a-file" / "out").string() + "'", scratch_);
+    const auto underFile = play("--out '" + (scratch_ / "a-file" / "out").string() + "'", scratch_.path());
     EXPECT_EQ(underFile.exitCode, 1);
     EXPECT_EQ(underFile.output, "korvel-host play: output folder " + (scratch_ / "a-file" / "out").string() +
                                     ": cannot be created: Not a directory\n");
-    const auto isFile = play("--out a-file", scratch_);
+    const auto isFile = play("--out a-file", scratch_.path());
     EXPECT_EQ(isFile.exitCode, 1);
     EXPECT_EQ(isFile.output, "korvel-host play: output folder a-file: exists and is not a folder\n");
 }
@@ -208,7 +189,7 @@ TEST_F(PlayCommand, UnwritableOutIsAClearError) {
 TEST_F(PlayCommand, UsageErrorsExitTwo) {
     for (const std::string arguments : {"one.json two.json", "--out", "--out ''", "--frobnicate"}) {
         SCOPED_TRACE(arguments);
-        const auto result = play(arguments, scratch_);
+        const auto result = play(arguments, scratch_.path());
         EXPECT_EQ(result.exitCode, 2) << result.output;
         EXPECT_FALSE(fs::exists(scratch_ / "out"));
     }

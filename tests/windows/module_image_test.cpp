@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "tests/support/module_exports.h"
 #include "tests/support/test_paths.h"
 #include "tests/windows/pe_image.h"
 
@@ -48,28 +49,9 @@ TEST_F(ModuleImage, IsA64BitDllNamedAfterItsFile) {
 
 TEST_F(ModuleImage, ExportsTheEntriesAndTheBaseClassMembersOnly) {
     const std::set<std::string> exported(module.exports.begin(), module.exports.end());
-    const std::array<std::string, 17> required{
-        "exports",
-        "getPlugin",
-        "deleteMe",
-        "_ZN9BakkesMod6Plugin15BakkesModPluginC1Ev",      // default constructor
-        "_ZN9BakkesMod6Plugin15BakkesModPluginC2Ev",
-        "_ZN9BakkesMod6Plugin15BakkesModPluginC1ERKS1_",  // copy constructor
-        "_ZN9BakkesMod6Plugin15BakkesModPluginC2ERKS1_",
-        "_ZN9BakkesMod6Plugin15BakkesModPluginC1EOS1_",   // move constructor
-        "_ZN9BakkesMod6Plugin15BakkesModPluginC2EOS1_",
-        "_ZN9BakkesMod6Plugin15BakkesModPluginD1Ev",      // destructor
-        "_ZN9BakkesMod6Plugin15BakkesModPluginD2Ev",
-        "_ZN9BakkesMod6Plugin15BakkesModPluginaSERKS1_",  // copy assignment
-        "_ZN9BakkesMod6Plugin15BakkesModPluginaSEOS1_",   // move assignment
-        "_ZN9BakkesMod6Plugin15BakkesModPlugin6onLoadEv",
-        "_ZN9BakkesMod6Plugin15BakkesModPlugin8onUnloadEv",
-        "_ZTVN9BakkesMod6Plugin15BakkesModPluginE",       // virtual table
-        "_ZTIN9BakkesMod6Plugin15BakkesModPluginE",       // its type information, which the table points to
-    };
-    for (const auto& name : required) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(exported.count(name), 1U);
+    for (const std::string_view name : korvel::test::kRequiredModuleExports) {
+        SCOPED_TRACE(std::string(name));
+        EXPECT_EQ(exported.count(std::string(name)), 1U);
     }
     for (const auto& name : module.exports) {
         SCOPED_TRACE(name);

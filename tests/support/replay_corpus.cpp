@@ -1,0 +1,55 @@
+// Listing the sample corpus and reading its tables.
+#include "tests/support/replay_corpus.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+namespace korvel::test {
+
+namespace {
+
+std::vector<std::string> splitTabs(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return fields;
+        start = tab + 1;
+    }
+}
+
+}  // namespace
+
+std::filesystem::path corpusFolder(const std::filesystem::path& configured) {
+    if (const char* folder = std::getenv("KORVEL_REPLAY_CORPUS"); folder != nullptr && *folder != '\0') return folder;
+    return configured;
+}
+
+std::vector<std::filesystem::path> corpusFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".replay") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+CorpusTable readCorpusTable(const std::filesystem::path& path) {
+    CorpusTable rows;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        std::vector<std::string> fields = splitTabs(line);
+        rows[fields[0]].push_back(std::move(fields));
+    }
+    return rows;
+}
+
+}  // namespace korvel::test
