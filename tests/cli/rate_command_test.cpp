@@ -348,8 +348,12 @@ TEST_F(RateCommandTest, CorpusPlayersAreRatedAsTheExpectedTableLists) {
                 // whole leads the row (the cut of longer names is the overlay tests' business).
                 const std::string rating = p["rating"].get<std::string>();
                 EXPECT_TRUE(std::regex_match(rating, std::regex("(100|[1-9]?[0-9])\\.[0-9][0-9]"))) << rating;
-                if (rating.rfind("100.", 0) == 0) EXPECT_EQ(rating, "100.00");
-                if (rows[i][2].size() <= 13) EXPECT_EQ(p["row"], rows[i][2] + ": " + rating);
+                if (rating.rfind("100.", 0) == 0) {
+                    EXPECT_EQ(rating, "100.00");
+                }
+                if (rows[i][2].size() <= 13) {
+                    EXPECT_EQ(p["row"], rows[i][2] + ": " + rating);
+                }
             }
         }
     }
