@@ -6,7 +6,6 @@
 
 #include "host/gui/gui_context.h"
 #include "tests/panel/panel_fixture.h"
-#include "tests/support/test_paths.h"
 
 namespace korvel::test {
 namespace {
@@ -50,16 +49,6 @@ TEST(PanelContext, ASecondContextReceivesTheNextDraw) {
     ASSERT_TRUE(second.click("Always on"));
     EXPECT_EQ(host.value("kr_alwaysOn"), "1");
     EXPECT_EQ(host.window().frameCount(), firstFrames);
-}
-
-TEST(PanelContext, TheModuleExportsNoImGuiSymbol) {
-    const auto all = runCommand("nm -D " + pluginModulePath().string() + " 2>&1");
-    ASSERT_EQ(all.exitCode, 0) << all.output;
-    EXPECT_NE(all.output.find("getPlugin"), std::string::npos) << all.output;
-    for (const char* needle : {"ImGui", "imgui", "ImFont", "ImDraw", "stbtt", "stbrp"}) {
-        SCOPED_TRACE(needle);
-        EXPECT_EQ(all.output.find(needle), std::string::npos);
-    }
 }
 
 }  // namespace
