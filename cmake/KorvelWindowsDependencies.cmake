@@ -1,19 +1,38 @@
 # Dependencies of the MinGW cross build: Debian ships no MinGW builds of Dear ImGui, SDL2 or
-# GoogleTest, so each is replaced or built here from what Debian does ship.
+# GoogleTest, so each is built here from what Debian does ship, or left out.
 
-# No picture canvas, GUI runtime or interactive window: they need SDL2, which has no MinGW build.
+# No pictures, raster canvas or interactive window: they need SDL2, which has no MinGW build.
 set(KORVEL_HAS_PICTURES OFF)
 
-# Dear ImGui: Debian ships its headers (platform-neutral) but the core sources only inside a
-# Linux static library. The module compiles against the real header; a stub supplies the seven
-# calls the settings panel makes, drawing nothing (see sdk/imgui_stub/imgui_stub.cpp).
-find_path(KORVEL_IMGUI_INCLUDE_DIR imgui.h PATHS /usr/include/imgui NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-if(NOT KORVEL_IMGUI_INCLUDE_DIR)
-  message(FATAL_ERROR "Dear ImGui headers not found: install libimgui-dev")
+# Dear ImGui: Debian ships its core sources only inside a Linux static library, so the four core
+# files are compiled here from Debian's source package, which `KORVEL_DEPS=windows
+# scripts/bootstrap-deps` unpacks into a cache folder outside the source tree. Like the Linux
+# module's copy of libimgui.a, it is private to whatever links it: built hidden, exported by nobody.
+if(DEFINED ENV{KORVEL_CACHE_DIR})
+  set(korvelCacheDir $ENV{KORVEL_CACHE_DIR})
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+  set(korvelCacheDir $ENV{XDG_CACHE_HOME}/korvel)
+else()
+  set(korvelCacheDir $ENV{HOME}/.cache/korvel)
 endif()
-add_library(korvel_imgui STATIC ${PROJECT_SOURCE_DIR}/sdk/imgui_stub/imgui_stub.cpp)
-target_include_directories(korvel_imgui SYSTEM PUBLIC ${KORVEL_IMGUI_INCLUDE_DIR})
-target_compile_options(korvel_imgui PRIVATE -fvisibility=hidden)
+set(KORVEL_IMGUI_SOURCE_DIR ${korvelCacheDir}/imgui-source
+    CACHE PATH "Dear ImGui sources unpacked from Debian's imgui source package")
+set(korvelImGuiSources imgui.cpp imgui_draw.cpp imgui_widgets.cpp imgui_tables.cpp)
+foreach(source IN LISTS korvelImGuiSources ITEMS imgui.h)
+  if(NOT EXISTS ${KORVEL_IMGUI_SOURCE_DIR}/${source})
+    message(FATAL_ERROR "Dear ImGui's ${source} not found in KORVEL_IMGUI_SOURCE_DIR (${KORVEL_IMGUI_SOURCE_DIR}): "
+                        "run `KORVEL_DEPS=windows scripts/bootstrap-deps`, or point KORVEL_IMGUI_SOURCE_DIR at "
+                        "the unpacked imgui source package")
+  endif()
+endforeach()
+list(TRANSFORM korvelImGuiSources PREPEND ${KORVEL_IMGUI_SOURCE_DIR}/)
+add_library(korvel_imgui STATIC ${korvelImGuiSources})
+target_include_directories(korvel_imgui SYSTEM PUBLIC ${KORVEL_IMGUI_SOURCE_DIR})
+# Third-party code as shipped: no warnings of ours on it. Whoever creates a context owns the
+# clipboard and the input method; without Windows' default handlers for them the module imports
+# nothing beyond KERNEL32 and the C runtime.
+target_compile_options(korvel_imgui PRIVATE -w -fvisibility=hidden -fvisibility-inlines-hidden)
+target_compile_definitions(korvel_imgui PRIVATE IMGUI_DISABLE_WIN32_FUNCTIONS)
 
 # Header-only libraries: their folders are linked one by one, since putting the Linux /usr/include
 # on the include path would shadow the MinGW C library's headers.

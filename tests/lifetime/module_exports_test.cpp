@@ -63,4 +63,15 @@ TEST(ModuleExports, NeitherDefinesNorImportsAnythingOfDearImGui) {
     }
 }
 
+TEST(ModuleExports, NeitherDefinesNorNeedsADearImGuiName) {
+    // An undefined name would bind to the host's copy at load time, and with it the host's current context.
+    const auto all = korvel::test::runCommand("nm -D " + korvel::test::pluginModulePath().string() + " 2>&1");
+    ASSERT_EQ(all.exitCode, 0) << all.output;
+    EXPECT_NE(all.output.find("getPlugin"), std::string::npos) << all.output;
+    for (const char* needle : {"ImGui", "imgui", "ImFont", "ImDraw", "stbtt", "stbrp"}) {
+        SCOPED_TRACE(needle);
+        EXPECT_EQ(all.output.find(needle), std::string::npos);
+    }
+}
+
 }  // namespace
