@@ -93,12 +93,6 @@ std::string joinedWarnings(const RatedFile& file) {
 
 }  // namespace
 
-std::string shortestFloat(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 void writeRateTable(const std::vector<RatedFile>& files, std::ostream& out) {
     for (const RatedFile& file : files) {
         if (file.status == replay::ReplayStatus::Error) {
