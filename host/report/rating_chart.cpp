@@ -75,9 +75,9 @@ std::string ratingChartSvg(const std::vector<RatingPoint>& points, const std::ve
     }
     svg += "<text class=\"axis\" x=\"338\" y=\"234\" text-anchor=\"middle\">match, oldest to newest</text>";
     svg += polyline(points, [](const RatingPoint& p) { return p.offenseRating; }, kLeft, kRight, kTop, kBottom,
-                    kOffenseColor, "stroke-width=\"2\" stroke-dasharray=\"6 4\"");
+                    kOffenseColor, "stroke-width=\"3\" stroke-dasharray=\"8 4\"");
     svg += polyline(points, [](const RatingPoint& p) { return p.defenseRating; }, kLeft, kRight, kTop, kBottom,
-                    kDefenseColor, "stroke-width=\"2\" stroke-dasharray=\"2 3\"");
+                    kDefenseColor, "stroke-width=\"3\" stroke-dasharray=\"4 3\"");
     svg += polyline(points, [](const RatingPoint& p) { return p.rating; }, kLeft, kRight, kTop, kBottom, kRatingColor,
                     "stroke-width=\"3\" stroke-linejoin=\"round\"");
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -91,8 +91,8 @@ std::string ratingChartSvg(const std::vector<RatingPoint>& points, const std::ve
                label + "</text>";
     };
     legend(kLeft, kRatingColor, "", "rating");
-    legend(kLeft + 120, kOffenseColor, " stroke-dasharray=\"6 4\"", "offense part");
-    legend(kLeft + 280, kDefenseColor, " stroke-dasharray=\"2 3\"", "defense part");
+    legend(kLeft + 120, kOffenseColor, " stroke-dasharray=\"8 4\"", "offense part");
+    legend(kLeft + 280, kDefenseColor, " stroke-dasharray=\"4 3\"", "defense part");
     return svg + "</svg>";
 }
 
