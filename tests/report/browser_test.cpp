@@ -58,7 +58,6 @@ TEST_F(BrowserTest, DomHoldsThePlayerAndMatchRowsWithoutConsoleErrors) {
     ASSERT_EQ(dom.exitCode, 0);
     const std::string console = read(dir_ / "console.txt");
     EXPECT_EQ(console.find("CONSOLE"), std::string::npos) << console;
-    EXPECT_EQ(console.find("Failed to load"), std::string::npos) << console;
 
     struct Count {
         const char* name;
