@@ -22,8 +22,8 @@ struct FilePlayer {
     std::int32_t team, goals, assists, saves, shots, score;
 };
 
-inline std::vector<std::uint8_t> matchFile(const std::vector<FilePlayer>& players, const char* date, std::int32_t blue,
-                                           std::int32_t orange) {
+inline replay::testing::ReplaySpec matchLayout(const std::vector<FilePlayer>& players, const char* date,
+                                               std::int32_t blue, std::int32_t orange) {
     using replay::testing::ListWriter;
     std::vector<ListWriter> entries;
     for (const FilePlayer& p : players) {
@@ -47,7 +47,12 @@ inline std::vector<std::uint8_t> matchFile(const std::vector<FilePlayer>& player
     top.arrayProp("PlayerStats", entries).nameProp("MapName", "Stadium_P").strProp("Date", date);
     replay::testing::ReplaySpec layout;
     layout.properties = top.bytes();
-    return replay::testing::buildReplay(layout);
+    return layout;
+}
+
+inline std::vector<std::uint8_t> matchFile(const std::vector<FilePlayer>& players, const char* date, std::int32_t blue,
+                                           std::int32_t orange) {
+    return replay::testing::buildReplay(matchLayout(players, date, blue, orange));
 }
 
 struct RunResult {
