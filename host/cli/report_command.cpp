@@ -78,11 +78,11 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     bool picturesFailed = false;
     const bool progress = isatty(STDERR_FILENO) != 0;
     for (std::size_t i = 0; i < found.files.size(); ++i) {
-        if (progress) showProgress(i, found.files.size());
         std::vector<host::DrawCall> frame;
         auto match = report::rateMatch(**rater, found.files[i], options.pictures ? &frame : nullptr);
         if (!match) {
             found.errors.push_back({found.files[i].string(), match.error()});
+            if (progress) showProgress(i + 1, found.files.size());
             continue;
         }
 #if defined(KORVEL_HAS_PICTURES)
@@ -97,6 +97,7 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
         }
 #endif
         matches.push_back(std::move(*match));
+        if (progress) showProgress(i + 1, found.files.size());
     }
     if (progress) std::cerr << "\r\033[K" << std::flush;
 

@@ -37,6 +37,12 @@ TEST_F(ReportCommandTest, ExitCodes) {
     writeHistory();
     const std::string cut = (dir_ / "cut.replay").string();  // outside the searched folder
     std::ofstream(cut, std::ios::binary) << std::string("\x40\0\0\0\0\0\0\0\x01", 9);
+    replay::testing::ReplaySpec badCrc = testing::matchLayout({{"Ada", 11, 0, 1, 0, 0, 1, 100}}, "2024-03-05 20-00-00", 1, 0);
+    badCrc.validCrc = false;
+    const std::string crc = (dir_ / "crc.replay").string();
+    const std::vector<std::uint8_t> crcBytes = replay::testing::buildReplay(badCrc);
+    std::ofstream(crc, std::ios::binary).write(reinterpret_cast<const char*>(crcBytes.data()),
+                                               static_cast<std::streamsize>(crcBytes.size()));
     const std::string out = " --out " + (dir_ / "out").string();
     ASSERT_EQ(mkfifo((dir_ / "in" / "pipe.replay").c_str(), 0600), 0);
     struct Case {
@@ -51,6 +57,8 @@ TEST_F(ReportCommandTest, ExitCodes) {
          cut + ": header data: need 64 bytes at offset 8, have 1"},
         {"fifo in a folder is refused, not opened", (dir_ / "in").string() + out, 1, 2,
          (dir_ / "in" / "pipe.replay").string() + ": not a regular file"},
+        {"bad header crc is an error, as in rate", (dir_ / "in" / "2024").string() + " " + crc + out, 1, 2,
+         crc + ": header crc mismatch"},
         {"missing path", (dir_ / "nothing").string() + out, 1, 0, (dir_ / "nothing").string() + ": cannot read"},
         {"no path is a usage error", out, 2, ~std::size_t{0}, "paths is required"},
         {"unknown option is a usage error", (dir_ / "in").string() + " --colour" + out, 2, ~std::size_t{0}, "--colour"},
@@ -69,6 +77,22 @@ TEST_F(ReportCommandTest, ExitCodes) {
         EXPECT_EQ(json.at("matches").size(), c.matches);
         EXPECT_EQ(json.at("errors").size(), 1U);
     }
+}
+
+TEST_F(ReportCommandTest, ProgressBarOnlyOnATerminalAndAFullStandardOutputIsAFailure) {
+    if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1) to provide a terminal";
+    writeHistory();
+    const std::string command = test::hostBinaryPath().string() + " report " + (dir_ / "in").string() + " --out " +
+                                (dir_ / "out").string();
+    // script(1) runs the command on a pseudo-terminal and copies what reaches it; the summary goes elsewhere.
+    const auto terminal = test::runCommand("/usr/bin/script -qec '" + command + " >/dev/null' /dev/null");
+    EXPECT_EQ(terminal.exitCode, 0);
+    EXPECT_EQ(terminal.output, "\r\x1b[K[" + std::string(15, '#') + std::string(15, '-') + "] 1/2\r\x1b[K[" +
+                                   std::string(30, '#') + "] 2/2\r\x1b[K");
+
+    const testing::RunResult full = run((dir_ / "in").string() + " --out " + (dir_ / "out").string() + " >/dev/full");
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_NE(full.err.find("cannot write to standard output"), std::string::npos) << full.err;
 }
 
 TEST_F(ReportCommandTest, LinkPlantedInTheOutputFolderIsNotFollowed) {
