@@ -18,6 +18,8 @@ configure: deps
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
+# The report page's browser test needs chromium; a build without it skips that test.
+test: export KORVEL_DEPS := $(KORVEL_DEPS) browser
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
 

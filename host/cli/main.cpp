@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     addModelCommand(app, outcome);
     addPlayCommand(app, global, outcome);
     addRateCommand(app, global, outcome);
+    addReportCommand(app, global, outcome);
 #if defined(KORVEL_HAS_PICTURES)
     addLiveCommand(app, global, outcome);
     addPanelCommand(app, global, outcome);

@@ -9,7 +9,8 @@
 #include <set>
 
 #include "host/cli/rate_report.h"
-#include "host/cli/replay_rater.h"
+#include "host/rating/recorded_frame.h"
+#include "host/rating/replay_rater.h"
 #if defined(KORVEL_HAS_PICTURES)
 #include "host/canvas/raster_canvas.h"
 #include "host/picture/png_writer.h"
@@ -18,6 +19,10 @@
 namespace korvel::cli {
 namespace {
 
+using rating::kRateCanvasSize;
+using rating::paintCalls;
+using rating::ReplayRater;
+
 struct RateOptions {
     std::vector<std::string> files;
     bool json = false;
@@ -25,25 +30,6 @@ struct RateOptions {
     std::string outDir;
     bool acceptBadCrc = false;
 };
-
-#if defined(KORVEL_HAS_PICTURES)
-// Draws a recorded frame again onto another canvas (the size query needs no replay).
-void paintCalls(const std::vector<host::DrawCall>& calls, host::Canvas& canvas) {
-    for (const host::DrawCall& call : calls) {
-        switch (call.kind) {
-            case host::DrawCall::Kind::Frame: canvas.beginFrame(call.a); break;
-            case host::DrawCall::Kind::Size: break;
-            case host::DrawCall::Kind::Color:
-                canvas.setColor({static_cast<std::uint8_t>(call.a), static_cast<std::uint8_t>(call.b),
-                                 static_cast<std::uint8_t>(call.c), static_cast<std::uint8_t>(call.d)});
-                break;
-            case host::DrawCall::Kind::Rect: canvas.drawRect({call.a, call.b}, {call.c, call.d}); break;
-            case host::DrawCall::Kind::Position: canvas.setPosition({call.a, call.b}); break;
-            case host::DrawCall::Kind::Text: canvas.drawString(call.text, call.xScale, call.yScale); break;
-        }
-    }
-}
-#endif
 
 // DIR/NAME.draws.txt and DIR/NAME.png for each file the plugin drew, names made unique when two
 // files share a stem. The picture is painted from the recorded calls: the plugin runs once per file.

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/replay/utf.h"
+
 namespace korvel::cli {
 namespace {
 
@@ -34,32 +36,11 @@ std::string csvField(const std::string& text) {
 
 // Length of the valid UTF-8 sequence at `at` for a printable character, or 0 (controls, C1, broken bytes).
 std::size_t printableUtf8At(const std::string& text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
     if (lead >= 0x20 && lead < 0x7F) return 1;
-    std::size_t length = 0;
-    char32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return 0;
-        code = code << 6 | (byte(at + i) & 0x3F);
-    }
-    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    if (code < 0xA0) return 0;  // C1 controls
-    return length;
+    const replay::Utf8Char decoded = replay::decodeUtf8At(text, at);
+    if (decoded.length < 2 || decoded.code < 0xA0) return 0;  // C1 controls
+    return decoded.length;
 }
 
 // A name or row for the terminal: printable UTF-8 as it stands, quotes and backslashes escaped, every
@@ -92,12 +73,6 @@ std::string joinedWarnings(const RatedFile& file) {
 }
 
 }  // namespace
-
-std::string shortestFloat(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 void writeRateTable(const std::vector<RatedFile>& files, std::ostream& out) {
     for (const RatedFile& file : files) {

@@ -5,17 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "host/cli/replay_rater.h"
+#include "host/rating/float_text.h"
+#include "host/rating/replay_rater.h"
 
 namespace korvel::cli {
+
+using rating::RatedFile;
+using rating::RatedPlayer;
+using rating::shortestFloat;
 
 void writeRateTable(const std::vector<RatedFile>& files, std::ostream& out);
 // [{"file", "status", "error", "warnings", "players": [{"name", "team", ..., "defenseRating"}]}]
 void writeRateJson(const std::vector<RatedFile>& files, std::ostream& out);
 // Header line, then one line per player (a file without players gets one line of its own).
 void writeRateCsv(const std::vector<RatedFile>& files, std::ostream& out);
-
-// Shortest text that reads back as the same single-precision value.
-std::string shortestFloat(float value);
 
 }  // namespace korvel::cli

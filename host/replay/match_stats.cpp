@@ -45,7 +45,10 @@ PlayerStats extractPlayer(const PropertyList& entry, std::size_t index, std::vec
     copyValue(entry, "Assists", PropertyType::Int, where, warnings, player.assists);
     copyValue(entry, "Saves", PropertyType::Int, where, warnings, player.saves);
     copyValue(entry, "Shots", PropertyType::Int, where, warnings, player.shots);
-    copyValue(entry, "Score", PropertyType::Int, where, warnings, player.score);
+    if (const Property* score = findTyped(entry, "Score", PropertyType::Int, where, warnings)) {
+        player.score = *score->get<std::int32_t>();
+        player.hasScore = true;
+    }
     copyValue(entry, "bBot", PropertyType::Bool, where, warnings, player.bot);
     copyValue(entry, "OnlineID", PropertyType::QWord, where, warnings, player.onlineId);
     if (const Property* platform = findTyped(entry, "Platform", PropertyType::Byte, where, warnings)) {

@@ -18,6 +18,7 @@ struct PlayerStats {
     std::int32_t saves = 0;
     std::int32_t shots = 0;
     std::int32_t score = 0;      // in-game points
+    bool hasScore = false;       // the file holds Score for this player (0 when it does not)
     bool bot = false;
     std::uint64_t onlineId = 0;  // 0 for bots and Epic accounts
     std::string platform;        // enumeration value, e.g. "OnlinePlatform_Steam"; empty when absent

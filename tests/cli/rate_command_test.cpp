@@ -10,7 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/cli/replay_rater.h"
+#include "host/rating/replay_rater.h"
+#include "plugin/rating/rating_model.h"
 #include "tests/replay/replay_writer.h"
 #include "tests/support/replay_corpus.h"
 #include "tests/support/scratch_folder.h"
@@ -20,6 +21,9 @@ namespace korvel::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using rating::RatedFile;
+using rating::RatedPlayer;
+using rating::ReplayRater;
 using replay::testing::buildReplay;
 using replay::testing::ListWriter;
 using replay::testing::ReplayLayout;

@@ -13,7 +13,7 @@
 #include "host/replay/replay_reader.h"
 #include "plugin/rating/rating_model.h"
 
-namespace korvel::cli {
+namespace korvel::rating {
 
 struct RatedPlayer {
     replay::PlayerStats stats;  // as in the file; team -1 for a spectator
@@ -56,4 +56,4 @@ private:
 // The canvas every rating frame is drawn on.
 inline constexpr Vector2 kRateCanvasSize{1920, 1080};
 
-}  // namespace korvel::cli
+}  // namespace korvel::rating

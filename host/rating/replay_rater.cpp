@@ -1,12 +1,12 @@
 // The rating run for one saved match: the file's players become the online game's player array.
-#include "host/cli/replay_rater.h"
+#include "host/rating/replay_rater.h"
 
 #include <charconv>
 #include <exception>
 
 #include "plugin/rating/saturating.h"
 
-namespace korvel::cli {
+namespace korvel::rating {
 namespace {
 
 constexpr std::string_view kMatchEnded = "Function TAGame.GameEvent_Soccar_TA.EventMatchEnded";
@@ -148,4 +148,4 @@ void ReplayRater::runPlugin(RatedFile& rated) {
     if (rated.status == replay::ReplayStatus::Ok) assignRows(rated);
 }
 
-}  // namespace korvel::cli
+}  // namespace korvel::rating

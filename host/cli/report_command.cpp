@@ -1,0 +1,146 @@
+// report PATH... [--out DIR] [--player NAME-OR-ID]... [--pictures]: wiring, progress and the summary line.
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/cli/command.h"
+#include "host/rating/replay_rater.h"
+#include "host/report/match_report.h"
+#include "host/report/output_file.h"
+#include "host/report/replay_files.h"
+#include "host/report/report_json.h"
+#include "host/report/report_page.h"
+#include "host/scenario/terminal_text.h"
+#if defined(KORVEL_HAS_PICTURES)
+#include "host/report/match_pictures.h"
+#endif
+
+namespace korvel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ReportOptions {
+    std::vector<std::string> paths;
+    std::string outDir = "report";
+    std::vector<std::string> players;
+    bool pictures = false;
+};
+
+constexpr int kBarWidth = 30;
+
+void showProgress(std::size_t done, std::size_t total) {
+    const std::size_t filled = total == 0 ? kBarWidth : done * kBarWidth / total;
+    std::cerr << "\r\033[K[" << std::string(filled, '#') << std::string(kBarWidth - filled, '-') << "] " << done << "/"
+              << total << std::flush;
+}
+
+std::string shown(const std::string& text) { return host::terminalText(text, false); }
+
+int run(const ReportOptions& options, const GlobalOptions& global) {
+    const fs::path dir = options.outDir;
+    std::error_code dirError;
+    fs::create_directories(dir, dirError);
+    if (dirError || !fs::is_directory(dir, dirError)) {
+        std::cerr << "korvel-host report: cannot create " << shown(dir.string()) << ": "
+                  << (dirError ? dirError.message() : std::string("not a folder")) << '\n';
+        return kFailure;
+    }
+#if defined(KORVEL_HAS_PICTURES)
+    std::unique_ptr<report::MatchPictures> pictures;
+    if (options.pictures) {
+        auto made = report::MatchPictures::create(dir);
+        if (!made) {
+            std::cerr << "korvel-host report: " << shown(made.error()) << '\n';
+            return kFailure;
+        }
+        pictures = std::move(*made);
+    }
+#else
+    if (options.pictures) {
+        std::cerr << "korvel-host report: --pictures: this build draws no pictures\n";
+        return kFailure;
+    }
+#endif
+    auto rater = rating::ReplayRater::start(global.modulePath());
+    if (!rater) {
+        std::cerr << "korvel-host report: " << shown(rater.error()) << '\n';
+        return kFailure;
+    }
+
+    report::FoundFiles found = report::findReplayFiles(options.paths);
+    std::vector<report::MatchRecord> matches;
+    matches.reserve(found.files.size());
+    bool picturesFailed = false;
+    const bool progress = isatty(STDERR_FILENO) != 0;
+    for (std::size_t i = 0; i < found.files.size(); ++i) {
+        std::vector<host::DrawCall> frame;
+        auto match = report::rateMatch(**rater, found.files[i], options.pictures ? &frame : nullptr);
+        if (!match) {
+            found.errors.push_back({found.files[i].string(), match.error()});
+            if (progress) showProgress(i + 1, found.files.size());
+            continue;
+        }
+#if defined(KORVEL_HAS_PICTURES)
+        if (pictures && !frame.empty()) {
+            auto picture = pictures->write(match->file, frame);
+            if (picture) {
+                match->picture = *picture;
+            } else {
+                std::cerr << "korvel-host report: " << shown(picture.error()) << '\n';
+                picturesFailed = true;
+            }
+        }
+#endif
+        matches.push_back(std::move(*match));
+        if (progress) showProgress(i + 1, found.files.size());
+    }
+    if (progress) std::cerr << "\r\033[K" << std::flush;
+
+    const report::MatchReport built = report::buildMatchReport(std::move(matches), std::move(found.errors), options.players);
+    for (const report::FileError& error : built.errors) std::cerr << "korvel-host report: " << shown(error.error) << '\n';
+    for (const std::string& wanted : options.players) {
+        const bool any = std::any_of(built.players.begin(), built.players.end(), [&](const report::PlayerHistory& p) {
+            return report::matchesWanted(p, wanted);
+        });
+        if (!any) std::cerr << "korvel-host report: no player matches --player " << shown(wanted) << '\n';
+    }
+    bool written = true;
+    for (const auto& [name, text] : {std::pair{"index.html", report::reportPage(built)},
+                                     std::pair{"report.json", report::reportJson(built)}}) {
+        auto file = report::writeOutputFile(dir / name, text);
+        if (!file) {
+            std::cerr << "korvel-host report: " << shown(file.error()) << '\n';
+            written = false;
+        }
+    }
+    std::cout << built.matches.size() << " matches, " << built.players.size() << " players, " << built.errors.size()
+              << " unreadable; " << (written ? "wrote " : "could not write ") << shown((dir / "index.html").string())
+              << '\n'
+              << std::flush;
+    if (!std::cout) {
+        std::cerr << "korvel-host report: cannot write to standard output\n";
+        return kFailure;
+    }
+    return written && !picturesFailed && built.errors.empty() ? kSuccess : kFailure;
+}
+
+}  // namespace
+
+void addReportCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome) {
+    auto options = std::make_shared<ReportOptions>();
+    CLI::App* command = addCommand(app, "report",
+                                   "A match-history page over saved matches (.replay files and folders): index.html "
+                                   "and report.json, rated through the plugin, with trust figures");
+    command->add_option("paths", options->paths, "saved-match files and folders (searched for *.replay)")->required();
+    command->add_option("--out", options->outDir, "folder for index.html and report.json (default: report)");
+    command->add_option("--player", options->players, "list this player (name or ID) first, chart open; repeatable");
+    command->add_flag("--pictures", options->pictures, "also write each match's overlay as DIR/matches/NAME.png");
+    command->callback([options, &global, &outcome] { outcome.exitCode = run(*options, global); });
+}
+
+}  // namespace korvel::cli

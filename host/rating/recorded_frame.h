@@ -1,0 +1,14 @@
+// A recorded frame drawn again onto another canvas, so a picture needs no second plugin run.
+#pragma once
+
+#include <vector>
+
+#include "host/canvas/canvas.h"
+#include "host/canvas/recording_canvas.h"
+
+namespace korvel::rating {
+
+// Draws a recorded frame again onto another canvas (the size query needs no replay).
+void paintCalls(const std::vector<host::DrawCall>& calls, host::Canvas& canvas);
+
+}  // namespace korvel::rating

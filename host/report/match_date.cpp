@@ -1,0 +1,33 @@
+// Recognises the two stored date shapes digit by digit; anything else counts as undated.
+#include "host/report/match_date.h"
+
+namespace korvel::report {
+namespace {
+
+// True when `text` has a digit wherever `shape` has a 9 and the same character elsewhere.
+bool hasShape(std::string_view text, std::string_view shape) {
+    if (text.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (shape[i] == '9' ? !digit : text[i] != shape[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> sortableDate(std::string_view stored) {
+    std::string date;
+    if (hasShape(stored, "9999-99-99 99-99-99")) {
+        date = std::string(stored);
+    } else if (hasShape(stored, "9999-99-99:99-99")) {
+        date = std::string(stored.substr(0, 10)) + ' ' + std::string(stored.substr(11)) + "-00";
+    } else {
+        return std::nullopt;
+    }
+    date[13] = ':';
+    date[16] = ':';
+    return date;
+}
+
+}  // namespace korvel::report

@@ -1,0 +1,47 @@
+// Turns a read and rated file into the report's record: facts from the header, lines from the rater.
+#include "host/report/match_record.h"
+
+#include <utility>
+
+namespace korvel::report {
+
+Result<MatchRecord> rateMatch(rating::ReplayRater& rater, const std::filesystem::path& file,
+                              std::vector<host::DrawCall>* frame) {
+    replay::ReplayReadResult read = replay::readReplayFile(file);
+    MatchRecord record;
+    record.file = file.string();
+    record.date = read.stats.date;
+    record.map = read.stats.mapName;
+    record.teamSize = read.stats.teamSize;
+    record.score[0] = read.stats.team0Score;
+    record.score[1] = read.stats.team1Score;
+    rating::RatedFile rated = rater.rateRead(record.file, std::move(read));
+    if (rated.status == replay::ReplayStatus::Error) return Error{rated.error};
+    record.players.reserve(rated.players.size());
+    for (rating::RatedPlayer& p : rated.players) {
+        PlayerLine line;
+        line.name = std::move(p.stats.name);
+        line.team = p.stats.team;
+        line.platform = std::move(p.stats.platform);
+        line.onlineId = p.stats.onlineId;
+        line.goals = p.stats.goals;
+        line.assists = p.stats.assists;
+        line.saves = p.stats.saves;
+        line.shots = p.stats.shots;
+        line.score = p.stats.score;
+        line.hasScore = p.stats.hasScore;
+        line.bot = p.stats.bot;
+        line.rated = p.rated;
+        line.rating = std::move(p.rating);
+        if (p.rated) {
+            line.ratingValue = p.model.rating;
+            line.offenseRating = p.model.offenseRating;
+            line.defenseRating = p.model.defenseRating;
+        }
+        record.players.push_back(std::move(line));
+    }
+    if (frame != nullptr) *frame = std::move(rated.draws);
+    return record;
+}
+
+}  // namespace korvel::report

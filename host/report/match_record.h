@@ -1,0 +1,58 @@
+// One saved match as the report keeps it: the match facts and each player's line with the overlay's rating.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/canvas/recording_canvas.h"
+#include "host/core/result.h"
+#include "host/rating/replay_rater.h"
+
+namespace korvel::report {
+
+struct PlayerLine {
+    std::string name;      // UTF-8 as read
+    std::int32_t team = -1;  // 0 blue, 1 orange, -1 spectator
+    std::string platform;  // "OnlinePlatform_Steam" and the like; empty when absent
+    std::uint64_t onlineId = 0;  // 0 when the file has none
+    std::int32_t goals = 0;
+    std::int32_t assists = 0;
+    std::int32_t saves = 0;
+    std::int32_t shots = 0;
+    std::int32_t score = 0;  // in-game points
+    bool hasScore = false;   // the file holds the in-game score
+    bool bot = false;
+    bool rated = false;          // the overlay drew a row for this player
+    std::string rating;          // the row's two-decimal text; empty when not rated
+    float ratingValue = 0;       // the model's rating behind that text, 0..100
+    float offenseRating = 0;     // 0..100
+    float defenseRating = 0;     // 0..100
+};
+
+struct MatchRecord {
+    std::string file;  // as given, or as found under a given folder
+    std::string date;  // header Date as stored; empty when absent
+    std::string map;
+    std::optional<std::int32_t> teamSize;
+    std::int32_t score[2] = {0, 0};  // blue, orange (an absent score is 0)
+    std::vector<PlayerLine> players;  // in file order; empty when the file has no PlayerStats
+    std::string picture;              // the picture's path relative to the page; empty when none
+
+    // 0 or 1 for a decided match, -1 for a draw.
+    int winner() const { return score[0] == score[1] ? -1 : (score[0] > score[1] ? 0 : 1); }
+};
+
+struct FileError {
+    std::string file;
+    std::string error;  // names the file and the reason
+};
+
+// Reads one file's header and rates its players through the module. The recorded frame goes to
+// `frame` when given (for a picture); nothing of the file's bytes is kept.
+Result<MatchRecord> rateMatch(rating::ReplayRater& rater, const std::filesystem::path& file,
+                              std::vector<host::DrawCall>* frame = nullptr);
+
+}  // namespace korvel::report

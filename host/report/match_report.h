@@ -1,0 +1,26 @@
+// The whole report's contents: matches in page order, players, trust figures and unreadable files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/report/match_record.h"
+#include "host/report/player_history.h"
+#include "host/report/trust_figures.h"
+
+namespace korvel::report {
+
+struct MatchReport {
+    std::vector<MatchRecord> matches;  // newest first; undated ones last, by file name
+    std::vector<FileError> errors;     // files that could not be read, in the order met
+    std::vector<PlayerHistory> players;
+    TrustFigures trust;
+    std::string firstDate;  // oldest and newest dates as "YYYY-MM-DD HH:MM:SS"; empty when none is dated
+    std::string lastDate;
+};
+
+// Orders the matches and derives players and trust figures; `wanted` as in buildPlayerHistories.
+MatchReport buildMatchReport(std::vector<MatchRecord> matches, std::vector<FileError> errors,
+                             const std::vector<std::string>& wanted);
+
+}  // namespace korvel::report

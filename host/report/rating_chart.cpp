@@ -1,0 +1,99 @@
+// Charts drawn as SVG polylines in a fixed view box that the page scales to its width.
+#include "host/report/rating_chart.h"
+
+#include <cstdio>
+#include <functional>
+
+#include "host/report/html_text.h"
+#include "host/report/match_date.h"
+
+namespace korvel::report {
+namespace {
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+// x of the point at `index` of `count` between `left` and `right` (a lone point sits in the middle).
+double spread(std::size_t index, std::size_t count, double left, double right) {
+    if (count < 2) return (left + right) / 2;
+    return left + (right - left) * static_cast<double>(index) / static_cast<double>(count - 1);
+}
+
+std::string polyline(const std::vector<RatingPoint>& points, const std::function<float(const RatingPoint&)>& value,
+                     double left, double right, double top, double bottom, const char* color, const char* extra) {
+    std::string coordinates;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double y = bottom - (bottom - top) * value(points[i]) / 100.0;
+        if (i > 0) coordinates += ' ';
+        coordinates += number(spread(i, points.size(), left, right)) + "," + number(y);
+    }
+    return "<polyline fill=\"none\" stroke=\"" + std::string(color) + "\" " + extra + " points=\"" + coordinates +
+           "\"/>";
+}
+
+std::string shownDate(const MatchRecord& match) {
+    const std::optional<std::string> date = sortableDate(match.date);
+    return date ? date->substr(0, 10) : std::string("undated");
+}
+
+}  // namespace
+
+std::string trendLineSvg(const std::vector<RatingPoint>& points) {
+    if (points.empty()) return {};
+    std::string svg = "<svg class=\"trend\" viewBox=\"0 0 120 28\" width=\"120\" height=\"28\" role=\"img\" "
+                      "aria-label=\"rating trend\">";
+    svg += polyline(points, [](const RatingPoint& p) { return p.rating; }, 4, 116, 3, 25, kRatingColor,
+                    "stroke-width=\"2\" stroke-linejoin=\"round\"");
+    if (points.size() == 1) {
+        svg += "<circle cx=\"60\" cy=\"" + number(25 - 22 * points[0].rating / 100.0) + "\" r=\"2.5\" fill=\"" +
+               kRatingColor + "\"/>";
+    }
+    return svg + "</svg>";
+}
+
+std::string ratingChartSvg(const std::vector<RatingPoint>& points, const std::vector<MatchRecord>& matches,
+                           const std::string& title) {
+    constexpr double kLeft = 48, kRight = 628, kTop = 16, kBottom = 216;
+    std::string svg = "<svg class=\"chart\" viewBox=\"0 0 640 272\" role=\"img\" aria-label=\"" + htmlText(title) +
+                      "\">";
+    for (int tick = 0; tick <= 100; tick += 25) {
+        const std::string y = number(kBottom - (kBottom - kTop) * tick / 100.0);
+        svg += "<line class=\"grid\" x1=\"" + number(kLeft) + "\" x2=\"" + number(kRight) + "\" y1=\"" + y +
+               "\" y2=\"" + y + "\"/>";
+        svg += "<text class=\"tick\" x=\"" + number(kLeft - 8) + "\" y=\"" + y + "\" dy=\"4\" text-anchor=\"end\">" +
+               std::to_string(tick) + "</text>";
+    }
+    svg += "<text class=\"axis\" transform=\"translate(12 116) rotate(-90)\" text-anchor=\"middle\">rating</text>";
+    if (!points.empty()) {
+        svg += "<text class=\"tick\" x=\"" + number(kLeft) + "\" y=\"234\">" +
+               htmlText(shownDate(matches[points.front().match])) + "</text>";
+        svg += "<text class=\"tick\" x=\"" + number(kRight) + "\" y=\"234\" text-anchor=\"end\">" +
+               htmlText(shownDate(matches[points.back().match])) + "</text>";
+    }
+    svg += "<text class=\"axis\" x=\"338\" y=\"234\" text-anchor=\"middle\">match, oldest to newest</text>";
+    svg += polyline(points, [](const RatingPoint& p) { return p.offenseRating; }, kLeft, kRight, kTop, kBottom,
+                    kOffenseColor, "stroke-width=\"3\" stroke-dasharray=\"8 4\"");
+    svg += polyline(points, [](const RatingPoint& p) { return p.defenseRating; }, kLeft, kRight, kTop, kBottom,
+                    kDefenseColor, "stroke-width=\"3\" stroke-dasharray=\"4 3\"");
+    svg += polyline(points, [](const RatingPoint& p) { return p.rating; }, kLeft, kRight, kTop, kBottom, kRatingColor,
+                    "stroke-width=\"3\" stroke-linejoin=\"round\"");
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        svg += "<circle cx=\"" + number(spread(i, points.size(), kLeft, kRight)) + "\" cy=\"" +
+               number(kBottom - (kBottom - kTop) * points[i].rating / 100.0) + "\" r=\"4\" fill=\"" + kRatingColor +
+               "\"/>";
+    }
+    const auto legend = [&](double x, const char* color, const char* dash, const char* label) {
+        svg += "<line x1=\"" + number(x) + "\" x2=\"" + number(x + 24) + "\" y1=\"256\" y2=\"256\" stroke=\"" + color +
+               "\" stroke-width=\"3\"" + dash + "/><text class=\"tick\" x=\"" + number(x + 30) + "\" y=\"260\">" +
+               label + "</text>";
+    };
+    legend(kLeft, kRatingColor, "", "rating");
+    legend(kLeft + 120, kOffenseColor, " stroke-dasharray=\"8 4\"", "offense part");
+    legend(kLeft + 280, kDefenseColor, " stroke-dasharray=\"4 3\"", "defense part");
+    return svg + "</svg>";
+}
+
+}  // namespace korvel::report

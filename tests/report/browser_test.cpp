@@ -1,0 +1,134 @@
+// The report page in a real browser: Debian's chromium, headless, on a small report made by korvel-host.
+// No console errors, the expected rows in the DOM, and the charts visible at desktop and phone widths.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/report/report_run.h"
+#if defined(KORVEL_HAS_PICTURES)
+#include "host/picture/png_writer.h"
+#endif
+
+namespace korvel::report {
+namespace {
+
+using testing::ReportRunTest;
+namespace fs = std::filesystem;
+
+std::string chromium() {
+    const auto found = test::runCommand("command -v chromium 2>/dev/null");
+    std::string path = found.output;
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+    return found.exitCode == 0 ? path : std::string();
+}
+
+class BrowserTest : public ReportRunTest {
+protected:
+    void SetUp() override {
+        ReportRunTest::SetUp();
+        browser_ = chromium();
+        if (browser_.empty()) GTEST_SKIP() << "chromium is not installed (scripts/bootstrap-deps installs it for make test)";
+        writeHistory();
+        // A name that would turn the rest of its row around, were it not neutralised.
+        write("2024/c.replay", testing::matchFile({{"\xE2\x80\xAEreversed", 21, 0, 1, 0, 0, 1, 100},
+                                                   {"Ada", 11, 1, 0, 0, 0, 0, 50}},
+                                                  "2024-03-03 20-00-00", 1, 0));
+        const testing::RunResult made =
+            run((dir_ / "in").string() + " --player Ada --out " + (dir_ / "out").string());
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+    }
+
+    // Runs chromium on the page with a fresh profile; standard error (its console log) goes to a file.
+    test::CommandResult browse(const std::string& what, int width, int height) {
+        const fs::path profile = dir_ / ("profile-" + std::to_string(width));
+        return test::runCommand(browser_ +
+                                " --headless --no-sandbox --disable-gpu --disable-background-networking"
+                                " --disable-component-update --disable-sync --no-first-run --hide-scrollbars"
+                                " --enable-logging=stderr --v=0 --user-data-dir=" +
+                                profile.string() + " --window-size=" + std::to_string(width) + "," +
+                                std::to_string(height) + " " + what + " file://" +
+                                (dir_ / "out" / "index.html").string() + " 2>" + (dir_ / "console.txt").string());
+    }
+
+    std::string browser_;
+};
+
+TEST_F(BrowserTest, DomHoldsThePlayerAndMatchRowsWithoutConsoleErrors) {
+    const test::CommandResult dom = browse("--dump-dom", 1280, 2000);
+    ASSERT_EQ(dom.exitCode, 0);
+    const std::string console = read(dir_ / "console.txt");
+    EXPECT_EQ(console.find("CONSOLE"), std::string::npos) << console;
+
+    struct Count {
+        const char* name;
+        const char* marker;
+        std::size_t count;
+    };
+    // Players: Ada, Bo, <i>Cy</i>, Dee, the reversed name; match lines: 3 + 3 + 2.
+    const Count counts[] = {
+        {"a row per player", "<tr class=\"player", 5},
+        {"the asked-for player marked", "<tr class=\"player named\"", 1},
+        {"a row per player line", "<tr class=\"line", 8},
+        {"a match per file", "<article class=\"match\"", 3},
+        {"charts: Ada (asked for, open) and Bo (two matches)", "<details class=\"chart\"", 2},
+        {"only Ada's chart open", "<details class=\"chart\" open", 1},
+        {"no element made from a name", "<i>", 0},
+        {"no direction override", "\xE2\x80\xAE", 0},
+    };
+    for (const Count& c : counts) {
+        SCOPED_TRACE(c.name);
+        std::size_t found = 0;
+        for (std::size_t at = dom.output.find(c.marker); at != std::string::npos; at = dom.output.find(c.marker, at + 1)) {
+            ++found;
+        }
+        EXPECT_EQ(found, c.count);
+    }
+    // The asked-for player is the first row, under the latest name.
+    EXPECT_NE(dom.output.find("<tr class=\"player named\" data-id=\"Steam:11\"><td class=\"name\" title=\"Steam:11\"><bdi>Ada</bdi>"),
+              std::string::npos);
+}
+
+#if defined(KORVEL_HAS_PICTURES)
+// Pixels within a small distance of the colour.
+std::size_t pixelsNear(const host::Picture& picture, host::Rgba colour) {
+    std::size_t count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const host::Rgba p = picture.at(x, y);
+            if (std::abs(p.red - colour.red) <= 16 && std::abs(p.green - colour.green) <= 16 &&
+                std::abs(p.blue - colour.blue) <= 16) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+TEST_F(BrowserTest, ScreenshotShowsTheChartsAtDesktopAndPhoneWidths) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        std::size_t rating, parts;  // fewest pixels of the rating colour and of each part's colour
+    };
+    // The chart is drawn to the page's width: at a phone's its lines are about half as long and thick.
+    const Case cases[] = {{"desktop", 1280, 2000, 1000, 300}, {"phone", 390, 3000, 150, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path shot = dir_ / (std::string(c.name) + ".png");
+        ASSERT_EQ(browse("--screenshot=" + shot.string(), c.width, c.height).exitCode, 0);
+        auto picture = host::readPng(shot);
+        ASSERT_TRUE(picture) << picture.error();
+        EXPECT_EQ(picture->width(), c.width);
+        // The rating line (chart and trend lines), and the offense and defense parts, which only the
+        // open chart draws (a closed one draws nothing): measured 2409, 1247 and 902 pixels at the
+        // desktop width, 297, 164 and 99 at the phone's.
+        EXPECT_GT(pixelsNear(*picture, {0x1d, 0x4e, 0xd8, 255}), c.rating);
+        EXPECT_GT(pixelsNear(*picture, {0xea, 0x58, 0x0c, 255}), c.parts);
+        EXPECT_GT(pixelsNear(*picture, {0x05, 0x96, 0x69, 255}), c.parts);
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace korvel::report

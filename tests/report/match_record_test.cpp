@@ -1,0 +1,43 @@
+// A match record from a real module run: the header's facts and lines, and no allocation that grows
+// with the file's body.
+#include <gtest/gtest.h>
+
+#include "host/report/match_record.h"
+#include "tests/replay/allocation_probe.h"
+#include "tests/report/report_run.h"
+
+namespace korvel::report {
+namespace {
+
+using testing::ReportRunTest;
+
+class MatchRecordTest : public ReportRunTest {};
+
+TEST_F(MatchRecordTest, FactsAndLinesComeFromTheHeaderAndTheBodyIsNeverHeld) {
+    auto rater = rating::ReplayRater::start(test::pluginModulePath());
+    ASSERT_TRUE(rater) << rater.error();
+    replay::testing::ReplaySpec layout = testing::matchLayout(
+        {{"Ada", 11, 0, 2, 1, 1, 4, 420}, {"Bo", 0, 1, 1, 0, 2, 2, 260}}, "2024-03-01 20-00-00", 2, 1);
+    layout.body.assign(8u << 20, 0x5A);
+    const std::string file = write("big.replay", replay::testing::buildReplay(layout));
+
+    replay::testing::AllocationProbe probe;
+    auto record = rateMatch(**rater, file);
+    const std::size_t largest = probe.largest();
+    ASSERT_TRUE(record) << record.error();
+    EXPECT_LT(largest, std::size_t{64} << 10);  // the header is under 1 KB; the body is 8 MB
+    EXPECT_EQ(record->date, "2024-03-01 20-00-00");
+    EXPECT_EQ(record->map, "Stadium_P");
+    EXPECT_EQ(record->score[0], 2);
+    EXPECT_EQ(record->score[1], 1);
+    ASSERT_EQ(record->players.size(), 2U);
+    EXPECT_EQ(record->players[0].name, "Ada");
+    EXPECT_EQ(record->players[0].onlineId, 11U);
+    EXPECT_EQ(record->players[0].score, 420);
+    EXPECT_TRUE(record->players[0].hasScore);
+    EXPECT_TRUE(record->players[0].rated);
+    EXPECT_EQ(record->players[0].rating.size(), 5U);  // "dd.dd" as drawn
+}
+
+}  // namespace
+}  // namespace korvel::report

@@ -1,0 +1,179 @@
+// korvel-host report: folders, unreadable and non-regular files, exit codes, planted links, pictures,
+// and ratings equal to rate's.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/report/report_run.h"
+
+namespace korvel::report {
+namespace {
+
+using testing::matchFile;
+using testing::ReportRunTest;
+namespace fs = std::filesystem;
+
+class ReportCommandTest : public ReportRunTest {};
+
+TEST_F(ReportCommandTest, FolderIsSearchedForSavedMatchesAndEveryFileIsReported) {
+    writeHistory();
+    write("notes.txt", {'h', 'i'});
+    const testing::RunResult result = run((dir_ / "in").string() + " --out " + (dir_ / "out").string());
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");  // no progress bar when standard error is not a terminal
+    EXPECT_EQ(result.out, "2 matches, 4 players, 0 unreadable; wrote " + (dir_ / "out" / "index.html").string() + "\n");
+    const nlohmann::json json = nlohmann::json::parse(read(dir_ / "out" / "report.json"));
+    ASSERT_EQ(json.at("matches").size(), 2U);
+    EXPECT_EQ(json.at("matches").at(0).at("file"), (dir_ / "in" / "2024" / "b.replay").string());  // newest first
+    EXPECT_NE(read(dir_ / "out" / "index.html").find("&lt;i&gt;Cy&lt;/i&gt;"), std::string::npos);
+}
+
+TEST_F(ReportCommandTest, ExitCodes) {
+    writeHistory();
+    const std::string cut = (dir_ / "cut.replay").string();  // outside the searched folder
+    std::ofstream(cut, std::ios::binary) << std::string("\x40\0\0\0\0\0\0\0\x01", 9);
+    replay::testing::ReplaySpec badCrc = testing::matchLayout({{"Ada", 11, 0, 1, 0, 0, 1, 100}}, "2024-03-05 20-00-00", 1, 0);
+    badCrc.validCrc = false;
+    const std::string crc = (dir_ / "crc.replay").string();
+    const std::vector<std::uint8_t> crcBytes = replay::testing::buildReplay(badCrc);
+    std::ofstream(crc, std::ios::binary).write(reinterpret_cast<const char*>(crcBytes.data()),
+                                               static_cast<std::streamsize>(crcBytes.size()));
+    const std::string out = " --out " + (dir_ / "out").string();
+    ASSERT_EQ(mkfifo((dir_ / "in" / "pipe.replay").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string arguments;
+        int exitCode;
+        std::size_t matches;  // in report.json; ~0 when none may be written
+        std::string error;    // on standard error
+    };
+    const Case cases[] = {
+        {"unreadable file: the others are still reported", (dir_ / "in" / "2024").string() + " " + cut + out, 1, 2,
+         cut + ": header data: need 64 bytes at offset 8, have 1"},
+        {"fifo in a folder is refused, not opened", (dir_ / "in").string() + out, 1, 2,
+         (dir_ / "in" / "pipe.replay").string() + ": not a regular file"},
+        {"bad header crc is an error, as in rate", (dir_ / "in" / "2024").string() + " " + crc + out, 1, 2,
+         crc + ": header crc mismatch"},
+        {"missing path", (dir_ / "nothing").string() + out, 1, 0, (dir_ / "nothing").string() + ": cannot read"},
+        {"no path is a usage error", out, 2, ~std::size_t{0}, "paths is required"},
+        {"unknown option is a usage error", (dir_ / "in").string() + " --colour" + out, 2, ~std::size_t{0}, "--colour"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_ / "out");
+        const testing::RunResult result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+        if (c.matches == ~std::size_t{0}) {
+            EXPECT_FALSE(fs::exists(dir_ / "out" / "report.json"));
+            continue;
+        }
+        const nlohmann::json json = nlohmann::json::parse(read(dir_ / "out" / "report.json"));
+        EXPECT_EQ(json.at("matches").size(), c.matches);
+        EXPECT_EQ(json.at("errors").size(), 1U);
+    }
+}
+
+TEST_F(ReportCommandTest, ProgressBarOnlyOnATerminalAndAFullStandardOutputIsAFailure) {
+    if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1) to provide a terminal";
+    writeHistory();
+    const std::string command = test::hostBinaryPath().string() + " report " + (dir_ / "in").string() + " --out " +
+                                (dir_ / "out").string();
+    // script(1) runs the command on a pseudo-terminal and copies what reaches it; the summary goes elsewhere.
+    const auto terminal = test::runCommand("/usr/bin/script -qec '" + command + " >/dev/null' /dev/null");
+    EXPECT_EQ(terminal.exitCode, 0);
+    EXPECT_EQ(terminal.output, "\r\x1b[K[" + std::string(15, '#') + std::string(15, '-') + "] 1/2\r\x1b[K[" +
+                                   std::string(30, '#') + "] 2/2\r\x1b[K");
+
+    const testing::RunResult full = run((dir_ / "in").string() + " --out " + (dir_ / "out").string() + " >/dev/full");
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_NE(full.err.find("cannot write to standard output"), std::string::npos) << full.err;
+}
+
+TEST_F(ReportCommandTest, LinkPlantedInTheOutputFolderIsNotFollowed) {
+    writeHistory();
+    fs::create_directories(dir_ / "out");
+    const fs::path target = dir_ / "precious.txt";
+    std::ofstream(target) << "keep";
+    fs::create_symlink(target, dir_ / "out" / "index.html");
+    const testing::RunResult result = run((dir_ / "in").string() + " --out " + (dir_ / "out").string());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find((dir_ / "out" / "index.html").string() + ": is a symbolic link; not followed"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(read(target), "keep");
+    EXPECT_TRUE(fs::exists(dir_ / "out" / "report.json"));  // the other file is still written
+}
+
+#if defined(KORVEL_HAS_PICTURES)
+TEST_F(ReportCommandTest, PicturesAreWrittenPerMatchAndLinkedFromThePage) {
+    writeHistory();
+    const testing::RunResult result = run((dir_ / "in").string() + " --pictures --out " + (dir_ / "out").string());
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string page = read(dir_ / "out" / "index.html");
+    for (const char* name : {"a", "b"}) {
+        SCOPED_TRACE(name);
+        const std::string relative = std::string("matches/") + name + ".png";
+        EXPECT_GT(fs::file_size(dir_ / "out" / relative), 1000U);
+        EXPECT_NE(page.find("href=\"" + relative + "\""), std::string::npos);
+    }
+}
+
+TEST_F(ReportCommandTest, LinkPlantedAsThePicturesFolderIsRefused) {
+    writeHistory();
+    fs::create_directories(dir_ / "out");
+    fs::create_directories(dir_ / "elsewhere");
+    fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "out" / "matches");
+    const testing::RunResult result = run((dir_ / "in").string() + " --pictures --out " + (dir_ / "out").string());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
+}
+#endif
+
+// Each rated player's rating text, per file and name, from rate --json and from report.json.
+std::map<std::string, std::string> ratingsFromRate(const std::string& json) {
+    std::map<std::string, std::string> ratings;
+    for (const auto& file : nlohmann::json::parse(json)) {
+        for (const auto& player : file.at("players")) {
+            if (player.at("rated")) ratings[file.at("file").get<std::string>() + "|" + player.at("name").get<std::string>()] = player.at("rating");
+        }
+    }
+    return ratings;
+}
+
+std::map<std::string, std::string> ratingsFromReport(const std::string& json) {
+    std::map<std::string, std::string> ratings;
+    const nlohmann::json report = nlohmann::json::parse(json);
+    for (const auto& match : report.at("matches")) {
+        for (const auto& player : match.at("players")) {
+            if (player.at("rated")) ratings[match.at("file").get<std::string>() + "|" + player.at("name").get<std::string>()] = player.at("rating");
+        }
+    }
+    return ratings;
+}
+
+TEST_F(ReportCommandTest, RatingsEqualRatesOnTheSampleMatches) {
+    const std::string corpus = KORVEL_REPLAY_CORPUS;
+    if (corpus.empty() || !fs::is_directory(corpus)) GTEST_SKIP() << "no sample corpus configured (KORVEL_REPLAY_CORPUS)";
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        if (entry.path().extension() == ".replay") files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    std::string list;
+    for (const std::string& file : files) list += " " + file;
+    const auto rate = test::runCommand(test::hostBinaryPath().string() + " rate --json" + list + " 2>/dev/null");
+    run(corpus + " --out " + (dir_ / "out").string());
+    const auto fromRate = ratingsFromRate(rate.output);
+    const auto fromReport = ratingsFromReport(read(dir_ / "out" / "report.json"));
+    EXPECT_GT(fromRate.size(), 100U);
+    EXPECT_EQ(fromReport, fromRate);
+}
+
+}  // namespace
+}  // namespace korvel::report

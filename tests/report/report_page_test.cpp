@@ -1,0 +1,129 @@
+// Escaping for the page, and hostile names through the whole page and the JSON file.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "host/report/html_text.h"
+#include "host/report/match_report.h"
+#include "host/report/report_json.h"
+#include "host/report/report_page.h"
+#include "tests/report/report_lines.h"
+
+namespace korvel::report {
+namespace {
+
+using testing::match;
+using testing::rated;
+
+TEST(HtmlText, MarkupQuotesControlsBrokenBytesAndDirectionChangesAreNeutralised) {
+    struct Case {
+        const char* name;
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"script element", "<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"attribute breakout with both quotes", "a\"b'c&d", "a&quot;b&#39;c&amp;d"},
+        {"right-to-left override", "\u202Eevil", "\uFFFDevil"},
+        {"left-to-right embedding and pop", "\u202Ax\u202C", "\uFFFDx\uFFFD"},
+        {"isolates", "x\u2066y\u2069", "x\uFFFDy\uFFFD"},
+        {"first strong isolate", "\u2068z", "\uFFFDz"},
+        {"terminal escape", "\x1b[31m", "\uFFFD[31m"},
+        {"C1 control", "a\xC2\x85", "a\uFFFD"},
+        {"byte that is not UTF-8", "a\xFF", "a\uFFFD"},
+        {"sequence cut short", "\xE2\x98", "\uFFFD\uFFFD"},
+        {"overlong slash", "\xC0\xAF", "\uFFFD\uFFFD"},
+        {"letters and symbols pass", "Køwezz ★ ニコ", "Køwezz ★ ニコ"},
+        {"right-to-left letters pass (the page isolates them)", "\u05E9\u05DC\u05D5\u05DD", "\u05E9\u05DC\u05D5\u05DD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(htmlText(c.in), c.out);
+    }
+}
+
+MatchReport hostileReport() {
+    PlayerLine attribute = rated("\"><img src=x onerror=alert(1)>", 1, 30);  // no ID: its name is in the ID attribute
+    return buildMatchReport(
+        {match("<b>bold</b>.replay", 2, 1, {rated("<script>alert(1)</script>", 0, 60, 100, 7), attribute,
+                                            rated("\u202Egnp.exe", 0, 50, 50, 8)},
+               "2024-03-01 20-00-00")},
+        {{"x\u202E.replay", "x\u202E.replay: header size: need 4 bytes at offset 0, have 2"}}, {});
+}
+
+TEST(ReportPage, HostileNamesFileNamesAndErrorsAreEscapedEverywhere) {
+    const std::string page = reportPage(hostileReport());
+    const struct {
+        const char* name;
+        const char* text;
+    } absent[] = {
+        {"no script element at all", "<script"},
+        {"no element from a name in an attribute", "<img"},
+        {"no markup from a file name", "<b>"},
+        {"no right-to-left override", "\u202E"},
+    };
+    for (const auto& c : absent) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(page.find(c.text), std::string::npos);
+    }
+    EXPECT_NE(page.find("<bdi>&lt;script&gt;alert(1)&lt;/script&gt;</bdi>"), std::string::npos);
+    EXPECT_NE(page.find("data-id=\"name:&quot;&gt;&lt;img src=x onerror=alert(1)&gt;\""), std::string::npos);
+    EXPECT_NE(page.find("<bdi>\uFFFDgnp.exe</bdi>"), std::string::npos);
+}
+
+TEST(ReportPage, SummaryTrustFiguresAndOneRowPerPlayer) {
+    const std::string page = reportPage(hostileReport());
+    EXPECT_NE(page.find("1 matches read, 3 players, from 2024-03-01 20:00 to 2024-03-01 20:00"), std::string::npos);
+    // Blue won 2-1 with mean 55 against 30; the 60-rated player also has the top score, 100.
+    EXPECT_NE(page.find("<strong>1 of 1</strong> decided matches"), std::string::npos);
+    EXPECT_NE(page.find("<strong>1 of 1</strong> matches with two or more rated players"), std::string::npos);
+    std::size_t rows = 0;
+    for (std::size_t at = page.find("<tr class=\"player"); at != std::string::npos;
+         at = page.find("<tr class=\"player", at + 1)) {
+        ++rows;
+    }
+    EXPECT_EQ(rows, 3U);
+}
+
+TEST(ReportJson, HoldsTheListedFields) {
+    MatchReport report = hostileReport();
+    const nlohmann::json json = nlohmann::json::parse(reportJson(report));
+    const nlohmann::json& match = json.at("matches").at(0);
+    EXPECT_EQ(match.at("file"), "<b>bold</b>.replay");
+    EXPECT_EQ(match.at("date"), "2024-03-01 20-00-00");
+    EXPECT_EQ(match.at("map"), "Stadium_P");
+    EXPECT_EQ(match.at("teamSize"), 2);
+    EXPECT_EQ(match.at("score"), nlohmann::json::array({2, 1}));
+    const nlohmann::json& first = match.at("players").at(0);
+    const char* lineFields[] = {"name",  "team", "platform", "onlineId", "goals",  "assists",       "saves",
+                                "shots", "score", "bot",     "rated",    "rating", "offenseRating", "defenseRating"};
+    for (const char* field : lineFields) {
+        SCOPED_TRACE(field);
+        EXPECT_TRUE(first.contains(field));
+    }
+    EXPECT_EQ(first.at("name"), "<script>alert(1)</script>");
+    EXPECT_EQ(first.at("onlineId"), "7");
+    EXPECT_EQ(first.at("platform"), "OnlinePlatform_Steam");
+    EXPECT_EQ(first.at("score"), 100);
+    EXPECT_EQ(first.at("rating"), "60.00");
+    EXPECT_EQ(first.at("offenseRating"), 60.0);
+
+    const nlohmann::json& player = json.at("players").at(0);
+    const char* playerFields[] = {"id", "name", "matches", "wins", "meanRating", "bestRating", "latestRating"};
+    for (const char* field : playerFields) {
+        SCOPED_TRACE(field);
+        EXPECT_TRUE(player.contains(field));
+    }
+    const nlohmann::json& calibration = json.at("calibration");
+    EXPECT_EQ(calibration.at("decided"), 1);
+    EXPECT_EQ(calibration.at("winnerHigher"), 1);
+    EXPECT_EQ(calibration.at("withScores"), 1);
+    EXPECT_EQ(calibration.at("topRatedIsTopScorer"), 1);
+    // Ratings 60 50 30 against scores 100 50 0: the same order, so 1.
+    EXPECT_EQ(calibration.at("spearman"), 1.0);
+    EXPECT_EQ(json.at("errors").at(0).at("file"), "x\u202E.replay");
+    EXPECT_EQ(json.at("errors").at(0).at("error"), "x\u202E.replay: header size: need 4 bytes at offset 0, have 2");
+}
+
+}  // namespace
+}  // namespace korvel::report

@@ -1,0 +1,109 @@
+// Saved-match files written for the report's command tests, and korvel-host report run on them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/replay/replay_writer.h"
+#include "tests/support/test_paths.h"
+
+namespace korvel::report::testing {
+
+namespace fs = std::filesystem;
+
+struct FilePlayer {
+    const char* name;
+    std::uint64_t onlineId;  // 0: none
+    std::int32_t team, goals, assists, saves, shots, score;
+};
+
+inline replay::testing::ReplaySpec matchLayout(const std::vector<FilePlayer>& players, const char* date,
+                                               std::int32_t blue, std::int32_t orange) {
+    using replay::testing::ListWriter;
+    std::vector<ListWriter> entries;
+    for (const FilePlayer& p : players) {
+        ListWriter list;
+        list.strProp("Name", p.name)
+            .byteProp("Platform", "OnlinePlatform", "OnlinePlatform_Steam")
+            .qwordProp("OnlineID", p.onlineId)
+            .intProp("Team", p.team)
+            .intProp("Score", p.score)
+            .intProp("Goals", p.goals)
+            .intProp("Assists", p.assists)
+            .intProp("Saves", p.saves)
+            .intProp("Shots", p.shots)
+            .boolProp("bBot", false);
+        entries.push_back(list);
+    }
+    ListWriter top;
+    top.intProp("TeamSize", 2);
+    if (blue != 0) top.intProp("Team0Score", blue);
+    if (orange != 0) top.intProp("Team1Score", orange);
+    top.arrayProp("PlayerStats", entries).nameProp("MapName", "Stadium_P").strProp("Date", date);
+    replay::testing::ReplaySpec layout;
+    layout.properties = top.bytes();
+    return layout;
+}
+
+inline std::vector<std::uint8_t> matchFile(const std::vector<FilePlayer>& players, const char* date, std::int32_t blue,
+                                           std::int32_t orange) {
+    return replay::testing::buildReplay(matchLayout(players, date, blue, orange));
+}
+
+struct RunResult {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+class ReportRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(::testing::TempDir()) / (std::string("korvel_report_") + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "in");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        const fs::path path = dir_ / "in" / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path.string();
+    }
+
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    RunResult run(const std::string& arguments) {
+        const fs::path errFile = dir_ / "stderr.txt";
+        const auto result = test::runCommand(test::hostBinaryPath().string() + " report " + arguments + " 2>" +
+                                             errFile.string());
+        return {result.exitCode, result.output, read(errFile)};
+    }
+
+    // Two matches of the same three players a day apart, and a third player once.
+    void writeHistory() {
+        write("2024/a.replay", matchFile({{"Ada", 11, 0, 2, 1, 1, 4, 420},
+                                          {"Bo", 12, 1, 1, 0, 2, 2, 260},
+                                          {"<i>Cy</i>", 0, 1, 0, 0, 0, 1, 90}},
+                                         "2024-03-01 20-00-00", 2, 1));
+        write("2024/b.replay", matchFile({{"Ada", 11, 0, 0, 0, 3, 1, 180},
+                                          {"Bo", 12, 1, 3, 1, 0, 5, 510},
+                                          {"Dee", 14, 0, 0, 1, 1, 2, 150}},
+                                         "2024-03-02 20-00-00", 0, 3));
+    }
+
+    fs::path dir_;
+};
+
+}  // namespace korvel::report::testing
