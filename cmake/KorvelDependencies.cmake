@@ -23,6 +23,7 @@ endif()
 
 if(KORVEL_BUILD_HOST AND NOT WIN32)
   pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+  pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)  # PNG writing
   find_package(nlohmann_json 3.10 REQUIRED)
   find_package(CLI11 REQUIRED)
 endif()

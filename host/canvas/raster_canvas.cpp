@@ -90,6 +90,28 @@ void RasterCanvas::drawString(std::string_view text, float xScale, float yScale)
     shapes_.push_back(Shape{true, color_, position_, position_, std::string(text), xScale, yScale});
 }
 
+void RasterCanvas::startDrawList(ImDrawList& list) const {
+    list._ResetForNewFrame();
+    // One clip rectangle for everything: shapes are cut to the canvas here, the renderer cuts the rest.
+    list.PushClipRect(ImVec2(-kFar, -kFar), ImVec2(kFar, kFar));
+    list.PushTextureID(font_->atlas()->TexID);
+}
+
+ImDrawData RasterCanvas::drawDataOf(std::span<ImDrawList*> lists) const {
+    ImDrawData drawData;
+    drawData.Valid = true;
+    drawData.CmdLists = lists.data();
+    drawData.CmdListsCount = static_cast<int>(lists.size());
+    for (const ImDrawList* list : lists) {
+        drawData.TotalVtxCount += list->VtxBuffer.Size;
+        drawData.TotalIdxCount += list->IdxBuffer.Size;
+    }
+    drawData.DisplayPos = ImVec2(0.0F, 0.0F);
+    drawData.DisplaySize = ImVec2(static_cast<float>(size_.X), static_cast<float>(size_.Y));
+    drawData.FramebufferScale = ImVec2(1.0F, 1.0F);
+    return drawData;
+}
+
 void RasterCanvas::paintBox(ImDrawList& list, const Shape& box) const {
     // Cut to the canvas in 64-bit integers first: corners may be anywhere in the int range.
     const std::int64_t left = std::max<std::int64_t>(box.start.X, 0);
@@ -146,12 +168,19 @@ Result<Picture> RasterCanvas::picture() {
     auto renderer = readyRenderer(rebuilt);
     if (!renderer) return Error{renderer.error()};
 
+    SoftwareRenderer& painter = *renderer.value();
+    // The pitch depends on the size alone: painted once, then every picture starts from a copy.
+    // Drawing on that copy blends exactly as drawing after the pitch in one pass would.
+    if (pitch_.empty()) {
+        ImDrawList pitch(&font_->sharedData());
+        startDrawList(pitch);
+        paintPitch(pitch, size_.X, size_.Y);
+        ImDrawList* lists[] = {&pitch};
+        ImDrawData drawData = drawDataOf(lists);
+        pitch_ = painter.render(drawData, kStandsColor);
+    }
     ImDrawList list(&font_->sharedData());
-    list._ResetForNewFrame();
-    // One clip rectangle for everything: shapes are cut to the canvas here, the renderer cuts the rest.
-    list.PushClipRect(ImVec2(-kFar, -kFar), ImVec2(kFar, kFar));
-    list.PushTextureID(font_->atlas()->TexID);
-    paintPitch(list, size_.X, size_.Y);
+    startDrawList(list);
     for (const Shape& shape : shapes_) {
         if (shape.isText) {
             paintText(list, shape);
@@ -159,18 +188,9 @@ Result<Picture> RasterCanvas::picture() {
             paintBox(list, shape);
         }
     }
-
     ImDrawList* lists[] = {&list};
-    ImDrawData drawData;
-    drawData.Valid = true;
-    drawData.CmdLists = lists;
-    drawData.CmdListsCount = 1;
-    drawData.TotalVtxCount = list.VtxBuffer.Size;
-    drawData.TotalIdxCount = list.IdxBuffer.Size;
-    drawData.DisplayPos = ImVec2(0.0F, 0.0F);
-    drawData.DisplaySize = ImVec2(static_cast<float>(size_.X), static_cast<float>(size_.Y));
-    drawData.FramebufferScale = ImVec2(1.0F, 1.0F);
-    return renderer.value()->render(drawData, kStandsColor);
+    ImDrawData drawData = drawDataOf(lists);
+    return painter.render(drawData, pitch_);
 }
 
 }  // namespace korvel::host

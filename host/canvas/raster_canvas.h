@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,9 @@ private:
 
     RasterCanvas(Vector2 size, std::unique_ptr<CanvasFont> font);
     Result<SoftwareRenderer*> readyRenderer(bool fontRebuilt);
+    // Readies an empty draw list: clipped only at far limits, drawing with the font atlas.
+    void startDrawList(ImDrawList& list) const;
+    ImDrawData drawDataOf(std::span<ImDrawList*> lists) const;
     void paintBox(ImDrawList& list, const Shape& box) const;
     void paintText(ImDrawList& list, const Shape& text) const;
 
@@ -70,6 +74,7 @@ private:
     Rgba color_{255, 255, 255, 255};
     Vector2 position_{0, 0};
     std::vector<Shape> shapes_;  // this frame's drawing, painted by picture()
+    Picture pitch_;              // the pitch alone at this canvas's size, once painted
 };
 
 }  // namespace korvel::host

@@ -16,6 +16,7 @@ std::size_t offsetOf(int x, int y, int width) {
 Picture::Picture(int width, int height, Rgba fill) : width_(width), height_(height) {
     assert(width >= 0 && height >= 0);
     bytes_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    if (fill.red == 0 && fill.green == 0 && fill.blue == 0 && fill.alpha == 0) return;  // zeroed already
     for (std::size_t i = 0; i < bytes_.size(); i += 4) {
         bytes_[i] = fill.red;
         bytes_[i + 1] = fill.green;

@@ -66,6 +66,25 @@ Picture SoftwareRenderer::render(ImDrawData& drawData, Rgba background) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, background.red, background.green, background.blue, background.alpha);
     SDL_RenderClear(renderer_);
+    return drawAndRead(drawData);
+}
+
+Picture SoftwareRenderer::render(ImDrawData& drawData, const Picture& background) {
+    assert(background.width() == width_ && background.height() == height_);
+    CurrentGuiContext current(context_);
+    SDL_RenderFlush(renderer_);  // nothing queued may land on the pixels written here
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    auto* target = static_cast<std::uint8_t*>(surface_->pixels);
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(target + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface_->pitch),
+                    background.bytes().data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return drawAndRead(drawData);
+}
+
+Picture SoftwareRenderer::drawAndRead(ImDrawData& drawData) {
     ImGui_ImplSDLRenderer_RenderDrawData(&drawData);
     SDL_RenderFlush(renderer_);
 

@@ -30,9 +30,12 @@ public:
     Picture render(Rgba background);
     // The same onto a given draw data (it must come from the bound context, which holds the font).
     Picture render(ImDrawData& drawData, Rgba background);
+    // Starts from `background`, a picture of this renderer's size, instead of a plain colour.
+    Picture render(ImDrawData& drawData, const Picture& background);
 
 private:
     SoftwareRenderer(ImGuiContext* context, int width, int height);
+    Picture drawAndRead(ImDrawData& drawData);
 
     ImGuiContext* context_;
     int width_;   // pixels

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "host/picture/png_writer.h"
 #include "tests/canvas/picture_facts.h"
@@ -35,6 +36,41 @@ TEST(PngBytes, EncodeMatchesTheWrittenFileAndReadsBack) {
     auto empty = host::encodePng(host::Picture{});
     ASSERT_FALSE(empty);
     EXPECT_EQ(empty.error(), "cannot encode an empty picture as png");
+}
+
+// Pixels that every row filter and deflate buffer boundary must carry through: stb's decoder, which
+// shares no code with the writer, must give back each picture byte for byte.
+TEST(PngBytes, DecodedPixelsAreThePicture) {
+    struct Case {
+        const char* name;
+        host::Picture picture;
+    };
+    const auto noise = [](int width, int height, std::uint32_t seed) {
+        host::Picture picture(width, height);
+        std::mt19937 random(seed);
+        for (auto& byte : picture.bytes()) byte = static_cast<std::uint8_t>(random());
+        return picture;
+    };
+    host::Picture stripes(300, 40, host::Rgba{58, 140, 66, 255});
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 300; x += 7) stripes.set(x, y, host::Rgba{255, 0, static_cast<std::uint8_t>(y), 128});
+    }
+    const Case cases[] = {
+        {"one pixel", host::Picture(1, 1, host::Rgba{1, 2, 3, 4})},
+        {"every byte below the one above it wraps", noise(257, 5, 1)},
+        {"noise past the compressor's output buffer", noise(400, 200, 2)},
+        {"rows wider than the compressor's output buffer", noise(17000, 2, 3)},
+        {"flat rows with translucent marks", stripes},
+    };
+    const auto file = std::filesystem::temp_directory_path() / "korvel-png-pixels-test.png";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(host::writePng(c.picture, file));
+        auto back = host::readPng(file);
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_TRUE(back.value() == c.picture);
+    }
+    std::filesystem::remove(file);
 }
 
 }  // namespace
