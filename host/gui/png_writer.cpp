@@ -8,19 +8,26 @@
 #include <memory>
 #include <system_error>
 
+#include "host/core/output_file.h"
+#include "host/core/terminal_text.h"
+
 namespace korvel::host {
 
 Result<std::filesystem::path> writePng(const Picture& picture, const std::filesystem::path& path) {
-    const std::string shown = path.string();
+    const std::string shown = terminalText(path.string(), false);
     if (picture.empty()) return Error{"cannot write " + shown + ": the picture is empty"};
     std::error_code error;
     if (path.has_parent_path()) {
         std::filesystem::create_directories(path.parent_path(), error);
-        if (error) return Error{"cannot create folder " + path.parent_path().string() + ": " + error.message()};
+        if (error) {
+            return Error{"cannot create folder " + terminalText(path.parent_path().string(), false) + ": " +
+                         error.message()};
+        }
     }
-    const int written = stbi_write_png(shown.c_str(), picture.width(), picture.height(), 4, picture.bytes().data(),
-                                       picture.width() * 4);
-    if (written == 0) return Error{"cannot write " + shown};
+    auto bytes = encodePng(picture);
+    if (!bytes) return Error{"cannot write " + shown + ": " + bytes.error()};
+    auto written = writeOutputFile(path, *bytes);
+    if (!written) return Error{written.error()};
     return path;
 }
 
