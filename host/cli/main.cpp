@@ -52,6 +52,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using korvel::cli::kFailure;
+    korvel::cli::StandardOutput standardOutput;
     int code = kFailure;
     // Whatever escapes a command, running out of memory included, ends as a message and exit 1.
     try {
@@ -63,5 +64,5 @@ int main(int argc, char** argv) {
     } catch (...) {
         std::cerr << "korvel-host: stopped by an unexpected exception\n";
     }
-    return korvel::cli::finishStandardOutput(code);
+    return standardOutput.finish(code);
 }

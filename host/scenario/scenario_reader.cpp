@@ -27,7 +27,7 @@ constexpr int kLargestCanvasSide = 16384;  // pixels; a raster canvas of this si
 constexpr int kMostFramesPerStep = 1000000;
 // Real scenarios nest 5 deep; the bound keeps a hostile file's cost linear in its size.
 constexpr int kMostNesting = 64;
-constexpr std::size_t kMostScenarioBytes = std::size_t{16} << 20;
+constexpr std::size_t kMostScenarioBytes = std::size_t{4} << 20;  // the examples hold a few KB
 constexpr int kInt32Min = std::numeric_limits<int>::min();
 constexpr int kInt32Max = std::numeric_limits<int>::max();
 
