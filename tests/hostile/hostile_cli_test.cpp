@@ -216,6 +216,18 @@ TEST_F(HostileCli, AThrowingOnUnloadIsReportedAfterTheTeardown) {
     });
 }
 
+TEST_F(HostileCli, ClosingTheTerminalSavesTheLiveSettings) {
+    // A long headless run; once its first screenshot is there, the terminal "closes" (SIGHUP).
+    const auto result = run(
+        "sh -c 'env SDL_VIDEODRIVER=offscreen korvel-host live --config settings.cfg --script frames:1 "
+        "--script screenshot:ready.png --script frames:100000 & live=$!; "
+        "for i in $(seq 600); do [ -f ready.png ] && break; sleep 0.1; done; "
+        "kill -HUP $live; wait $live; echo exit $?'");
+    EXPECT_NE(result.output.find("exit 0"), std::string::npos) << result.output;
+    EXPECT_NE(readFile(scratch_ / "settings.cfg").find("kr_enableBool \"1\"\n"), std::string::npos)
+        << readFile(scratch_ / "settings.cfg");
+}
+
 TEST_F(HostileCli, LiveWithoutADisplayRefusesToRunUnseen) {
     const std::string headless = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=";
     const std::string live = "korvel-host live --no-config";
