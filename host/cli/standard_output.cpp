@@ -1,37 +1,17 @@
 // Standard output through one buffer that remembers why a write failed.
 #include "host/cli/standard_output.h"
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <cerrno>
 #include <cstring>
 #include <iostream>
 
 #include "host/cli/command.h"
+#include "host/core/file_descriptor.h"
 
 namespace korvel::cli {
 
 namespace {
 
-long writeSome(const char* from, std::size_t count) {
-#if defined(_WIN32)
-    return _write(1, from, static_cast<unsigned>(count));
-#else
-    return ::write(1, from, count);
-#endif
-}
-
-int closeStandardOutput() {
-#if defined(_WIN32)
-    return _close(1);
-#else
-    return ::close(1);
-#endif
-}
 
 bool isTerminal() {
 #if defined(_WIN32)
@@ -55,7 +35,7 @@ StandardOutput::~StandardOutput() { std::cout.rdbuf(previous_); }
 bool StandardOutput::drain() {
     const char* at = pbase();
     while (at < pptr() && failure_ == 0) {
-        const long n = writeSome(at, static_cast<std::size_t>(pptr() - at));
+        const long n = host::writeDescriptor(1, at, static_cast<std::size_t>(pptr() - at));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             failure_ = n < 0 ? errno : EIO;
@@ -78,7 +58,7 @@ int StandardOutput::sync() { return drain() ? 0 : -1; }
 
 int StandardOutput::finish(int exitCode) {
     drain();
-    if (closeStandardOutput() != 0 && failure_ == 0) failure_ = errno;
+    if (host::closeDescriptor(1) != 0 && failure_ == 0) failure_ = errno;
     if (failure_ == 0) return exitCode;
     std::cerr << "korvel-host: cannot write standard output: " << std::strerror(failure_) << '\n';
     return kFailure;

@@ -1,19 +1,11 @@
 // Regular files only, opened without blocking, read in steps the caller bounds.
 #include "host/core/input_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "host/core/file_descriptor.h"
 #include "host/core/terminal_text.h"
 
 namespace korvel::host {
@@ -22,17 +14,11 @@ namespace {
 
 #if defined(_WIN32)
 int openForReading(const std::filesystem::path& path) { return _wopen(path.c_str(), _O_RDONLY | _O_BINARY); }
-long readSome(int descriptor, char* into, std::size_t count) {
-    return _read(descriptor, into, static_cast<unsigned>(std::min<std::size_t>(count, 1U << 30)));
-}
-void closeFile(int descriptor) { _close(descriptor); }
 #else
 // Non-blocking, so that opening a FIFO does not wait for a writer before it can be refused.
 int openForReading(const std::filesystem::path& path) {
     return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
-long readSome(int descriptor, char* into, std::size_t count) { return ::read(descriptor, into, count); }
-void closeFile(int descriptor) { ::close(descriptor); }
 #endif
 
 std::string_view kindOf(unsigned mode) {
@@ -57,7 +43,7 @@ std::string shown(const std::filesystem::path& path) { return terminalText(path.
 InputFile::InputFile(std::filesystem::path path, int descriptor, std::uint64_t size)
     : path_(std::move(path)), descriptor_(descriptor), size_(size) {}
 
-InputFile::~InputFile() { closeFile(descriptor_); }
+InputFile::~InputFile() { closeDescriptor(descriptor_); }
 
 Result<std::unique_ptr<InputFile>> InputFile::open(const std::filesystem::path& path) {
     const int descriptor = openForReading(path);
@@ -65,11 +51,11 @@ Result<std::unique_ptr<InputFile>> InputFile::open(const std::filesystem::path& 
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
         const int reason = errno;
-        closeFile(descriptor);
+        closeDescriptor(descriptor);
         return Error{shown(path) + ": cannot read its status: " + std::strerror(reason)};
     }
     if (!S_ISREG(status.st_mode)) {
-        closeFile(descriptor);
+        closeDescriptor(descriptor);
         return Error{shown(path) + ": is " + std::string(kindOf(status.st_mode)) + ", not a regular file"};
     }
     return std::unique_ptr<InputFile>(new InputFile(path, descriptor, static_cast<std::uint64_t>(status.st_size)));
@@ -82,7 +68,7 @@ Result<std::size_t> InputFile::readInto(std::string& bytes, std::size_t count) {
         const std::size_t chunk = std::min(kStep, count - got);
         const std::size_t before = bytes.size();
         bytes.resize(before + chunk);
-        const long n = readSome(descriptor_, bytes.data() + before, chunk);
+        const long n = readDescriptor(descriptor_, bytes.data() + before, chunk);
         if (n < 0 && errno == EINTR) {
             bytes.resize(before);
             continue;

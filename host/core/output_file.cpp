@@ -1,20 +1,12 @@
 // Output files opened with O_NOFOLLOW, written whole, closed with the result checked.
 #include "host/core/output_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "host/core/file_descriptor.h"
 #include "host/core/terminal_text.h"
 
 namespace korvel::host {
@@ -26,16 +18,10 @@ namespace {
 int openForWriting(const std::filesystem::path& path) {
     return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
-long writeSome(int descriptor, const char* from, std::size_t count) {
-    return _write(descriptor, from, static_cast<unsigned>(std::min<std::size_t>(count, 1U << 30)));
-}
-int closeFile(int descriptor) { return _close(descriptor); }
 #else
 int openForWriting(const std::filesystem::path& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
 }
-long writeSome(int descriptor, const char* from, std::size_t count) { return ::write(descriptor, from, count); }
-int closeFile(int descriptor) { return ::close(descriptor); }
 #endif
 
 // Writes all of `bytes` and closes; the error names `path`.
@@ -45,16 +31,16 @@ Result<std::monostate> writeAndClose(int descriptor, const std::filesystem::path
     };
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const long n = writeSome(descriptor, bytes.data() + done, bytes.size() - done);
+        const long n = writeDescriptor(descriptor, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             const int reason = n < 0 ? errno : EIO;
-            closeFile(descriptor);
+            closeDescriptor(descriptor);
             return failed(reason);
         }
         done += static_cast<std::size_t>(n);
     }
-    if (closeFile(descriptor) != 0) return failed(errno);
+    if (closeDescriptor(descriptor) != 0) return failed(errno);
     return std::monostate{};
 }
 
@@ -102,7 +88,7 @@ Result<std::monostate> replaceFile(const std::filesystem::path& path, std::strin
     }();
     if (::fchmod(descriptor, permissions) != 0) {
         const int reason = errno;
-        closeFile(descriptor);
+        closeDescriptor(descriptor);
         std::filesystem::remove(temporary, ignored);
         return failed(temporary, reason);
     }
