@@ -12,7 +12,7 @@ class Canvas {
 public:
     virtual ~Canvas() = default;
 
-    virtual void beginFrame(int frameIndex) { (void)frameIndex; }
+    virtual void beginFrame(std::int64_t frameIndex) { (void)frameIndex; }
     virtual Vector2 size() = 0;
     virtual void setColor(Rgba color) = 0;
     virtual void drawRect(Vector2 start, Vector2 end) = 0;

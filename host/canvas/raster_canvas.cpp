@@ -70,7 +70,7 @@ Result<SoftwareRenderer*> RasterCanvas::readyRenderer(bool fontRebuilt) {
     return renderer_.get();
 }
 
-void RasterCanvas::beginFrame(int /*frameIndex*/) {
+void RasterCanvas::beginFrame(std::int64_t /*frameIndex*/) {
     shapes_.clear();
     color_ = Rgba{255, 255, 255, 255};
     position_ = Vector2{0, 0};

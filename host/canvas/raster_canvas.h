@@ -31,7 +31,7 @@ public:
     RasterCanvas& operator=(const RasterCanvas&) = delete;
 
     // A new frame forgets what the previous one drew; colour and position start over too.
-    void beginFrame(int frameIndex) override;
+    void beginFrame(std::int64_t frameIndex) override;
     Vector2 size() override;
     void setColor(Rgba color) override;
     // A filled box from start to end (end exclusive), alpha-blended; a box whose end is not past its

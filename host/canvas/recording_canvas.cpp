@@ -17,8 +17,10 @@ DrawCall makeCall(DrawCall::Kind kind, int a = 0, int b = 0, int c = 0, int d = 
 }
 }  // namespace
 
-void RecordingCanvas::beginFrame(int frameIndex) {
-    calls_.push_back(makeCall(DrawCall::Kind::Frame, frameIndex));
+void RecordingCanvas::beginFrame(std::int64_t frameIndex) {
+    DrawCall call = makeCall(DrawCall::Kind::Frame);
+    call.frame = frameIndex;
+    calls_.push_back(call);
 }
 
 Vector2 RecordingCanvas::size() {
@@ -72,7 +74,7 @@ std::string formatDrawCall(const DrawCall& call) {
         return line;
     };
     switch (call.kind) {
-        case DrawCall::Kind::Frame: return ints("frame", {call.a});
+        case DrawCall::Kind::Frame: return "frame " + std::to_string(call.frame);
         case DrawCall::Kind::Size: return ints("size", {call.a, call.b});
         case DrawCall::Kind::Color: return ints("color", {call.a, call.b, call.c, call.d});
         case DrawCall::Kind::Rect: return ints("rect", {call.a, call.b, call.c, call.d});

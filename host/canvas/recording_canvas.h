@@ -1,6 +1,7 @@
 // A canvas that records every call, and the draw-log text format for them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,8 @@ namespace korvel::host {
 struct DrawCall {
     enum class Kind { Frame, Size, Color, Rect, Position, Text };
     Kind kind = Kind::Frame;
-    int a = 0;  // frame index; size width; colour red; rect start x; position x
+    std::int64_t frame = 0;  // frame index, which outgrows an int in a long enough run
+    int a = 0;  // size width; colour red; rect start x; position x
     int b = 0;  // size height; colour green; rect start y; position y
     int c = 0;  // colour blue; rect end x
     int d = 0;  // colour alpha; rect end y
@@ -25,7 +27,7 @@ class RecordingCanvas : public Canvas {
 public:
     explicit RecordingCanvas(Vector2 size) : size_(size) {}
 
-    void beginFrame(int frameIndex) override;
+    void beginFrame(std::int64_t frameIndex) override;
     Vector2 size() override;
     void setColor(Rgba color) override;
     void drawRect(Vector2 start, Vector2 end) override;

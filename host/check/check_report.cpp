@@ -3,12 +3,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/core/terminal_text.h"
+
 namespace korvel::check {
 
 namespace {
 
 std::string header(const CheckOptions& options) {
-    return "checking " + options.module.string() + " (seed " + std::to_string(options.seed) + ", rounds " +
+    return "checking " + host::terminalText(options.module.string(), false) + " (seed " + std::to_string(options.seed) + ", rounds " +
            std::to_string(options.rounds) + ", cycles " + std::to_string(options.cycles) + ")\n";
 }
 

@@ -13,6 +13,8 @@
 #include <exception>
 #include <iostream>
 
+#include "host/core/terminal_text.h"
+
 namespace korvel::check {
 
 namespace {
@@ -118,7 +120,7 @@ ChildOutcome runInChild(const std::function<void(ChildChannel&)>& body, std::chr
         try {
             body(channel);
         } catch (const std::exception& error) {
-            channel.note(std::string("an exception escaped the check: ") + error.what());
+            channel.note("an exception escaped the check: " + host::terminalText(error.what(), false));
             code = 3;
         } catch (...) {
             channel.note("a non-standard exception escaped the check");

@@ -7,6 +7,7 @@
 #include "host/check/check_stages.h"
 #include "host/check/child_process.h"
 #include "host/core/module_loader.h"
+#include "host/core/terminal_text.h"
 #include "pluginsdk/plugin_descriptor.h"
 
 namespace korvel::check {
@@ -57,11 +58,13 @@ void inspect(const std::filesystem::path& path, ChildChannel& channel) {
                           textIsSet(descriptor->displayText) && textIsSet(descriptor->versionText);
     if (textsSet) {
         channel.result(kNames[4], Verdict::Passed,
-                       std::string("class \"") + descriptor->classText + "\", name \"" + descriptor->displayText +
-                           "\", version \"" + descriptor->versionText + "\"");
+                       "class " + host::terminalText(descriptor->classText, true) + ", name " +
+                           host::terminalText(descriptor->displayText, true) + ", version " +
+                           host::terminalText(descriptor->versionText, true));
         const std::string stem = path.stem().string();
         channel.result(kNames[5], stem == descriptor->classText ? Verdict::Passed : Verdict::Failed,
-                       std::string("class text \"") + descriptor->classText + "\", file name \"" + stem + "\"");
+                       "class text " + host::terminalText(descriptor->classText, true) + ", file name " +
+                           host::terminalText(stem, true));
     } else {
         channel.result(kNames[4], Verdict::Failed, "a text of the descriptor is missing or empty");
         channel.result(kNames[5], Verdict::Skipped, "skipped: no class text");

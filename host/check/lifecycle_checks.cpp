@@ -10,6 +10,7 @@
 #include "host/core/game_events.h"
 #include "host/core/module_loader.h"
 #include "host/core/plugin_session.h"
+#include "host/core/terminal_text.h"
 
 namespace korvel::check {
 
@@ -151,7 +152,7 @@ std::string describeError(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& thrown) {
-        return std::string(thrown.what());
+        return host::terminalText(thrown.what(), false);
     } catch (...) {
         return "a non-standard exception";
     }

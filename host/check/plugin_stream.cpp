@@ -11,6 +11,7 @@
 #include "host/check/hostile_values.h"
 #include "host/check/panel_frames.h"
 #include "host/core/game_events.h"
+#include "host/core/terminal_text.h"
 
 namespace korvel::check {
 
@@ -48,7 +49,7 @@ std::optional<std::string> escapedFrom(Call&& call, std::string_view place) {
     try {
         call();
     } catch (const std::exception& error) {
-        return "an exception escaped" + std::string(place) + ": " + error.what();
+        return "an exception escaped" + std::string(place) + ": " + host::terminalText(error.what(), false);
     } catch (...) {
         return "a non-standard exception escaped" + std::string(place);
     }

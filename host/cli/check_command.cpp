@@ -5,6 +5,7 @@
 #include "host/check/check_report.h"
 #include "host/check/module_checker.h"
 #include "host/cli/command.h"
+#include "host/core/whole_number.h"
 
 namespace korvel::cli {
 
@@ -12,8 +13,7 @@ namespace {
 
 struct CheckArguments {
     std::string plugin;
-    std::uint64_t seed = 0;
-    bool seedGiven = false;
+    std::string seed;  // empty: a fresh one
     int rounds = 200;
     int cycles = 50;
     int timeoutMs = 30000;
@@ -27,8 +27,7 @@ void addCheckCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcom
     CLI::App* command = addCommand(app, "check", "validate a plugin module: descriptor, lifecycle orders, "
                                                  "load/unload cycles, seeded random streams");
     command->add_option("PLUGIN", arguments->plugin, "module to check (default: --plugin, or the one next to korvel-host)");
-    command->add_option("--seed", arguments->seed, "seed of the random stream; the same seed replays it")
-        ->each([arguments](const std::string&) { arguments->seedGiven = true; });
+    command->add_option("--seed", arguments->seed, "seed of the random stream; the same seed replays it");
     command->add_option("--rounds", arguments->rounds, "steps of the random stream")->check(CLI::Range(0, 1000000));
     command->add_option("--cycles", arguments->cycles, "load/unload cycles")->check(CLI::Range(1, 100000));
     command->add_option("--timeout", arguments->timeoutMs, "milliseconds each check may take")->check(CLI::Range(1, 3600000));
@@ -36,7 +35,17 @@ void addCheckCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcom
     command->callback([arguments, &global, &outcome] {
         check::CheckOptions options;
         options.module = arguments->plugin.empty() ? global.modulePath() : std::filesystem::path(arguments->plugin);
-        options.seed = arguments->seedGiven ? arguments->seed : std::random_device{}();
+        if (!arguments->seed.empty()) {
+            const auto seed = host::parseWholeNumber<std::uint64_t>(arguments->seed);
+            if (!seed) {
+                std::cerr << "korvel-host check: --seed: " << seed.error() << '\n';
+                outcome.exitCode = kUsage;
+                return;
+            }
+            options.seed = *seed;
+        } else {
+            options.seed = std::random_device{}();
+        }
         options.rounds = arguments->rounds;
         options.cycles = arguments->cycles;
         options.timeout = std::chrono::milliseconds(arguments->timeoutMs);

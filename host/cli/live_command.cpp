@@ -1,10 +1,11 @@
 // live: the interactive window.
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "host/cli/command.h"
 #include "host/core/config_file.h"
+#include "host/core/terminal_text.h"
+#include "host/core/whole_number.h"
 #include "host/gui/live_window.h"
 
 namespace korvel::cli {
@@ -30,14 +31,20 @@ void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
     command->callback([options, &global, &outcome] {
         host::LiveOptions live;
         live.modulePath = global.modulePath();
-        char separator = 0;
-        std::istringstream size(options->size);
-        if (!(size >> live.width >> separator >> live.height) || separator != 'x' || live.width < 64 ||
-            live.height < 64 || live.width > 16384 || live.height > 16384) {
-            std::cerr << "korvel-host live: --size \"" << options->size << "\" is not WIDTHxHEIGHT within 64..16384\n";
+        const auto usage = [&](const std::string& message) {
+            std::cerr << "korvel-host live: " << message << '\n';
             outcome.exitCode = kUsage;
-            return;
+        };
+        const std::string_view size = options->size;
+        const auto separator = size.find('x');
+        if (separator == std::string_view::npos) {
+            return usage("--size " + host::terminalText(size, true) + " is not WIDTHxHEIGHT");
         }
+        const auto width = host::parseWholeNumber<int>(size.substr(0, separator), 64, 16384);
+        const auto height = host::parseWholeNumber<int>(size.substr(separator + 1), 64, 16384);
+        if (!width || !height) return usage("--size: " + (width ? height.error() : width.error()));
+        live.width = *width;
+        live.height = *height;
         if (!options->noConfig) {
             live.configPath = options->config.empty() ? host::defaultConfigPath() : std::filesystem::path(options->config);
         }

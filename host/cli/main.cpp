@@ -1,12 +1,18 @@
 // korvel-host: runs the Korvel Rating plugin module outside the game.
 #include <CLI/CLI.hpp>
 
+#include <exception>
 #include <iostream>
+#include <new>
 
 #include "host/cli/command.h"
 #include "host/cli/rate_command.h"
+#include "host/cli/standard_output.h"
+#include "host/core/terminal_text.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     using namespace korvel::cli;
     CLI::App app{"korvel-host: the Korvel Rating plugin's host stand-in", "korvel-host"};
     GlobalOptions global;
@@ -41,4 +47,23 @@ int main(int argc, char** argv) {
         return kUsage;
     }
     return outcome.exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using korvel::cli::kFailure;
+    korvel::cli::StandardOutput standardOutput;
+    int code = kFailure;
+    // Whatever escapes a command, running out of memory included, ends as a message and exit 1.
+    try {
+        code = run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "korvel-host: out of memory\n";
+    } catch (const std::exception& error) {
+        std::cerr << "korvel-host: " << korvel::host::terminalText(error.what(), false) << '\n';
+    } catch (...) {
+        std::cerr << "korvel-host: stopped by an unexpected exception\n";
+    }
+    return standardOutput.finish(code);
 }

@@ -1,6 +1,9 @@
 // model: the rating model on six counts, from the command line or row by row from standard input.
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "host/cli/command.h"
+#include "host/core/whole_number.h"
 #include "plugin/rating/rating_model.h"
 
 namespace korvel::cli {
@@ -22,13 +26,6 @@ std::string shortest(float value) {
     return std::string(buffer, result.ptr);
 }
 
-std::optional<int> parseCount(const std::string& text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 // Parses six integers; on failure says what is wrong with the row.
 std::optional<Counts> parseCounts(const std::vector<std::string>& fields, std::string& why) {
     if (fields.size() != 6) {
@@ -38,9 +35,9 @@ std::optional<Counts> parseCounts(const std::vector<std::string>& fields, std::s
     }
     Counts counts{};
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        const auto value = parseCount(fields[i]);
+        const auto value = host::parseWholeNumber<int>(fields[i]);
         if (!value) {
-            why = "\"" + fields[i] + "\" is not an integer";
+            why = value.error();
             return std::nullopt;
         }
         counts[i] = *value;
@@ -114,6 +111,11 @@ void addModelCommand(CLI::App& app, Outcome& outcome) {
                 return;
             }
             printResult(*counts, options->json, std::cout);
+        }
+        // A read error (standard input is a folder, say) ends the loop like the end of the input would.
+        if (std::ferror(stdin) != 0 || std::cin.bad()) {
+            std::cerr << "korvel-host model: cannot read standard input: " << std::strerror(errno) << '\n';
+            outcome.exitCode = kFailure;
         }
     });
 }

@@ -7,6 +7,7 @@
 #include "host/cli/command.h"
 #include "host/core/host_state.h"
 #include "host/core/plugin_session.h"
+#include "host/core/terminal_text.h"
 #include "host/gui/panel_script.h"
 #include "host/picture/png_writer.h"
 #include "host/gui/settings_window_host.h"
@@ -66,7 +67,7 @@ void runPanel(CLI::App& command, const GlobalOptions& global, const PanelOptions
     for (const std::string& assignment : options.sets) {
         const auto equals = assignment.find('=');
         if (equals == std::string::npos || equals == 0) {
-            return fail(outcome, kUsage, "--set \"" + assignment + "\" is not NAME=VALUE");
+            return fail(outcome, kUsage, "--set " + host::terminalText(assignment, true) + " is not NAME=VALUE");
         }
         setNames.push_back(assignment.substr(0, equals));
         // Held before the module loads, as the host's configuration would hold it.
@@ -78,7 +79,8 @@ void runPanel(CLI::App& command, const GlobalOptions& global, const PanelOptions
     for (const std::string& name : setNames) {
         if (host.settings().find(name) == nullptr) {
             return fail(outcome, kUsage,
-                        "unknown setting \"" + name + "\"; the plugin's settings are " + registeredNames(host.settings()));
+                        "unknown setting " + host::terminalText(name, true) + "; the plugin's settings are " +
+                            host::terminalText(registeredNames(host.settings()), false));
         }
     }
     auto window = host::SettingsWindowHost::open(**session);
@@ -97,8 +99,11 @@ void runPanel(CLI::App& command, const GlobalOptions& global, const PanelOptions
     if (!hoverLast) (*window)->parkPointer();
     auto written = host::writePng((*window)->snapshot(), options.out);
     if (!written) return fail(outcome, kFailure, written.error());
-    std::cerr << "korvel-host panel: picture " << written->string() << '\n';
-    for (const std::string& line : host::settingValueLines(host.settings())) std::cout << line << '\n';
+    std::cerr << "korvel-host panel: picture " << host::terminalText(written->string(), false) << '\n';
+    for (const std::string& line : host::settingValueLines(host.settings())) {
+        std::cout << host::terminalText(line, false) << '\n';
+    }
+    if (auto stopped = (*session)->stop(); !stopped) return fail(outcome, kFailure, stopped.error());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/cli/command.h"
+#include "host/core/terminal_text.h"
 #include "host/scenario/builtin_scenario.h"
 #if defined(KORVEL_HAS_PICTURES)
 #include "host/gui/settings_panel_driver.h"
@@ -62,11 +63,12 @@ int play(const PlayOptions& options, const GlobalOptions& global) {
         std::cerr << "korvel-host play: " << written.error() << '\n';
         return kFailure;
     }
-    std::cout << scenario->source << ": " << counted(scenario->steps.size(), "step") << ", "
+    std::cout << host::terminalText(scenario->source, false) << ": " << counted(scenario->steps.size(), "step") << ", "
               << counted(static_cast<std::size_t>(report->frames), "frame") << ", "
               << counted(report->snapshots.size(), "snapshot") << '\n';
     for (const auto& shot : report->snapshots) std::cout << host::describeSnapshot(shot);
-    std::cout << "wrote " << counted(written->size(), "file") << " to " << options.outDir << '\n';
+    std::cout << "wrote " << counted(written->size(), "file") << " to " << host::terminalText(options.outDir, false)
+              << '\n';
     return kSuccess;
 }
 

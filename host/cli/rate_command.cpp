@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -11,6 +10,8 @@
 #include "host/cli/rate_report.h"
 #include "host/rating/recorded_frame.h"
 #include "host/rating/replay_rater.h"
+#include "host/core/output_file.h"
+#include "host/core/terminal_text.h"
 #if defined(KORVEL_HAS_PICTURES)
 #include "host/canvas/raster_canvas.h"
 #include "host/picture/png_writer.h"
@@ -37,7 +38,8 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) {
-        std::cerr << "korvel-host rate: cannot create " << dir.string() << ": " << error.message() << '\n';
+        std::cerr << "korvel-host rate: cannot create " << host::terminalText(dir.string(), false) << ": "
+                  << error.message() << '\n';
         return false;
     }
 #if defined(KORVEL_HAS_PICTURES)
@@ -53,11 +55,9 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
         const std::string stem = std::filesystem::path(file.file).stem().string();
         std::string name = stem;
         for (int n = 2; !used.insert(name).second; ++n) name = stem + "-" + std::to_string(n);
-        const std::filesystem::path logPath = dir / (name + ".draws.txt");
-        std::ofstream out(logPath, std::ios::binary);
-        out << host::formatDrawLog(file.draws);
-        if (!out) {
-            std::cerr << "korvel-host rate: cannot write " << logPath.string() << '\n';
+        auto logWritten = host::writeOutputFile(dir / (name + ".draws.txt"), host::formatDrawLog(file.draws));
+        if (!logWritten) {
+            std::cerr << "korvel-host rate: " << logWritten.error() << '\n';
             allWritten = false;
         }
 #if defined(KORVEL_HAS_PICTURES)
@@ -88,8 +88,8 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
     rated.reserve(options.files.size());
     for (std::size_t i = 0; i < options.files.size(); ++i) {
         if (progress) {
-            std::cerr << "\r\033[Krating " << (i + 1) << "/" << options.files.size() << ": " << options.files[i]
-                      << std::flush;
+            std::cerr << "\r\033[Krating " << (i + 1) << "/" << options.files.size() << ": "
+                      << host::terminalText(options.files[i], false) << std::flush;
         }
         rated.push_back((*rater)->rateFile(options.files[i], readOptions));
     }
@@ -110,6 +110,10 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
     }
     std::cout.flush();
     if (!options.outDir.empty() && !writeFrames(rated, options.outDir)) anyUnreadable = true;
+    if (auto stopped = (*rater)->stop(); !stopped) {
+        std::cerr << "korvel-host rate: " << stopped.error() << '\n';
+        anyUnreadable = true;
+    }
     outcome.exitCode = anyUnreadable ? kFailure : kSuccess;
 }
 

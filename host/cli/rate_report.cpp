@@ -1,18 +1,23 @@
 // Report formats for rated matches; numbers print as their shortest round-trip text.
 #include "host/cli/rate_report.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <iomanip>
 
 #include <nlohmann/json.hpp>
 
-#include "host/replay/utf.h"
+#include "host/core/csv_cell.h"
+#include "host/core/terminal_text.h"
 
 namespace korvel::cli {
 namespace {
+
+using host::csvCell;
+using host::terminalText;
 
 using Json = nlohmann::ordered_json;
 
@@ -24,45 +29,6 @@ Json jsonNumber(float value) {
     return std::strtod(shortestFloat(value).c_str(), nullptr);
 }
 
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-// Length of the valid UTF-8 sequence at `at` for a printable character, or 0 (controls, C1, broken bytes).
-std::size_t printableUtf8At(const std::string& text, std::size_t at) {
-    const unsigned char lead = static_cast<unsigned char>(text[at]);
-    if (lead >= 0x20 && lead < 0x7F) return 1;
-    const replay::Utf8Char decoded = replay::decodeUtf8At(text, at);
-    if (decoded.length < 2 || decoded.code < 0xA0) return 0;  // C1 controls
-    return decoded.length;
-}
-
-// A name or row for the terminal: printable UTF-8 as it stands, quotes and backslashes escaped, every
-// other byte as \xHH, so the exact bytes stay visible and nothing can drive the terminal.
-std::string terminalText(const std::string& text) {
-    std::string shown = "\"";
-    for (std::size_t at = 0; at < text.size();) {
-        if (text[at] == '"' || text[at] == '\\') {
-            shown += '\\';
-            shown += text[at++];
-        } else if (const std::size_t length = printableUtf8At(text, at)) {
-            shown.append(text, at, length);
-            at += length;
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(text[at++]));
-            shown += escaped;
-        }
-    }
-    return shown + "\"";
-}
-
 std::string joinedWarnings(const RatedFile& file) {
     std::string text;
     for (const std::string& warning : file.warnings) {
@@ -72,36 +38,75 @@ std::string joinedWarnings(const RatedFile& file) {
     return text;
 }
 
+// The table's columns, right-aligned; each at least as wide as its label and one wider than its widest cell.
+struct TableColumn {
+    std::string_view label;
+    std::size_t width;  // the narrowest the column may be, in characters
+};
+constexpr std::array<TableColumn, 11> kTableColumns = {{{"team", 4}, {"G", 4}, {"A", 4}, {"S", 4}, {"SH", 4},
+                                                       {"bot", 4}, {"rating", 8}, {"offense", 12},
+                                                       {"offRating", 12}, {"defense", 12}, {"defRating", 12}}};
+using TableCells = std::array<std::string, kTableColumns.size()>;
+
+TableCells tableCells(const RatedPlayer& p) {
+    TableCells cells{std::to_string(p.stats.team), std::to_string(p.stats.goals), std::to_string(p.stats.assists),
+                     std::to_string(p.stats.saves), std::to_string(p.stats.shots), p.stats.bot ? "yes" : "no"};
+    if (p.rated) {
+        cells[6] = p.rating;
+        cells[7] = shortestFloat(p.model.offense);
+        cells[8] = shortestFloat(p.model.offenseRating);
+        cells[9] = shortestFloat(p.model.defense);
+        cells[10] = shortestFloat(p.model.defenseRating);
+    } else {
+        std::fill(cells.begin() + 6, cells.end(), "-");
+    }
+    return cells;
+}
+
+void writeTableLine(const TableCells& cells, const std::array<std::size_t, kTableColumns.size()>& widths,
+                    std::ostream& out) {
+    out << "  ";
+    for (std::size_t i = 0; i < cells.size(); ++i) out << std::setw(static_cast<int>(widths[i])) << cells[i];
+}
+
 }  // namespace
 
 void writeRateTable(const std::vector<RatedFile>& files, std::ostream& out) {
     for (const RatedFile& file : files) {
+        const std::string name = terminalText(file.file, false);
         if (file.status == replay::ReplayStatus::Error) {
-            out << file.file << ": error: " << file.error << '\n';
+            out << name << ": error: " << file.error << '\n';
             continue;
         }
         std::size_t rated = 0;
         for (const RatedPlayer& p : file.players) rated += p.rated ? 1 : 0;
-        out << file.file << ": " << statusText(file);
+        out << name << ": " << statusText(file);
         if (file.status == replay::ReplayStatus::Ok) {
             out << ", " << file.players.size() << " players, " << rated << " rated";
         }
         out << '\n';
         for (const std::string& warning : file.warnings) out << "  warning: " << warning << '\n';
         if (file.players.empty()) continue;
-        out << "  team   G   A   S  SH bot  rating     offense   offRating     defense   defRating  row\n";
+        std::vector<TableCells> rows;
+        std::array<std::size_t, kTableColumns.size()> widths{};
+        TableCells labels;
+        for (std::size_t i = 0; i < kTableColumns.size(); ++i) {
+            widths[i] = kTableColumns[i].width;
+            labels[i] = kTableColumns[i].label;
+        }
         for (const RatedPlayer& p : file.players) {
-            out << "  " << std::setw(4) << p.stats.team << std::setw(4) << p.stats.goals << std::setw(4)
-                << p.stats.assists << std::setw(4) << p.stats.saves << std::setw(4) << p.stats.shots << std::setw(4)
-                << (p.stats.bot ? "yes" : "no");
+            rows.push_back(tableCells(p));
+            for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = std::max(widths[i], rows.back()[i].size() + 1);
+        }
+        writeTableLine(labels, widths, out);
+        out << "  row\n";
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const RatedPlayer& p = file.players[i];
+            writeTableLine(rows[i], widths, out);
             if (p.rated) {
-                out << std::setw(8) << p.rating << std::setw(12) << shortestFloat(p.model.offense) << std::setw(12)
-                    << shortestFloat(p.model.offenseRating) << std::setw(12) << shortestFloat(p.model.defense)
-                    << std::setw(12) << shortestFloat(p.model.defenseRating) << "  "
-                    << terminalText(p.row) << '\n';
+                out << "  " << terminalText(p.row, true) << '\n';
             } else {
-                out << std::setw(8) << "-" << std::setw(12) << "-" << std::setw(12) << "-" << std::setw(12) << "-"
-                    << std::setw(12) << "-" << "  " << terminalText(p.stats.name) << " (not rated)\n";
+                out << "  " << terminalText(p.stats.name, true) << " (not rated)\n";
             }
         }
     }
@@ -145,19 +150,19 @@ void writeRateCsv(const std::vector<RatedFile>& files, std::ostream& out) {
     out << "file,status,error,warnings,name,team,goals,assists,saves,shots,bot,rated,row,rating,offense,"
            "offenseRating,defense,defenseRating\n";
     for (const RatedFile& file : files) {
-        const std::string lead = csvField(file.file) + ',' + statusText(file) + ',' +
-                                 csvField(file.status == replay::ReplayStatus::Error ? file.error : "") + ',' +
-                                 csvField(joinedWarnings(file)) + ',';
+        const std::string lead = csvCell(file.file) + ',' + statusText(file) + ',' +
+                                 csvCell(file.status == replay::ReplayStatus::Error ? file.error : "") + ',' +
+                                 csvCell(joinedWarnings(file)) + ',';
         if (file.players.empty()) {
             out << lead << ",,,,,,,,,,,,,\n";
             continue;
         }
         for (const RatedPlayer& p : file.players) {
-            out << lead << csvField(p.stats.name) << ',' << p.stats.team << ',' << p.stats.goals << ','
+            out << lead << csvCell(p.stats.name) << ',' << p.stats.team << ',' << p.stats.goals << ','
                 << p.stats.assists << ',' << p.stats.saves << ',' << p.stats.shots << ',' << (p.stats.bot ? 1 : 0)
                 << ',' << (p.rated ? 1 : 0) << ',';
             if (p.rated) {
-                out << csvField(p.row) << ',' << p.rating << ',' << shortestFloat(p.model.offense) << ','
+                out << csvCell(p.row) << ',' << p.rating << ',' << shortestFloat(p.model.offense) << ','
                     << shortestFloat(p.model.offenseRating) << ',' << shortestFloat(p.model.defense) << ','
                     << shortestFloat(p.model.defenseRating) << '\n';
             } else {

@@ -3,6 +3,7 @@
 
 #include "host/cli/command.h"
 #include "host/core/module_loader.h"
+#include "host/core/terminal_text.h"
 #include "host/korvel_version.h"
 
 namespace korvel::cli {
@@ -17,13 +18,15 @@ void printVersion(const GlobalOptions& global, Outcome& outcome) {
         return;
     }
     const auto& info = (*module)->info();
-    std::cout << "module " << global.pluginPath << '\n'
+    // The descriptor's texts are the module's, and may hold any bytes.
+    using host::terminalText;
+    std::cout << "module " << terminalText(global.pluginPath, false) << '\n'
               << "  interfaceVersion " << info.interfaceVersion << '\n'
-              << "  class " << info.classText << '\n'
-              << "  name " << info.displayText << '\n'
-              << "  version " << info.versionText << '\n'
+              << "  class " << terminalText(info.classText, false) << '\n'
+              << "  name " << terminalText(info.displayText, false) << '\n'
+              << "  version " << terminalText(info.versionText, false) << '\n'
               << "  typeCode " << info.typeCode << '\n'
-              << "  source " << info.sourcePath << '\n';
+              << "  source " << terminalText(info.sourcePath, false) << '\n';
 }
 
 }  // namespace korvel::cli

@@ -2,12 +2,15 @@
 #include "host/core/config_file.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
+#include <algorithm>
+#include <map>
 #include <system_error>
 
+#include "host/core/input_file.h"
+#include "host/core/output_file.h"
 #include "host/core/setting_store.h"
+#include "host/core/terminal_text.h"
 
 namespace korvel::host {
 
@@ -48,20 +51,66 @@ std::optional<Entry> parseLine(const std::string& line) {
     return std::nullopt;
 }
 
+bool isComment(const std::string& line) { return line.empty() || line == "\r" || line.front() == '#'; }
+
+// A configuration holds a few hundred bytes; the bound keeps a wrong --config from being read whole.
+constexpr std::size_t kMostConfigBytes = std::size_t{1} << 20;
+constexpr int kMostLinkHops = 40;
+
+std::string shown(const std::filesystem::path& path) { return terminalText(path.string(), false); }
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The file a save replaces: PATH itself, or what the symbolic link(s) at PATH lead to, so that a
+// linked configuration stays linked. Refuses a path that is there and is not a regular file.
+Result<std::filesystem::path> saveTarget(const std::filesystem::path& path) {
+    std::filesystem::path target = path;
+    for (int hop = 0;; ++hop) {
+        std::error_code error;
+        const auto status = std::filesystem::symlink_status(target, error);
+        if (error || status.type() == std::filesystem::file_type::not_found) return target;
+        if (status.type() == std::filesystem::file_type::regular) return target;
+        if (status.type() != std::filesystem::file_type::symlink) {
+            return Error{"cannot save configuration " + shown(path) + ": " + shown(target) +
+                         " is there and is not a regular file"};
+        }
+        if (hop == kMostLinkHops) return Error{"cannot save configuration " + shown(path) + ": too many links"};
+        const auto link = std::filesystem::read_symlink(target, error);
+        if (error) return Error{"cannot save configuration " + shown(path) + ": " + error.message()};
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+}
+
 }  // namespace
 
 Result<ConfigLoad> loadConfig(const std::filesystem::path& path, SettingStore& settings) {
-    ConfigLoad load;
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) return load;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return Error{"cannot read configuration " + path.string()};
-    std::string line;
-    for (int number = 1; std::getline(file, line); ++number) {
-        if (line.empty() || line == "\r" || line.front() == '#') continue;
+    if (!std::filesystem::exists(path, error) && !error) return ConfigLoad{};
+    auto text = readWholeFile(path, kMostConfigBytes, "configuration");
+    if (!text) return Error{"cannot read configuration: " + text.error()};
+    return parseConfig(*text, path.string(), settings);
+}
+
+ConfigLoad parseConfig(std::string_view text, std::string_view source, SettingStore& settings) {
+    ConfigLoad load;
+    const auto lines = splitLines(std::string(text));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (isComment(line)) continue;
         const auto entry = parseLine(line);
         if (!entry) {
-            load.warnings.push_back(path.string() + ":" + std::to_string(number) + ": expected name \"value\"");
+            load.warnings.push_back(terminalText(source, false) + ":" + std::to_string(i + 1) +
+                                    ": expected name \"value\"");
             continue;
         }
         settings.supply(entry->name, entry->value);
@@ -71,22 +120,44 @@ Result<ConfigLoad> loadConfig(const std::filesystem::path& path, SettingStore& s
 }
 
 Result<std::filesystem::path> saveConfig(const std::filesystem::path& path, const SettingStore& settings) {
+    auto target = saveTarget(path);
+    if (!target) return Error{target.error()};
     std::error_code error;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-    if (error) return Error{"cannot create folder " + path.parent_path().string() + ": " + error.message()};
-    const auto temporary = std::filesystem::path(path.string() + ".tmp");
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) return Error{"cannot write configuration " + temporary.string()};
-        file << "# korvel-host setting values, one `name \"value\"` a line\n";
-        for (const Setting* setting : settings.all()) {
-            file << setting->name << ' ' << quote(setting->text) << '\n';
-        }
-        if (!file.flush()) return Error{"cannot write configuration " + temporary.string()};
+    const auto folder = target->parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
+    if (error) return Error{"cannot create folder " + shown(folder) + ": " + error.message()};
+
+    std::string previous;
+    std::optional<std::filesystem::perms> mode;
+    if (std::filesystem::exists(*target, error)) {
+        auto read = readWholeFile(*target, kMostConfigBytes, "configuration");
+        if (!read) return Error{"cannot save configuration: " + read.error()};
+        previous = std::move(*read);
+        mode = std::filesystem::status(*target, error).permissions();
     }
-    std::filesystem::rename(temporary, path, error);
-    if (error) return Error{"cannot replace configuration " + path.string() + ": " + error.message()};
+    auto written = replaceFile(*target, configText(previous, settings), mode);
+    if (!written) return Error{"cannot save configuration: " + written.error()};
     return path;
+}
+
+std::string configText(const std::string& previous, const SettingStore& settings) {
+    std::vector<std::string> lines = splitLines(previous);
+    if (lines.empty()) lines.push_back("# korvel-host setting values, one `name \"value\"` a line");
+    std::map<std::string_view, const Setting*> unwritten;
+    for (const Setting* setting : settings.all()) unwritten.emplace(setting->name, setting);
+    const std::vector<const Setting*> all = settings.all();
+    for (std::string& line : lines) {
+        const auto entry = isComment(line) ? std::nullopt : parseLine(line);
+        if (!entry) continue;
+        const auto held = std::find_if(all.begin(), all.end(), [&](const Setting* s) { return s->name == entry->name; });
+        if (held == all.end()) continue;
+        line = (*held)->name + ' ' + quote((*held)->text);
+        unwritten.erase((*held)->name);
+    }
+    for (const auto& [name, setting] : unwritten) lines.push_back(setting->name + ' ' + quote(setting->text));
+    std::string text;
+    for (const std::string& line : lines) text += line + '\n';
+    return text;
 }
 
 std::filesystem::path defaultConfigPath() {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "host/core/dynamic_library.h"
+#include "host/core/terminal_text.h"
 
 namespace korvel::host {
 
@@ -23,7 +24,7 @@ LoadedModule::~LoadedModule() { closeLibrary(handle_); }
 void* LoadedModule::symbol(const char* name) const { return findLibrarySymbol(handle_, name); }
 
 Result<std::unique_ptr<LoadedModule>> loadModule(const std::filesystem::path& path) {
-    const std::string shown = path.string();
+    const std::string shown = terminalText(path.string(), false);
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         return Error{"cannot load module " + shown + ": no such file"};
@@ -34,7 +35,9 @@ Result<std::unique_ptr<LoadedModule>> loadModule(const std::filesystem::path& pa
     // The same module opened twice is one copy with one plugin instance, which two sessions would share.
     const bool alreadyLoaded = isLibraryLoaded(path);
     auto opened = openLibrary(path);
-    if (!opened) return Error{"cannot load module " + shown + ": not a loadable module (" + opened.error() + ")"};
+    if (!opened) {
+        return Error{"cannot load module " + shown + ": not a loadable module (" + terminalText(opened.error(), false) + ")"};
+    }
     void* handle = opened.value();
     const auto fail = [&](const std::string& why) {
         closeLibrary(handle);
@@ -57,8 +60,8 @@ Result<std::unique_ptr<LoadedModule>> loadModule(const std::filesystem::path& pa
     }
     const std::string stem = path.stem().string();
     if (stem != descriptor->classText) {
-        return fail("class text \"" + std::string(descriptor->classText) + "\" does not match the file name \"" +
-                    stem + "\"");
+        return fail("class text " + terminalText(descriptor->classText, true) + " does not match the file name " +
+                    terminalText(stem, true));
     }
     if (descriptor->createEntry == nullptr || descriptor->releaseEntry == nullptr) {
         return fail("the descriptor has no create or release entry");

@@ -4,9 +4,11 @@
 #include <cxxabi.h>
 
 #include <exception>
+#include <optional>
 #include <typeinfo>
 
 #include "host/core/host_state.h"
+#include "host/core/terminal_text.h"
 #include "pluginsdk/cvar_manager_wrapper.h"
 #include "pluginsdk/game_wrapper.h"
 
@@ -33,7 +35,7 @@ Result<std::unique_ptr<PluginSession>> PluginSession::start(HostState& host,
     if (!loaded) return Error{loaded.error()};
     std::unique_ptr<PluginSession> session(new PluginSession(host, std::move(loaded.value())));
 
-    const std::string shown = modulePath.string();
+    const std::string shown = terminalText(modulePath.string(), false);
     auto* owner = session->module_->descriptor().createEntry();
     if (owner == nullptr || *owner == nullptr) {
         return Error{"module " + shown + ": getPlugin gave no plugin"};
@@ -46,7 +48,7 @@ Result<std::unique_ptr<PluginSession>> PluginSession::start(HostState& host,
         session->loaded_ = true;
     } catch (const std::exception& error) {
         session->stop();
-        return Error{"module " + shown + ": onLoad threw: " + error.what()};
+        return Error{"module " + shown + ": onLoad threw: " + terminalText(error.what(), false)};
     } catch (...) {
         session->stop();
         return Error{"module " + shown + ": onLoad threw a non-standard exception"};
@@ -64,20 +66,28 @@ int PluginSession::fireEvent(std::string_view path) { return game_->fire(path); 
 
 void PluginSession::drawFrame(Canvas& canvas) { game_->drawFrame(canvas); }
 
-void PluginSession::stop() {
-    if (plugin_ == nullptr) return;
-    // Whatever the module throws on the way out, its code must be gone before it is unmapped.
+Result<std::monostate> PluginSession::stop() {
+    if (plugin_ == nullptr) return std::monostate{};
+    // Whatever the module throws on the way out, its code must be gone before it is unmapped; what it
+    // threw is reported once the teardown is done.
+    std::optional<std::string> thrown;
     if (loaded_) {
         loaded_ = false;
         try {
             plugin_->onUnload();
+        } catch (const std::exception& error) {
+            thrown = std::string("onUnload threw: ") + terminalText(error.what(), false);
         } catch (...) {
+            thrown = "onUnload threw a non-standard exception";
         }
     }
+    const std::string shown = terminalText(module_->path().string(), false);
     module_->descriptor().releaseEntry();
     plugin_.reset();
     game_->close();
     module_.reset();
+    if (thrown) return Error{"module " + shown + ": " + *thrown};
+    return std::monostate{};
 }
 
 }  // namespace korvel::host

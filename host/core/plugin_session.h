@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <variant>
 
 #include "host/core/module_game.h"
 #include "host/core/module_loader.h"
@@ -39,8 +40,10 @@ public:
     // One frame: every registered drawable, in order, onto the canvas.
     void drawFrame(Canvas& canvas);
 
-    // onUnload, deleteMe, drop the host's share, destroy the module's callables, unload.
-    void stop();
+    // onUnload, deleteMe, drop the host's share, destroy the module's callables, unload. The teardown
+    // always finishes; an exception out of onUnload is then the error ("module PATH: onUnload threw: ...").
+    // Stopping a stopped session does nothing.
+    Result<std::monostate> stop();
 
 private:
     PluginSession(HostState& host, std::unique_ptr<LoadedModule> module);

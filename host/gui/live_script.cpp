@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "host/core/game_events.h"
+#include "host/core/terminal_text.h"
 
 namespace korvel::host {
 
@@ -12,7 +13,7 @@ Result<LiveStep> parseLiveStep(std::string_view text) {
     const std::string_view verb = text.substr(0, colon);
     const std::string_view argument = colon == std::string_view::npos ? std::string_view{} : text.substr(colon + 1);
     const auto bad = [&](const std::string& why) {
-        return Error{"script step \"" + std::string(text) + "\": " + why};
+        return Error{"script step " + terminalText(text, true) + ": " + why};
     };
     LiveStep step;
     if (verb == "quit") {

@@ -14,7 +14,9 @@
 #include "host/core/config_file.h"
 #include "host/core/host_state.h"
 #include "host/core/plugin_session.h"
+#include "host/core/terminal_text.h"
 #include "host/gui/gui_context.h"
+#include "host/gui/hangup_watch.h"
 #include "host/gui/host_controls.h"
 #include "host/picture/png_writer.h"
 
@@ -52,7 +54,7 @@ Result<std::filesystem::path> saveScreenshot(SDL_Renderer* renderer, const std::
 
 // Paints the game screen at the window's pixel size and puts it into the streaming texture.
 Result<std::monostate> paintGameScreen(SdlWindow& sdl, std::unique_ptr<RasterCanvas>& canvas, PluginSession& session,
-                                       int frameIndex) {
+                                       std::int64_t frameIndex) {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(sdl.renderer, &width, &height);
@@ -77,8 +79,18 @@ Result<std::monostate> paintGameScreen(SdlWindow& sdl, std::unique_ptr<RasterCan
 void drawSettingsWindow(BakkesMod::Plugin::PluginSettingsWindow* panel, const std::string& title, float windowHeight) {
     ImGui::SetNextWindowPos(ImVec2(10.0F, std::max(420.0F, windowHeight - 300.0F)), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(560.0F, 290.0F), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin(title.c_str()) && panel != nullptr) panel->drawSettings();
+    if (ImGui::Begin(title.c_str()) && panel != nullptr) {
+        // The module keeps the context it was last handed; it is handed over before every draw.
+        panel->adoptGuiContext(reinterpret_cast<std::uintptr_t>(ImGui::GetCurrentContext()));
+        panel->drawSettings();
+    }
     ImGui::End();
+}
+
+// SDL falls back to drawing nowhere when there is no display; a window nobody sees would run forever.
+bool drawsNowhere(const char* driver) {
+    const std::string name = driver != nullptr ? driver : "";
+    return name == "offscreen" || name == "dummy";
 }
 
 }  // namespace
@@ -101,6 +113,10 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options) {
         return Error{sdlError("cannot open a window (is there a display? set DISPLAY, or run under xvfb-run)")};
     }
     SdlWindow sdl;
+    if (options.script.empty() && drawsNowhere(SDL_GetCurrentVideoDriver())) {
+        return Error{"cannot open a window: no display (SDL's " + terminalText(SDL_GetCurrentVideoDriver(), true) +
+                     " video driver draws nowhere; set DISPLAY, or run under xvfb-run; --script runs may run headless)"};
+    }
     sdl.window = SDL_CreateWindow("korvel-host live: Korvel Rating", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (sdl.window == nullptr) return Error{sdlError("cannot open a window")};
@@ -117,7 +133,6 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options) {
 
     BakkesMod::Plugin::PluginSettingsWindow* panel = session.settingsWindow();
     const std::string title = panel != nullptr ? panel->panelName() : std::string("Settings (this plugin has no panel)");
-    if (panel != nullptr) panel->adoptGuiContext(reinterpret_cast<std::uintptr_t>(gui.get()));
 
     HostControls controls(host, session);
     std::unique_ptr<RasterCanvas> canvas;
@@ -125,16 +140,18 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options) {
     std::size_t nextStep = 0;
     int framesToRun = 0;
     bool running = true;
+    const HangupWatch hangup;
     const auto screenshotIsDue = [&] {
         return framesToRun == 0 && nextStep < options.script.size() &&
                options.script[nextStep].kind == LiveStep::Kind::Screenshot;
     };
-    for (int frameIndex = 0; running; ++frameIndex) {
+    for (std::int64_t frameIndex = 0; running; ++frameIndex) {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             ImGui_ImplSDL2_ProcessEvent(&event);
             if (event.type == SDL_QUIT) running = false;
         }
+        if (hangup.hungUp()) running = false;
         // Steps run between frames; a screenshot waits for the frame after it has been drawn.
         while (running && framesToRun == 0 && nextStep < options.script.size() && !screenshotIsDue()) {
             const LiveStep& step = options.script[nextStep++];
@@ -167,14 +184,14 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options) {
                 outcome = Error{written.error()};
                 break;
             }
-            std::cout << "screenshot " << written.value().string() << '\n';
+            std::cout << "screenshot " << terminalText(written.value().string(), false) << '\n';
         }
         SDL_RenderPresent(sdl.renderer);
     }
 
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();
-    session.stop();
+    if (auto stopped = session.stop(); !stopped && outcome) outcome = Error{stopped.error()};
     if (options.configPath) {
         auto saved = saveConfig(*options.configPath, host.settings());
         if (!saved && outcome) outcome = Error{saved.error()};

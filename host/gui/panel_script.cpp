@@ -2,23 +2,21 @@
 #include "host/gui/panel_script.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "host/core/terminal_text.h"
+#include "host/core/whole_number.h"
 
 namespace korvel::host {
 
 Result<PanelInput> parseDragInput(std::string_view text) {
     const auto equals = text.rfind('=');
-    const std::string shown = "\"" + std::string(text) + "\"";
+    const std::string shown = terminalText(text, true);
     if (equals == std::string_view::npos || equals == 0) {
         return Error{"drag " + shown + " is not LABEL=VALUE"};
     }
-    const std::string_view valueText = text.substr(equals + 1);
-    int value = 0;
-    const auto [end, error] = std::from_chars(valueText.data(), valueText.data() + valueText.size(), value);
-    if (valueText.empty() || error != std::errc{} || end != valueText.data() + valueText.size()) {
-        return Error{"drag " + shown + ": \"" + std::string(valueText) + "\" is not a whole number"};
-    }
-    return PanelInput{PanelInput::Kind::Drag, std::string(text.substr(0, equals)), value};
+    const auto value = parseWholeNumber<int>(text.substr(equals + 1));
+    if (!value) return Error{"drag " + shown + ": " + value.error()};
+    return PanelInput{PanelInput::Kind::Drag, std::string(text.substr(0, equals)), *value};
 }
 
 Result<Done> runPanelScript(SettingsWindowHost& window, const std::vector<PanelInput>& inputs) {
@@ -45,10 +43,10 @@ std::vector<std::string> unknownLabels(const std::vector<PanelInput>& inputs, co
 }
 
 std::string unknownLabelMessage(std::string_view label, const std::vector<std::string>& known) {
-    std::string message = "no widget labelled \"" + std::string(label) + "\" in the settings panel";
+    std::string message = "no widget labelled " + terminalText(label, true) + " in the settings panel";
     if (known.empty()) return message + " (it shows no widgets)";
     message += "; its widgets are";
-    for (std::size_t i = 0; i < known.size(); ++i) message += (i == 0 ? " \"" : ", \"") + known[i] + "\"";
+    for (std::size_t i = 0; i < known.size(); ++i) message += (i == 0 ? " " : ", ") + terminalText(known[i], true);
     return message;
 }
 

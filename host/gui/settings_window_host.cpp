@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "host/core/plugin_session.h"
+#include "host/core/terminal_text.h"
 #include "host/gui/panel_script.h"
 
 namespace korvel::host {
@@ -24,7 +25,7 @@ constexpr int kMaxDragSteps = 32;
 
 ScreenRect toScreenRect(const ImRect& rect) { return ScreenRect{rect.Min.x, rect.Min.y, rect.Max.x, rect.Max.y}; }
 
-std::string quoteLabel(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoteLabel(std::string_view text) { return terminalText(text, true); }
 
 std::optional<int> parseInt(std::string_view text) {
     int value = 0;
@@ -45,7 +46,6 @@ SettingsWindowHost::SettingsWindowHost(BakkesMod::Plugin::PluginSettingsWindow& 
     // positive, or no memory) frames still run and pictures come out empty.
     auto renderer = SoftwareRenderer::create(gui_.get(), layout.pictureWidth, layout.pictureHeight);
     if (renderer) renderer_ = std::move(renderer.value());
-    panel_->adoptGuiContext(reinterpret_cast<std::uintptr_t>(gui_.get()));
     parkPointer();
 }
 
@@ -90,6 +90,9 @@ std::optional<ScreenRect> SettingsWindowHost::runFrame(std::optional<ImGuiID> pr
     ImGui::SetNextWindowSize(layout_.windowSize);
     ImGui::Begin(title_.c_str(), nullptr, kWindowFlags);
     try {
+        // The module draws into the context it was last handed, and another window or host may have
+        // handed it theirs since this window's last frame.
+        panel_->adoptGuiContext(reinterpret_cast<std::uintptr_t>(gui_.get()));
         panel_->drawSettings();
     } catch (...) {
         // Whatever the host's own calls threw passes on, with ImGui's frame closed properly.

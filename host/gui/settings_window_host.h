@@ -42,7 +42,7 @@ using Done = std::monostate;
 
 class SettingsWindowHost {
 public:
-    // Hands the panel the host's context (adoptGuiContext), once, before any frame.
+    // Every frame hands the panel this window's context (adoptGuiContext) before drawSettings.
     explicit SettingsWindowHost(BakkesMod::Plugin::PluginSettingsWindow& panel, const SettingsWindowLayout& layout = {});
     // The panel of a running session's plugin; an error when its class has none.
     static Result<std::unique_ptr<SettingsWindowHost>> open(PluginSession& session,

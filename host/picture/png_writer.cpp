@@ -14,6 +14,9 @@
 #include <system_error>
 #include <vector>
 
+#include "host/core/output_file.h"
+#include "host/core/terminal_text.h"
+
 namespace korvel::host {
 
 namespace {
@@ -123,20 +126,20 @@ Result<std::string> encodePng(const Picture& picture) {
 }
 
 Result<std::filesystem::path> writePng(const Picture& picture, const std::filesystem::path& path) {
-    const std::string shown = path.string();
+    const std::string shown = terminalText(path.string(), false);
     if (picture.empty()) return Error{"cannot write " + shown + ": the picture is empty"};
     std::error_code error;
     if (path.has_parent_path()) {
         std::filesystem::create_directories(path.parent_path(), error);
-        if (error) return Error{"cannot create folder " + path.parent_path().string() + ": " + error.message()};
+        if (error) {
+            return Error{"cannot create folder " + terminalText(path.parent_path().string(), false) + ": " +
+                         error.message()};
+        }
     }
     auto encoded = encodePng(picture);
     if (!encoded) return Error{"cannot write " + shown + ": " + encoded.error()};
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(shown.c_str(), "wb"), std::fclose);
-    if (file == nullptr) return Error{"cannot write " + shown + ": " + std::strerror(errno)};
-    const std::string& bytes = encoded.value();
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    if (!written || std::fclose(file.release()) != 0) return Error{"cannot write " + shown + ": " + std::strerror(errno)};
+    auto written = writeOutputFile(path, *encoded);
+    if (!written) return Error{written.error()};
     return path;
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <exception>
 
+#include "host/core/terminal_text.h"
 #include "plugin/rating/saturating.h"
 
 namespace korvel::rating {
@@ -104,6 +105,8 @@ ReplayRater::~ReplayRater() {
     session_.reset();
 }
 
+Result<std::monostate> ReplayRater::stop() { return session_->stop(); }
+
 RatedFile ReplayRater::rateFile(const std::filesystem::path& file, const replay::ReadOptions& options) {
     return rateRead(file.string(), replay::readReplayFile(file, options));
 }
@@ -135,10 +138,10 @@ void ReplayRater::runPlugin(RatedFile& rated) {
         session_->fireEvent(kExitToMainMenu);
     } catch (const std::exception& error) {
         rated.status = replay::ReplayStatus::Error;
-        rated.error = rated.file + ": the plugin threw: " + error.what();
+        rated.error = host::terminalText(rated.file, false) + ": the plugin threw: " + host::terminalText(error.what(), false);
     } catch (...) {
         rated.status = replay::ReplayStatus::Error;
-        rated.error = rated.file + ": the plugin threw a non-standard exception";
+        rated.error = host::terminalText(rated.file, false) + ": the plugin threw a non-standard exception";
     }
     // Whatever the plugin left registered must not draw into the next file's frame.
     if (session_->game().drawableCount() != 0) session_->game().unregisterDrawables();

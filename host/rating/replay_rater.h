@@ -44,6 +44,8 @@ public:
     RatedFile rateFile(const std::filesystem::path& file, const replay::ReadOptions& options);
     // The same for a file already read (`displayName` is what reports show).
     RatedFile rateRead(std::string displayName, replay::ReplayReadResult read);
+    // Unloads the module; the error says what its onUnload threw. Rating after this is not allowed.
+    Result<std::monostate> stop();
 
 private:
     ReplayRater() = default;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/core/terminal_text.h"
 #include "host/replay/byte_reader.h"
 #include "host/replay/crc32.h"
 #include "host/replay/utf.h"
@@ -74,18 +75,16 @@ std::optional<PropertyType> lookupType(const RawString& raw) {
     return propertyTypeFromName(decode(raw));
 }
 
-// Hostile text shown in a message: control characters replaced, long text cut at a character boundary.
+// Hostile text shown in a message: long text cut at a character boundary, then made safe to print.
 std::string printable(std::string text) {
+    bool cut = false;
     if (text.size() > kMaxQuotedText) {
-        std::size_t cut = kMaxQuotedText;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-        text.resize(cut);
-        text += "...";
+        std::size_t end = kMaxQuotedText;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        text.resize(end);
+        cut = true;
     }
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return text;
+    return host::terminalText(text, false) + (cut ? "..." : "");
 }
 
 std::string quoted(std::string text) { return "\"" + printable(std::move(text)) + "\""; }
@@ -101,8 +100,13 @@ public:
         }
         PropertyList result;
         for (;;) {
+            const std::size_t keyOffset = reader_.offset();
             const RawString key = readRawString(reader_, "property key");
             if (equalsAscii(key, "None")) return result;
+            if (result.entries.size() == kMaxListProperties) {
+                reader_.fail(keyOffset, "property list longer than " + std::to_string(kMaxListProperties) +
+                                            " properties" + at(keyOffset));
+            }
             Property& property = result.entries.emplace_back();
             property.key = decode(key);
             try {
@@ -170,6 +174,10 @@ private:
         if (count < 0) {
             reader_.fail(countOffset, "array count " + std::to_string(count) + at(countOffset) + " is negative");
         }
+        if (count > kMaxArrayElements) {
+            reader_.fail(countOffset, "array count " + std::to_string(count) + at(countOffset) + " is more than " +
+                                          std::to_string(kMaxArrayElements));
+        }
         const std::uint64_t least = std::uint64_t{static_cast<std::uint32_t>(count)} * kMinListBytes;
         if (least > reader_.remaining()) {
             reader_.fail(countOffset, "array count " + std::to_string(count) + at(countOffset) + " needs at least " +
@@ -199,6 +207,10 @@ ReplayHeader parseReplayHeader(std::span<const std::uint8_t> bytes, const ReadOp
     ReplayHeader header;
     header.headerSize = file.u32("header size");
     header.headerCrc = file.u32("header crc");
+    if (header.headerSize > kMaxHeaderSize) {
+        file.fail(0, "header size " + std::to_string(header.headerSize) + at(0) + " is more than the limit of " +
+                         std::to_string(kMaxHeaderSize) + " bytes");
+    }
     const std::span<const std::uint8_t> headerBytes = file.take(header.headerSize, "header data");
     const std::uint32_t computedCrc = replayCrc(headerBytes);
     const bool crcMatches = computedCrc == header.headerCrc;

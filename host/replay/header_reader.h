@@ -35,6 +35,11 @@ struct ReplayHeader {
 
 // Property lists nest (arrays of lists, structs); real files go 5 deep.
 inline constexpr int kMaxNesting = 16;
+// Real headers hold up to 16 KB, arrays up to 26 elements and lists up to 30 properties; these bounds
+// leave a wide margin and keep what a hostile header can make the reader allocate small.
+inline constexpr std::uint32_t kMaxHeaderSize = 1U << 20;  // bytes
+inline constexpr std::int32_t kMaxArrayElements = 1024;
+inline constexpr std::size_t kMaxListProperties = 1024;
 
 // Parses the leading bytes of a file: at least the whole header; the content size/CRC and the
 // body may be missing. Throws ReadError (byte_reader.h) naming the offset and what was expected;

@@ -8,20 +8,17 @@
 #include <memory>
 #include <system_error>
 
+#include "host/core/input_file.h"
+#include "host/core/terminal_text.h"
 #include "host/replay/byte_reader.h"
 
 namespace korvel::replay {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
 ReplayReadResult failure(std::string_view displayName, std::size_t offset, std::string_view message) {
     ReplayReadResult result;
     result.status = ReplayStatus::Error;
-    result.error = std::string(displayName) + ": " + std::string(message);
+    result.error = host::terminalText(displayName, false) + ": " + std::string(message);
     result.errorOffset = offset;
     return result;
 }
@@ -60,14 +57,6 @@ ReplayReadResult readPrefix(std::span<const std::uint8_t> bytes, std::uint64_t f
     return result;
 }
 
-// Reads up to `count` more bytes into `buffer` at `offset`; returns how many arrived.
-std::size_t readInto(std::FILE* file, std::vector<std::uint8_t>& buffer, std::size_t offset, std::size_t count) {
-    buffer.resize(offset + count);
-    const std::size_t got = std::fread(buffer.data() + offset, 1, count, file);
-    buffer.resize(offset + got);
-    return got;
-}
-
 }  // namespace
 
 std::string_view replayStatusName(ReplayStatus status) {
@@ -86,30 +75,33 @@ ReplayReadResult readReplayBytes(std::span<const std::uint8_t> bytes, std::strin
 
 ReplayReadResult readReplayFile(const std::filesystem::path& path, const ReadOptions& options) {
     const std::string displayName = path.string();
-    std::error_code sizeError;
-    if (std::filesystem::is_directory(path, sizeError)) return failure(displayName, 0, "is a directory");
-#if defined(_WIN32)
-    // Windows paths are wide; a narrow fopen would lose characters outside the code page.
-    FileHandle file(_wfopen(path.c_str(), L"rb"));
-#else
-    FileHandle file(std::fopen(path.c_str(), "rb"));
-#endif
-    if (!file) return failure(displayName, 0, std::string("cannot open: ") + std::strerror(errno));
-    const std::uintmax_t fileSize = std::filesystem::file_size(path, sizeError);
-    if (sizeError) return failure(displayName, 0, "cannot get its size: " + sizeError.message());
+    auto file = host::InputFile::open(path);
+    if (!file) {
+        ReplayReadResult result = failure(displayName, 0, "");
+        result.error = file.error();  // names the path itself
+        return result;
+    }
+    const std::uint64_t fileSize = (*file)->size();
 
     // The 8-byte prefix gives the header size; then the header and the content size/CRC after it.
-    // Never ask for more than the file holds, whatever the prefix claims.
-    std::vector<std::uint8_t> buffer;
-    readInto(file.get(), buffer, 0, 8);
-    if (buffer.size() == 8) {
-        const std::uint64_t headerSize = std::uint64_t{buffer[0]} | std::uint64_t{buffer[1]} << 8 |
-                                         std::uint64_t{buffer[2]} << 16 | std::uint64_t{buffer[3]} << 24;
-        const std::uint64_t wanted = std::min<std::uint64_t>(headerSize + 8, fileSize >= 8 ? fileSize - 8 : 0);
-        readInto(file.get(), buffer, 8, static_cast<std::size_t>(wanted));
+    // Never ask for more than the file holds or than a header may be, whatever the prefix claims.
+    std::string buffer;
+    auto read = (*file)->readInto(buffer, 8);
+    if (read && buffer.size() == 8) {
+        const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<std::uint8_t>(buffer[i])}; };
+        const std::uint64_t headerSize = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+        if (headerSize <= kMaxHeaderSize) {
+            const std::uint64_t wanted = std::min<std::uint64_t>(headerSize + 8, fileSize >= 8 ? fileSize - 8 : 0);
+            read = (*file)->readInto(buffer, static_cast<std::size_t>(wanted));
+        }
     }
-    if (std::ferror(file.get())) return failure(displayName, buffer.size(), std::string("read failed: ") + std::strerror(errno));
-    return readPrefix(buffer, std::max<std::uint64_t>(fileSize, buffer.size()), displayName, options);
+    if (!read) {
+        ReplayReadResult result = failure(displayName, buffer.size(), "");
+        result.error = read.error();
+        return result;
+    }
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size());
+    return readPrefix(bytes, std::max<std::uint64_t>(fileSize, buffer.size()), displayName, options);
 }
 
 }  // namespace korvel::replay

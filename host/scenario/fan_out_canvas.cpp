@@ -9,7 +9,7 @@ FanOutCanvas::FanOutCanvas(std::vector<Canvas*> targets) : targets_(std::move(ta
     assert(!targets_.empty());
 }
 
-void FanOutCanvas::beginFrame(int frameIndex) {
+void FanOutCanvas::beginFrame(std::int64_t frameIndex) {
     for (Canvas* target : targets_) target->beginFrame(frameIndex);
 }
 

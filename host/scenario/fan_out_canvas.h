@@ -12,7 +12,7 @@ public:
     // The canvases share one size; the first one's size is what the plugin is told.
     explicit FanOutCanvas(std::vector<Canvas*> targets);
 
-    void beginFrame(int frameIndex) override;
+    void beginFrame(std::int64_t frameIndex) override;
     Vector2 size() override;
     void setColor(Rgba color) override;
     void drawRect(Vector2 start, Vector2 end) override;

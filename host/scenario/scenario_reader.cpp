@@ -4,18 +4,17 @@
 
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <span>
-#include <sstream>
 
 #include "host/core/game_events.h"
+#include "host/core/input_file.h"
 #include "host/scenario/snapshot_name.h"
-#include "host/scenario/terminal_text.h"
+#include "host/core/terminal_text.h"
 
 namespace korvel::host {
 
@@ -26,6 +25,9 @@ using Json = nlohmann::ordered_json;
 
 constexpr int kLargestCanvasSide = 16384;  // pixels; a raster canvas of this size is already 1 GiB
 constexpr int kMostFramesPerStep = 1000000;
+// Real scenarios nest 5 deep; the bound keeps a hostile file's cost linear in its size.
+constexpr int kMostNesting = 64;
+constexpr std::size_t kMostScenarioBytes = std::size_t{4} << 20;  // the examples hold a few KB
 constexpr int kInt32Min = std::numeric_limits<int>::min();
 constexpr int kInt32Max = std::numeric_limits<int>::max();
 
@@ -66,8 +68,10 @@ std::string join(Names names) {
     return out;
 }
 
+// Keys are the file's text: made safe to print as they join the path.
 std::string child(const std::string& where, std::string_view key) {
-    return where.empty() ? std::string(key) : where + "." + std::string(key);
+    const std::string shown = terminalText(key, false);
+    return where.empty() ? shown : where + "." + shown;
 }
 
 std::string element(const std::string& where, std::size_t index) { return where + "[" + std::to_string(index) + "]"; }
@@ -365,20 +369,25 @@ Scenario readRoot(const Json& root, std::string_view source) {
 }
 
 // Tracks where the parser is, to name the first key that appears twice in one object: JSON readers
-// differ on which copy wins, so a repeated key is refused rather than silently dropping a value.
+// differ on which copy wins, so a repeated key is refused rather than silently dropping a value. It
+// also stops the parse past kMostNesting levels. A level keeps its own key and count only; the path is
+// built when a message needs it, so memory stays linear in the file.
 class DuplicateKeyFinder {
 public:
     bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
         switch (event) {
             case Json::parse_event_t::object_start:
             case Json::parse_event_t::array_start:
-                levels_.push_back(Level{event == Json::parse_event_t::array_start, pathOfNextValue(), {}, {}, 0});
+                if (levels_.size() == kMostNesting) {
+                    throw Invalid{path(levels_.size()), "nested deeper than " + std::to_string(kMostNesting) + " levels"};
+                }
+                levels_.push_back(Level{event == Json::parse_event_t::array_start, {}, {}, 0});
                 break;
             case Json::parse_event_t::key: {
                 Level& level = levels_.back();
                 level.key = parsed.get<std::string>();
                 if (!level.keys.insert(level.key).second && !duplicate_) {
-                    duplicate_ = Invalid{level.path, "the key " + quoteText(level.key) + " appears twice"};
+                    duplicate_ = Invalid{path(levels_.size() - 1), "the key " + quoteText(level.key) + " appears twice"};
                 }
                 break;
             }
@@ -399,16 +408,19 @@ public:
 private:
     struct Level {
         bool array;
-        std::string path;
         std::set<std::string> keys;
-        std::string key;
+        std::string key;    // the object's key being read
         std::size_t count;  // elements finished so far, for arrays
     };
 
-    std::string pathOfNextValue() const {
-        if (levels_.empty()) return "";
-        const Level& level = levels_.back();
-        return level.array ? element(level.path, level.count) : child(level.path, level.key);
+    // The path of the value the first `depth` levels lead to.
+    std::string path(std::size_t depth) const {
+        std::string where;
+        for (std::size_t i = 0; i < depth; ++i) {
+            const Level& level = levels_[i];
+            where = level.array ? element(where, level.count) : child(where, level.key);
+        }
+        return where;
     }
 
     void valueDone() {
@@ -443,17 +455,20 @@ std::string parseProblem(const Json::exception& error) {
         if (colon != std::string::npos) return message.substr(colon + 2);
     }
     const auto bracket = message.find("] ");
-    return bracket == std::string::npos ? message : message.substr(bracket + 2);
+    // The parser quotes what it read, which may hold any byte.
+    return terminalText(bracket == std::string::npos ? message : message.substr(bracket + 2), false);
 }
 
 }  // namespace
 
 Result<Scenario> parseScenario(std::string_view text, std::string_view source) {
-    const std::string name(source);
+    const std::string name = terminalText(source, false);
     DuplicateKeyFinder finder;
     Json root;
     try {
         root = Json::parse(text.begin(), text.end(), std::ref(finder));
+    } catch (const Invalid& invalid) {
+        return Error{name + ": " + (invalid.where.empty() ? "" : invalid.where + ": ") + invalid.what};
     } catch (const Json::parse_error& error) {
         return Error{name + ":" + lineAndColumn(text, error.byte) + ": malformed JSON: " + parseProblem(error)};
     } catch (const Json::out_of_range& error) {
@@ -469,15 +484,9 @@ Result<Scenario> parseScenario(std::string_view text, std::string_view source) {
 }
 
 Result<Scenario> readScenarioFile(const std::filesystem::path& path) {
-    const std::string name = path.string();
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return Error{name + ": is a folder, not a scenario file"};
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return Error{name + ": cannot open the file (no such file, or not readable)"};
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) return Error{name + ": cannot read the file"};
-    return parseScenario(contents.str(), name);
+    auto contents = readWholeFile(path, kMostScenarioBytes, "scenario file");
+    if (!contents) return Error{contents.error()};
+    return parseScenario(*contents, path.string());
 }
 
 }  // namespace korvel::host

@@ -5,6 +5,7 @@
 #include <exception>
 #include <variant>
 
+#include "host/core/terminal_text.h"
 #include "host/scenario/fan_out_canvas.h"
 
 namespace korvel::host {
@@ -81,12 +82,14 @@ Result<RunReport> ScenarioRunner::run() {
             }
         } catch (const std::exception& error) {
             return stepError(step, step.action ? actionKey(*step.action) : "snapshot",
-                             std::string("the module threw: ") + error.what());
+                             "the module threw: " + terminalText(error.what(), false));
         } catch (...) {
             return stepError(step, step.action ? actionKey(*step.action) : "snapshot",
                              "the module threw a non-standard exception");
         }
     }
+    // A module that fails on its way out fails the run; the teardown itself has finished.
+    if (auto stopped = session_->stop(); !stopped) return Error{stopped.error()};
     report.frames = frames_;
     return report;
 }
@@ -156,7 +159,7 @@ Result<bool> ScenarioRunner::runAction(const Step& step, const StepAction& actio
                 return true;
             },
             [&](const UnloadAction&) -> Result<bool> {
-                session_->stop();
+                if (auto stopped = session_->stop(); !stopped) return stepError(step, "unload", stopped.error());
                 return true;
             },
         },

@@ -30,7 +30,7 @@ struct RunOptions {
 struct SnapshotReport {
     std::string name;
     std::size_t step = 0;              // index in the scenario's steps
-    int frame = -1;                    // the snapshot frame's number; -1 for a panel picture
+    std::int64_t frame = -1;           // the snapshot frame's number; -1 for a panel picture
     bool panel = false;                // the settings panel's picture rather than an overlay frame
     bool loaded = true;                // the plugin was still loaded
     bool online = false;               // an online game was under way
@@ -42,7 +42,7 @@ struct SnapshotReport {
 
 struct RunReport {
     std::vector<SnapshotReport> snapshots;  // in step order
-    int frames = 0;                         // frames run in all, snapshot frames included
+    std::int64_t frames = 0;                // frames run in all, snapshot frames included
 };
 
 class ScenarioRunner {
@@ -72,7 +72,7 @@ private:
     std::unique_ptr<PluginSession> session_;
     RecordingCanvas scratch_;
     DrawLogSink drawLog_;
-    int frames_ = 0;
+    std::int64_t frames_ = 0;
 };
 
 // One-call form for callers that need only the report.

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "host/scenario/terminal_text.h"
+#include "host/core/terminal_text.h"
 
 namespace korvel::host {
 

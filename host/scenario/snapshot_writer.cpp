@@ -1,16 +1,15 @@
 // Snapshot files are written only after the whole run succeeded, so a failed scenario leaves no partial output.
 #include "host/scenario/snapshot_writer.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include "host/core/output_file.h"
+#include "host/core/terminal_text.h"
 
 namespace korvel::host {
 
 namespace {
 
 Result<bool> prepareFolder(const std::filesystem::path& folder) {
-    const std::string shown = folder.string();
+    const std::string shown = terminalText(folder.string(), false);
     std::error_code error;
     const auto status = std::filesystem::status(folder, error);
     if (std::filesystem::exists(status)) {
@@ -19,18 +18,6 @@ Result<bool> prepareFolder(const std::filesystem::path& folder) {
     }
     std::filesystem::create_directories(folder, error);
     if (error) return Error{"output folder " + shown + ": cannot be created: " + error.message()};
-    return true;
-}
-
-Result<bool> writeFile(const std::filesystem::path& path, const std::string& bytes) {
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (file) file.close();
-    if (!file) {
-        const std::string reason = errno != 0 ? std::strerror(errno) : "write failed";
-        return Error{path.string() + ": cannot write the file: " + reason};
-    }
     return true;
 }
 
@@ -44,7 +31,8 @@ Result<std::vector<std::filesystem::path>> writeSnapshotFiles(const RunReport& r
     for (const auto& shot : report.snapshots) {
         for (const auto& file : shot.files) {
             const auto path = folder / file.fileName;
-            auto done = writeFile(path, file.bytes);
+            // A link planted at a snapshot's name is refused, not written through.
+            auto done = writeOutputFile(path, file.bytes);
             if (!done) return Error{done.error()};
             written.push_back(path);
         }

@@ -39,9 +39,9 @@ TEST(ModelCommand, BadRowsAreUsageErrorsNamingTheRow) {
     };
     const Case cases[] = {
         {host() + " model 1 2 3 2>&1", "expected 6 integers"},
-        {host() + " model 1 2 x 4 5 6 2>&1", "\"x\" is not an integer"},
+        {host() + " model 1 2 x 4 5 6 2>&1", "\"x\" is not a whole number"},
         {host() + " model 2>&1", "row 2: expected 6 integers", "1 2 3 4 5 6\n1 2\n"},
-        {host() + " model 1 2 3 4 5 1.5 2>&1", "\"1.5\" is not an integer"},
+        {host() + " model 1 2 3 4 5 1.5 2>&1", "\"1.5\" is not a whole number"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.command);

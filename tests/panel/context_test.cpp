@@ -51,5 +51,22 @@ TEST(PanelContext, ASecondContextReceivesTheNextDraw) {
     EXPECT_EQ(host.window().frameCount(), firstFrames);
 }
 
+TEST(PanelContext, TheFirstWindowDrawsAgainAfterASecondOne) {
+    PanelHost host;
+    host.window().frame();
+    const std::vector<std::string> before = host.window().panelTexts();
+    auto* panel = host.harness().session().settingsWindow();
+    ASSERT_NE(panel, nullptr);
+    {
+        host::SettingsWindowHost second(*panel);
+        second.frame();
+    }
+    // The module last drew into the second window's context, now gone: the first hands over its own.
+    host.window().frame();
+    EXPECT_EQ(host.window().panelTexts(), before);
+    ASSERT_TRUE(host.window().click("Always on"));
+    EXPECT_EQ(host.value("kr_alwaysOn"), "1");
+}
+
 }  // namespace
 }  // namespace korvel::test

@@ -77,6 +77,20 @@ std::vector<std::uint8_t> zeroHeaderSize() {
 
 std::vector<std::uint8_t> hugeHeaderSize() { return {0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 1, 2, 3}; }
 
+// A header one byte past the bound, all of it present.
+std::vector<std::uint8_t> headerPastTheBound() {
+    std::vector<std::uint8_t> file(8 + kMaxHeaderSize + 1, 0);
+    const std::uint32_t size = kMaxHeaderSize + 1;
+    for (int i = 0; i < 4; ++i) file[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
+    return file;
+}
+
+std::vector<std::uint8_t> listOfProperties(std::size_t count) {
+    ListWriter list;
+    for (std::size_t i = 0; i < count; ++i) list.intProp("I", 1);
+    return withRawProperties(list.bytes());
+}
+
 TEST(HostileInput, CorruptionsAreErrorsNamingFileOffsetAndExpectation) {
     const struct {
         const char* name;
@@ -86,7 +100,11 @@ TEST(HostileInput, CorruptionsAreErrorsNamingFileOffsetAndExpectation) {
     } cases[] = {
         {"empty file", {}, "header size: need 4 bytes at offset 0, have 0", 0},
         {"cut in the prefix", {1, 0, 0, 0, 0, 0}, "header crc: need 4 bytes at offset 4, have 2", 4},
-        {"header size beyond the file", hugeHeaderSize(), "header data: need 2147483647 bytes at offset 8, have 3", 8},
+        {"header size beyond the bound", hugeHeaderSize(),
+         "header size 2147483647 at offset 0 is more than the limit of 1048576 bytes", 0},
+        {"header size one past the bound", headerPastTheBound(),
+         "header size 1048577 at offset 0 is more than the limit of 1048576 bytes", 0},
+        {"header size beyond the file", {0x10, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3}, "header data: need 16 bytes at offset 8, have 3", 8},
         {"header size zero", zeroHeaderSize(),
          "engine version: need 4 bytes at offset 8, have 0; the header crc does not match either", 8},
         {"unknown type", withRawProperties(ListWriter().rawProp("Bad", "FooProperty", 4, 0, {0, 0, 0, 0}).bytes()),
@@ -98,8 +116,14 @@ TEST(HostileInput, CorruptionsAreErrorsNamingFileOffsetAndExpectation) {
         {"most negative key length", keyWithLength(INT32_MIN),
          "property key data: need 4294967296 bytes at offset 52, have 4", kFirstKey + 4},
         {"negative array count", arrayWithCount(-1), "property Arr: array count -1 at offset 82 is negative", 82},
-        {"array count beyond the header", arrayWithCount(100000000),
-         "property Arr: array count 100000000 at offset 82 needs at least 900000000 bytes, have 9", 82},
+        {"array count beyond the header", arrayWithCount(1000),
+         "property Arr: array count 1000 at offset 82 needs at least 9000 bytes, have 9", 82},
+        {"array count past the bound", arrayWithCount(1025), "property Arr: array count 1025 at offset 82 is more than 1024",
+         82},
+        {"array count of 2^31 - 1", arrayWithCount(INT32_MAX),
+         "property Arr: array count 2147483647 at offset 82 is more than 1024", 82},
+        {"list longer than the bound", listOfProperties(1025),
+         "property list longer than 1024 properties at offset", 0},
         {"name longer than the header", badSecondPlayerName(),
          "property PlayerStats[1].Name: string value data: need 1000 bytes at offset", 0},
         {"list without None", listWithoutTerminator(), "property key length: need 4 bytes at offset", 0},
@@ -116,6 +140,13 @@ TEST(HostileInput, CorruptionsAreErrorsNamingFileOffsetAndExpectation) {
             EXPECT_EQ(result.errorOffset, c.offset);
         }
     }
+}
+
+TEST(HostileInput, ListsAndArraysUpToTheirBoundsRead) {
+    EXPECT_TRUE(readBytes(listOfProperties(1024)).readable());
+    std::vector<ListWriter> empty(1024);
+    const ReplayReadResult array = readBytes(withRawProperties(ListWriter().arrayProp("A", empty).bytes()));
+    EXPECT_TRUE(array.readable()) << array.error;
 }
 
 TEST(HostileInput, NestingIsBoundedAndNamesThePath) {

@@ -73,7 +73,7 @@ TEST_F(ReplayFileTest, ErrorsNameThePath) {
 
     const ReplayReadResult folder = readReplayFile(dir_.path());
     ASSERT_EQ(folder.status, ReplayStatus::Error);
-    EXPECT_EQ(folder.error, dir_.string() + ": is a directory");
+    EXPECT_EQ(folder.error, dir_.string() + ": is a folder, not a regular file");
 
     const fs::path cut = write("cut.replay", {0x10, 0, 0, 0, 0, 0, 0, 0, 1, 2});
     const ReplayReadResult truncated = readReplayFile(cut);
@@ -100,15 +100,26 @@ TEST_F(ReplayFileTest, ReadsOnlyTheHeaderOfALargeFile) {
         << result.warnings[0];
 }
 
-TEST_F(ReplayFileTest, NeverAllocatesMoreThanTheFileHolds) {
-    // A 12-byte file claiming a 4 GB header.
-    const fs::path path = write("claims.replay", {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 2, 3, 4});
-    testing::AllocationProbe probe;
-    const ReplayReadResult result = readReplayFile(path);
-    EXPECT_FALSE(result.readable());
-    EXPECT_NE(result.error.find("header data: need 4294967295 bytes at offset 8, have 4"), std::string::npos)
-        << result.error;
-    EXPECT_LT(probe.largest(), 4096u);
+TEST_F(ReplayFileTest, NeverAllocatesMoreThanAHeaderMayHold) {
+    // A 12-byte file claiming a 4 GB header, and a sparse 4 GiB file whose 1 GiB header is all there.
+    const fs::path claims = write("claims.replay", {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 2, 3, 4});
+    const fs::path sparse = write("sparse.replay", {0x00, 0x00, 0x00, 0x40, 0, 0, 0, 0});
+    fs::resize_file(sparse, std::uintmax_t{1} << 32);
+    const struct {
+        fs::path path;
+        std::string message;
+    } cases[] = {
+        {claims, claims.string() + ": header size 4294967295 at offset 0 is more than the limit of 1048576 bytes"},
+        {sparse, sparse.string() + ": header size 1073741824 at offset 0 is more than the limit of 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        testing::AllocationProbe probe;
+        const ReplayReadResult result = readReplayFile(c.path);
+        EXPECT_FALSE(result.readable());
+        EXPECT_EQ(result.error, c.message);
+        EXPECT_LT(probe.largest(), 4096u);
+    }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ class MatchRecordTest : public ReportRunTest {};
 TEST_F(MatchRecordTest, FactsAndLinesComeFromTheHeaderAndTheBodyIsNeverHeld) {
     auto rater = rating::ReplayRater::start(test::pluginModulePath());
     ASSERT_TRUE(rater) << rater.error();
-    replay::testing::ReplaySpec layout = testing::matchLayout(
+    replay::testing::ReplayLayout layout = testing::matchLayout(
         {{"Ada", 11, 0, 2, 1, 1, 4, 420}, {"Bo", 0, 1, 1, 0, 2, 2, 260}}, "2024-03-01 20-00-00", 2, 1);
     layout.body.assign(8u << 20, 0x5A);
     const std::string file = write("big.replay", replay::testing::buildReplay(layout));

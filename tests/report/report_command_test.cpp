@@ -37,7 +37,7 @@ TEST_F(ReportCommandTest, ExitCodes) {
     writeHistory();
     const std::string cut = (dir_ / "cut.replay").string();  // outside the searched folder
     std::ofstream(cut, std::ios::binary) << std::string("\x40\0\0\0\0\0\0\0\x01", 9);
-    replay::testing::ReplaySpec badCrc = testing::matchLayout({{"Ada", 11, 0, 1, 0, 0, 1, 100}}, "2024-03-05 20-00-00", 1, 0);
+    replay::testing::ReplayLayout badCrc = testing::matchLayout({{"Ada", 11, 0, 1, 0, 0, 1, 100}}, "2024-03-05 20-00-00", 1, 0);
     badCrc.validCrc = false;
     const std::string crc = (dir_ / "crc.replay").string();
     const std::vector<std::uint8_t> crcBytes = replay::testing::buildReplay(badCrc);

@@ -22,7 +22,7 @@ struct FilePlayer {
     std::int32_t team, goals, assists, saves, shots, score;
 };
 
-inline replay::testing::ReplaySpec matchLayout(const std::vector<FilePlayer>& players, const char* date,
+inline replay::testing::ReplayLayout matchLayout(const std::vector<FilePlayer>& players, const char* date,
                                                std::int32_t blue, std::int32_t orange) {
     using replay::testing::ListWriter;
     std::vector<ListWriter> entries;
@@ -45,7 +45,7 @@ inline replay::testing::ReplaySpec matchLayout(const std::vector<FilePlayer>& pl
     if (blue != 0) top.intProp("Team0Score", blue);
     if (orange != 0) top.intProp("Team1Score", orange);
     top.arrayProp("PlayerStats", entries).nameProp("MapName", "Stadium_P").strProp("Date", date);
-    replay::testing::ReplaySpec layout;
+    replay::testing::ReplayLayout layout;
     layout.properties = top.bytes();
     return layout;
 }

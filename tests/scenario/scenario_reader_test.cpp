@@ -299,11 +299,44 @@ TEST(ScenarioReader, ReadsFilesAndNamesTheOnesItCannotRead) {
 
     auto missing = readScenarioFile(scratch / "missing.json");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), (scratch / "missing.json").string() + ": cannot open the file (no such file, or not readable)");
+    EXPECT_EQ(missing.error(), (scratch / "missing.json").string() + ": cannot open: No such file or directory");
     auto folder = readScenarioFile(scratch);
     ASSERT_FALSE(folder.ok());
-    EXPECT_EQ(folder.error(), scratch.string() + ": is a folder, not a scenario file");
+    EXPECT_EQ(folder.error(), scratch.string() + ": is a folder, not a regular file");
     std::filesystem::remove_all(scratch);
+}
+
+TEST(ScenarioReader, NestingIsBoundedAndKeysInPathsAreEscaped) {
+    const auto nested = [](int depth, const std::string& inner) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "{\"a\": ";
+        text += inner;
+        for (int i = 0; i < depth; ++i) text += "}";
+        return text;
+    };
+    std::string sixtyFourAs = "a";
+    for (int i = 1; i < 64; ++i) sixtyFourAs += ".a";
+    const struct {
+        const char* fault;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"64 levels are read", nested(64, "1"), "deep.json: unknown key \"a\" (expected canvas, settings, online, players, steps)"},
+        {"65 levels are refused where the 65th opens", nested(64, "[]"),
+         "deep.json: " + sixtyFourAs + ": nested deeper than 64 levels"},
+        {"100000 arrays are refused early", std::string(100000, '['),
+         "deep.json: [0][0][0]"},
+        {"a key with control bytes in a path", R"({"settings": {"\u001b[2J\u0085": []}, "steps": []})",
+         "deep.json: settings.\\x1b[2J\\xc2\\x85: expected a text, a number or true/false, got an array"},
+        {"a key with control bytes twice", R"({"settings": {"\u009b": 1, "\u009b": 2}, "steps": []})",
+         "deep.json: settings: the key \"\\xc2\\x9b\" appears twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        auto scenario = parseScenario(c.text, "deep.json");
+        ASSERT_FALSE(scenario.ok());
+        EXPECT_EQ(scenario.error().substr(0, c.message.size()), c.message);
+    }
 }
 
 TEST(ScenarioReader, BuiltInMatchIsTheExampleFileAndValid) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/core/setting_store.h"
+#include "host/scenario/fan_out_canvas.h"
 #include "host/scenario/scenario_reader.h"
 #include "host/scenario/scenario_runner.h"
 #include "host/scenario/snapshot_summary.h"
@@ -106,6 +107,23 @@ TEST(ScenarioRunner, FrameNumbersCountEveryFrameOfTheRun) {
     const std::string log = logOf(report->snapshots[2]);
     EXPECT_EQ(log.rfind("frame 7\nsize 1920 1080\ncolor 0 0 0 173\n", 0), 0U) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 11);  // frame, box, title, two rows
+}
+
+TEST(ScenarioRunner, FrameNumbersPast32BitsReachTheDrawLogWhole) {
+    // A run of 2^31 frames takes hours; the numbers it would reach travel the same way.
+    const struct {
+        std::int64_t frame;
+        const char* line;
+    } cases[] = {{2147483647, "frame 2147483647\n"}, {2147483648, "frame 2147483648\n"},
+                 {4294967296 + 5, "frame 4294967301\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        RecordingCanvas log({1920, 1080});
+        FanOutCanvas canvas({&log});
+        canvas.beginFrame(c.frame);
+        EXPECT_EQ(formatDrawLog(log.calls()), c.line);
+    }
+    static_assert(sizeof(RunReport::frames) == 8 && sizeof(SnapshotReport::frame) == 8);
 }
 
 TEST(ScenarioRunner, StatsChangeOnlyTheNamedCountsAndPlayersReplaceTheArray) {

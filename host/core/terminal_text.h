@@ -1,4 +1,5 @@
-// Text from scenario files made safe to print: names can hold any bytes, and none of them may drive the terminal.
+// Outside text made safe to print: names, keys, file names and messages can hold any bytes, and none
+// of them may drive the terminal. Everything the host prints that it did not write itself goes here.
 #pragma once
 
 #include <string>
