@@ -81,7 +81,7 @@ TEST_F(ConfigFile, MissingFileIsEmptyAndBadLinesAreWarnings) {
 TEST_F(ConfigFile, SaveKeepsCommentsAndUnknownLinesInPlace) {
     SettingStore store;
     const auto path = folder / "settings.cfg";
-    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(folder.path());
     std::ofstream(path) << "# my settings\n"
                            "kr_bgWidth \"120\"\n"
                            "\n"
@@ -100,13 +100,13 @@ TEST_F(ConfigFile, SaveKeepsCommentsAndUnknownLinesInPlace) {
               "not a value line\n"
               "kr_bgY \"12.5\"\n"
               "kr_alwaysOn \"0\"\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1)
         << "no temporary left beside it";
 }
 
 #if !defined(_WIN32)  // links, modes, FIFOs and device nodes as POSIX has them
 TEST_F(ConfigFile, WhatIsAtThePathIsRespected) {
-    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(folder.path());
     SettingStore store;
     store.registerSetting("kr_enableBool", "1", "", {});
 
@@ -146,7 +146,7 @@ TEST_F(ConfigFile, WhatIsAtThePathIsRespected) {
 
 TEST_F(ConfigFile, ADeviceNodeIsNeverReplaced) {
     if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
-    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(folder.path());
     const auto node = folder / "null";
     ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);  // the same device as /dev/null
     SettingStore store;

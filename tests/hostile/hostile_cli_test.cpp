@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using korvel::replay::testing::buildReplay;
 using korvel::replay::testing::ByteSink;
 using korvel::replay::testing::ListWriter;
-using korvel::replay::testing::ReplaySpec;
+using korvel::replay::testing::ReplayLayout;
 using korvel::test::binDir;
 using korvel::test::runCommand;
 
@@ -43,7 +43,7 @@ std::vector<std::uint8_t> matchWithNames(const std::vector<std::string>& names) 
         entry.strProp("Name", names[i]).intProp("Team", static_cast<std::int32_t>(i % 2)).intProp("Goals", 1);
         entries.push_back(entry);
     }
-    ReplaySpec layout;
+    ReplayLayout layout;
     layout.properties = ListWriter().intProp("TeamSize", 1).arrayProp("PlayerStats", entries).bytes();
     return buildReplay(layout);
 }
@@ -165,7 +165,7 @@ TEST_F(HostileCli, ControlBytesReachTheTerminalEscaped) {
     writeBytes(scratch_ / "key.json", "{\"settings\": {\"\\u001b[2J\": []}, \"steps\": []}");
     ByteSink nothing;
     writeBytes(scratch_ / "c1.replay",
-               buildReplay(ReplaySpec{.properties = ListWriter().rawProp("K", "\x9B", 0, 0, nothing.bytes()).bytes()}));
+               buildReplay(ReplayLayout{.properties = ListWriter().rawProp("K", "\x9B", 0, 0, nothing.bytes()).bytes()}));
     writeBytes(scratch_ / "named.replay", matchWithNames({"\x1B]0;owned\x07", "Bo"}));
     const std::string esc = "\"$(printf '\\033')";
     expectCases({
