@@ -101,10 +101,7 @@ std::string shortestFloat(float value) {
 
 void writeRateTable(const std::vector<RatedFile>& files, std::ostream& out) {
     for (const RatedFile& file : files) {
-        if (file.status == replay::ReplayStatus::Error) {
-            out << file.file << ": error: " << file.error << '\n';
-            continue;
-        }
+        if (file.status == replay::ReplayStatus::Error) continue;  // reported on stderr
         std::size_t rated = 0;
         for (const RatedPlayer& p : file.players) rated += p.rated ? 1 : 0;
         out << file.file << ": " << statusText(file);

@@ -8,7 +8,10 @@ namespace korvel::host {
 
 Result<PanelInput> parseDragInput(std::string_view text) {
     const auto equals = text.rfind('=');
-    const std::string shown = "\"" + std::string(text) + "\"";
+    // Appended, not `"\"" + text + "\""`, which GCC 12 at -O3 takes for an overlapping copy.
+    std::string shown = "\"";
+    shown += text;
+    shown += '"';
     if (equals == std::string_view::npos || equals == 0) {
         return Error{"drag " + shown + " is not LABEL=VALUE"};
     }

@@ -24,7 +24,13 @@ constexpr int kMaxDragSteps = 32;
 
 ScreenRect toScreenRect(const ImRect& rect) { return ScreenRect{rect.Min.x, rect.Min.y, rect.Max.x, rect.Max.y}; }
 
-std::string quoteLabel(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Appended, not `"\"" + text + "\""`, which GCC 12 at -O3 takes for an overlapping copy.
+std::string quoteLabel(std::string_view text) {
+    std::string quoted = "\"";
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
 
 std::optional<int> parseInt(std::string_view text) {
     int value = 0;

@@ -88,6 +88,10 @@ ReplayReadResult readReplayFile(const std::filesystem::path& path, const ReadOpt
     const std::string displayName = path.string();
     std::error_code sizeError;
     if (std::filesystem::is_directory(path, sizeError)) return failure(displayName, 0, "is a directory");
+    // A fifo or device would block the open or never end; only a regular file is read.
+    if (std::filesystem::exists(path, sizeError) && !std::filesystem::is_regular_file(path, sizeError)) {
+        return failure(displayName, 0, "not a regular file");
+    }
 #if defined(_WIN32)
     // Windows paths are wide; a narrow fopen would lose characters outside the code page.
     FileHandle file(_wfopen(path.c_str(), L"rb"));
