@@ -36,7 +36,7 @@ demo: build
 # bin/korvel-host with its module and SDK library in lib/korvel-rating (cmake/KorvelInstall.cmake).
 PREFIX ?= /usr/local
 install: build
-	@cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 # The README's pictures, from docs/readme-pictures.json.
 docs-pictures: build
