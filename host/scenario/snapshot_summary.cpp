@@ -92,7 +92,14 @@ std::string describeSnapshot(const SnapshotReport& shot) {
     const bool drewAnything = shot.calls.size() > 1;  // the first call is the frame marker
     if (!drewAnything) {
         if (!shot.loaded) return out + "nothing drawn: the plugin is unloaded\n";
-        if (shot.registrations == 0) return out + "nothing drawn: no registration in force\n";
+        if (shot.registrations == 0) {
+            out += "nothing drawn: no registration in force";
+            if (!shot.emptiedByEvent.empty()) {
+                out += " since the " + terminalText(shot.emptiedByEvent, false) + " event at " +
+                       stepLabel(shot.emptiedAtStep);
+            }
+            return out + "\n";
+        }
         if (!shot.online) return out + "nothing drawn: " + registrationsText(shot.registrations) + ", no online game\n";
         return out + "nothing drawn: " + registrationsText(shot.registrations) + "\n";
     }
