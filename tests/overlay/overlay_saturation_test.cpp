@@ -57,7 +57,7 @@ TEST(OverlaySaturation, BoxAndTextPositionsStopAtTheLimits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Player> players;
-        for (std::size_t i = 0; i < c.rowYs.size(); ++i) players.push_back(player("P" + std::to_string(i), 0));
+        for (std::size_t i = 0; i < c.rowYs.size(); ++i) players.push_back(player(std::string("P").append(std::to_string(i)), 0));
         const Overlay overlay = readOverlay(drawOnce({c.presets, players, c.canvas}));
         EXPECT_EQ(overlay.boxStart, c.boxStart);
         EXPECT_EQ(overlay.boxEnd, c.boxEnd);
