@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CORPUS := $(abspath ../shared/replays)
 CORPUS_FLAG := $(if $(wildcard $(CORPUS)/expected.tsv),-DKORVEL_REPLAY_CORPUS=$(CORPUS),)
 
-.PHONY: all deps configure build test test-windows demo asan fuzz bench perf clean
+.PHONY: all deps configure build test test-windows demo install docs-pictures asan clang fuzz bench perf clean
 
 all: build
 
@@ -35,12 +35,22 @@ demo: build
 	@echo "pictures, one per snapshot beside its draw log:"
 	@for picture in out/*.png; do echo "  $(CURDIR)/$$picture"; done
 
+# bin/korvel-host with its module and SDK library in lib/korvel-rating (cmake/KorvelInstall.cmake).
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
 # The README's pictures, from docs/readme-pictures.json.
 docs-pictures: build
 	@scripts/docs-pictures $(BUILD)/bin/korvel-host
 
 asan:
 	@$(MAKE) test PRESET=asan
+
+# The normal targets once more with clang, for the warnings GCC does not give; nothing is run.
+clang: export KORVEL_DEPS := $(KORVEL_DEPS) clang
+clang:
+	@$(MAKE) build PRESET=clang
 
 # Each libFuzzer target for FUZZ_SECONDS over its seeds (clang build); a finding fails the run.
 FUZZ_SECONDS ?= 12

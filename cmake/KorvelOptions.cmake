@@ -3,9 +3,14 @@
 add_library(korvel_options INTERFACE)
 target_compile_features(korvel_options INTERFACE cxx_std_20)
 target_compile_options(korvel_options INTERFACE
-  -Wall -Wextra -Werror
+  -Wall -Wextra
   # The rating model is bit-exact: no fused multiply-add, no wider intermediates.
   -ffp-contract=off)
+# On for us (presets, CI), off for a user's plain build: another compiler's new warning must not
+# stop someone from building.
+if(KORVEL_WARNINGS_AS_ERRORS)
+  target_compile_options(korvel_options INTERFACE -Werror)
+endif()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" OR CMAKE_CROSSCOMPILING)
   target_compile_options(korvel_options INTERFACE -mfpmath=sse)
 endif()

@@ -13,10 +13,13 @@ namespace korvel::host {
 
 namespace {
 
-// Latin with its supplements and Extended-A, Greek, Cyrillic, general punctuation and the
-// replacement character: what player names are likely to hold. Others draw as U+FFFD.
-const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF, 0x0400, 0x04FF,
-                                0x2000, 0x206F, 0xFFFD, 0xFFFD, 0};
+// Always baked: Latin with its supplements and Extended-A, Greek, Cyrillic, general punctuation
+// and the replacement character. Other characters are added as texts bring them.
+const ImWchar kBaseGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF, 0x0400, 0x04FF,
+                                    0x2000, 0x206F, 0xFFFD, 0xFFFD, 0};
+// Each added character is baked at every size: a bound keeps hostile names from growing the atlas
+// without end. Characters past it draw as U+FFFD.
+constexpr std::size_t kMaxDrawnCharacters = 1024;
 
 // The atlas holds every baked size at once, so both the largest size and the number of sizes are
 // bounded: at most about 60 MB of texture whatever scales a module asks for.
@@ -24,20 +27,34 @@ constexpr int kMinSizeKey = 8;     // 4 px
 constexpr int kMaxSizeKey = 128;   // 64 px; larger text is scaled up from this
 constexpr std::size_t kMaxBakedSizes = 8;
 
+// The atlas asserts on a file it cannot parse, so fonts are checked before it sees them.
+bool isTrueTypeFont(const std::vector<unsigned char>& bytes) {
+    stbtt_fontinfo info;
+    return bytes.size() >= 12 && bytes.size() <= (1U << 30) && stbtt_GetFontOffsetForIndex(bytes.data(), 0) == 0 &&
+           stbtt_InitFont(&info, bytes.data(), 0) != 0;
+}
+
+bool readFile(const std::filesystem::path& file, std::vector<unsigned char>& bytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
 }  // namespace
 
-Result<std::unique_ptr<CanvasFont>> CanvasFont::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Error{"cannot read font " + file.string() + ": no such file or not readable"};
+Result<std::unique_ptr<CanvasFont>> CanvasFont::load(const std::filesystem::path& file,
+                                                     const std::filesystem::path& fallbackFile) {
     std::unique_ptr<CanvasFont> font{new CanvasFont()};
-    font->fileBytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    // The atlas asserts on a file it cannot parse, so check it here and fail politely instead.
-    stbtt_fontinfo info;
-    if (font->fileBytes_.size() < 12 || font->fileBytes_.size() > (1U << 30) ||
-        stbtt_GetFontOffsetForIndex(font->fileBytes_.data(), 0) != 0 ||
-        stbtt_InitFont(&info, font->fileBytes_.data(), 0) == 0) {
-        return Error{"cannot use font " + file.string() + ": not a TrueType font"};
+    if (!readFile(file, font->fileBytes_)) {
+        return Error{"cannot read font " + file.string() + ": no such file or not readable"};
     }
+    if (!isTrueTypeFont(font->fileBytes_)) return Error{"cannot use font " + file.string() + ": not a TrueType font"};
+    if (!readFile(fallbackFile, font->fallbackBytes_) || !isTrueTypeFont(font->fallbackBytes_)) {
+        font->fallbackBytes_.clear();
+    }
+    font->characters_.Clear();
+    font->characters_.AddRanges(kBaseGlyphRanges);
     font->atlas_ = std::make_unique<ImFontAtlas>();
     font->fonts_[26] = nullptr;  // 13 px, the base size
     font->rebuild();
@@ -49,8 +66,24 @@ int CanvasFont::sizeKey(float pixelSize) {
     return static_cast<int>(std::lround(std::clamp(pixelSize * 2.0F, float{kMinSizeKey}, float{kMaxSizeKey})));
 }
 
-bool CanvasFont::prepare(const std::vector<float>& pixelSizes) {
+bool CanvasFont::addCharacters(const std::string& text) {
     bool added = false;
+    const char* end = text.data() + text.size();
+    for (const char* at = text.data(); at < end;) {
+        unsigned int character = 0;
+        at += ImTextCharFromUtf8(&character, at, end);
+        if (character == 0 || character > IM_UNICODE_CODEPOINT_MAX || characters_.GetBit(character)) continue;
+        if (drawnCharacters_ == kMaxDrawnCharacters) return added;
+        characters_.SetBit(character);
+        ++drawnCharacters_;
+        added = true;
+    }
+    return added;
+}
+
+bool CanvasFont::prepare(const std::vector<float>& pixelSizes, const std::vector<std::string>& texts) {
+    bool added = false;
+    for (const std::string& text : texts) added = addCharacters(text) || added;
     for (const float size : pixelSizes) {
         const int key = sizeKey(size);
         if (fonts_.count(key) == 0 && fonts_.size() < kMaxBakedSizes) {
@@ -72,6 +105,8 @@ const ImFont* CanvasFont::font(float pixelSize) const {
 
 void CanvasFont::rebuild() {
     atlas_->Clear();
+    ranges_.clear();
+    characters_.BuildRanges(&ranges_);
     for (auto& [key, baked] : fonts_) {
         ImFontConfig config;
         config.FontDataOwnedByAtlas = false;
@@ -79,8 +114,15 @@ void CanvasFont::rebuild() {
         config.OversampleH = 1;
         config.OversampleV = 1;
         config.PixelSnapH = true;
-        baked = atlas_->AddFontFromMemoryTTF(fileBytes_.data(), static_cast<int>(fileBytes_.size()),
-                                             static_cast<float>(key) / 2.0F, &config, kGlyphRanges);
+        const float size = static_cast<float>(key) / 2.0F;
+        baked = atlas_->AddFontFromMemoryTTF(fileBytes_.data(), static_cast<int>(fileBytes_.size()), size, &config,
+                                             ranges_.Data);
+        if (!fallbackBytes_.empty()) {
+            // Merged into the same font: the first font's glyphs win, the fallback fills the gaps.
+            config.MergeMode = true;
+            atlas_->AddFontFromMemoryTTF(fallbackBytes_.data(), static_cast<int>(fallbackBytes_.size()), size, &config,
+                                         ranges_.Data);
+        }
     }
     atlas_->Build();
     unsigned char* pixels = nullptr;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/core/result.h"
@@ -15,14 +16,20 @@ namespace korvel::host {
 
 // Debian's fonts-dejavu-core: a plain sans that reads like a game's HUD.
 inline constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Debian's fonts-droid-fallback: Chinese, Japanese and Korean, for what DejaVu lacks. Optional:
+// without it those characters draw as U+FFFD.
+inline constexpr const char* kFallbackFontFile = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 
 class CanvasFont {
 public:
-    static Result<std::unique_ptr<CanvasFont>> load(const std::filesystem::path& file);
+    // `fallbackFile` fills in characters `file` lacks; a missing or unusable fallback is left out.
+    static Result<std::unique_ptr<CanvasFont>> load(const std::filesystem::path& file,
+                                                    const std::filesystem::path& fallbackFile = kFallbackFontFile);
 
-    // Makes sure every size is baked, rebuilding the atlas when one is new; returns whether it did,
-    // since a rebuild moves glyphs in the texture. Call before drawing.
-    bool prepare(const std::vector<float>& pixelSizes);
+    // Makes sure every size and every character of `texts` (valid UTF-8) is baked, rebuilding the
+    // atlas when one is new; returns whether it did, since a rebuild moves glyphs in the texture.
+    // Call before drawing.
+    bool prepare(const std::vector<float>& pixelSizes, const std::vector<std::string>& texts);
     // The baked font closest to `pixelSize`; valid until the next prepare().
     const ImFont* font(float pixelSize) const;
 
@@ -35,7 +42,13 @@ private:
     void rebuild();
     static int sizeKey(float pixelSize);
 
-    std::vector<unsigned char> fileBytes_;  // the .ttf, owned here, read by the atlas
+    bool addCharacters(const std::string& text);
+
+    std::vector<unsigned char> fileBytes_;      // the .ttf, owned here, read by the atlas
+    std::vector<unsigned char> fallbackBytes_;  // the fallback .ttf; empty when there is none
+    ImFontGlyphRangesBuilder characters_;       // every character baked: the base set and those drawn
+    std::size_t drawnCharacters_ = 0;           // characters added beyond the base set
+    ImVector<ImWchar> ranges_;                  // characters_ as ranges; the atlas reads them while it builds
     std::unique_ptr<ImFontAtlas> atlas_;
     std::map<int, ImFont*> fonts_;  // half-pixel size → baked font
     ImDrawListSharedData shared_;

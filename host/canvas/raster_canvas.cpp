@@ -159,12 +159,14 @@ void RasterCanvas::paintText(ImDrawList& list, const Shape& text) const {
 
 Result<Picture> RasterCanvas::picture() {
     std::vector<float> textSizes;
+    std::vector<std::string> texts;
     for (const Shape& shape : shapes_) {
         if (shape.isText && usableScale(shape.yScale)) {
             textSizes.push_back(kBaseTextPixels * std::clamp(shape.yScale, kMinScale, kMaxScale));
+            texts.push_back(displayText(shape.text));
         }
     }
-    const bool rebuilt = font_->prepare(textSizes);
+    const bool rebuilt = font_->prepare(textSizes, texts);
     auto renderer = readyRenderer(rebuilt);
     if (!renderer) return Error{renderer.error()};
 

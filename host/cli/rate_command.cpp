@@ -1,4 +1,4 @@
-// rate FILE... [--json|--csv] [--out DIR] [--accept-bad-crc]: wiring, progress and output files.
+// rate PATH... [--json|--csv] [--out DIR] [--accept-bad-crc]: wiring, progress, summary and output files.
 #include "host/cli/rate_command.h"
 
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include "host/rating/replay_rater.h"
 #include "host/core/output_file.h"
 #include "host/core/terminal_text.h"
+#include "host/replay/replay_files.h"
 #if defined(KORVEL_HAS_PICTURES)
 #include "host/canvas/raster_canvas.h"
 #include "host/picture/png_writer.h"
@@ -25,11 +26,27 @@ using rating::paintCalls;
 using rating::ReplayRater;
 
 struct RateOptions {
-    std::vector<std::string> files;
+    std::vector<std::string> paths;  // files and folders as given
     bool json = false;
     bool csv = false;
     std::string outDir;
     bool acceptBadCrc = false;
+};
+
+// One line on a terminal's standard error, rewritten in place; silent when stderr is a file or pipe.
+class ProgressLine {
+public:
+    ProgressLine() : shown_(isatty(STDERR_FILENO) != 0) {}
+    ~ProgressLine() { clear(); }
+    void show(const char* doing, std::size_t done, std::size_t total, const std::string& file) {
+        if (shown_) std::cerr << "\r\033[K" << doing << ' ' << done << '/' << total << ": " << host::terminalText(file, false) << std::flush;
+    }
+    void clear() {
+        if (shown_) std::cerr << "\r\033[K" << std::flush;
+    }
+
+private:
+    bool shown_;
 };
 
 // DIR/NAME.draws.txt and DIR/NAME.png for each file the plugin drew, names made unique when two
@@ -50,8 +67,11 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
     bool allWritten = true;  // a build without pictures (no SDL2) writes the draw logs only
 #endif
     std::set<std::string> used;
-    for (const RatedFile& file : files) {
+    ProgressLine progress;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const RatedFile& file = files[i];
         if (file.draws.empty()) continue;
+        progress.show("writing", i + 1, files.size(), file.file);
         const std::string stem = std::filesystem::path(file.file).stem().string();
         std::string name = stem;
         for (int n = 2; !used.insert(name).second; ++n) name = stem + "-" + std::to_string(n);
@@ -67,6 +87,7 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
         auto written = picture ? host::writePng(*picture, dir / (name + ".png"))
                                : Result<std::filesystem::path>(Error{picture.error()});
         if (!written) {
+            progress.clear();
             std::cerr << "korvel-host rate: " << written.error() << '\n';
             allWritten = false;
         }
@@ -75,31 +96,49 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
     return allWritten;
 }
 
+// "81 files: 68 rated, 12 without statistics, 1 unreadable", the parts that are not zero.
+std::string summaryLine(const std::vector<RatedFile>& files) {
+    std::size_t counts[3] = {0, 0, 0};
+    for (const RatedFile& file : files) {
+        ++counts[file.status == replay::ReplayStatus::Ok ? 0 : file.status == replay::ReplayStatus::NoStats ? 1 : 2];
+    }
+    std::string line = std::to_string(files.size()) + (files.size() == 1 ? " file" : " files");
+    const char* const parts[] = {" rated", " without statistics", " unreadable"};
+    const char* separator = ": ";
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (counts[i] == 0) continue;
+        line += separator + std::to_string(counts[i]) + parts[i];
+        separator = ", ";
+    }
+    return line;
+}
+
 void run(const RateOptions& options, const GlobalOptions& global, Outcome& outcome) {
+    const replay::FoundReplays found = replay::findReplayFiles(options.paths);
+    for (const std::string& error : found.errors) std::cerr << "korvel-host rate: " << error << '\n';
     auto rater = ReplayRater::start(global.modulePath());
     if (!rater) {
         std::cerr << "korvel-host rate: " << rater.error() << '\n';
         outcome.exitCode = kFailure;
         return;
     }
-    const bool progress = isatty(STDERR_FILENO) != 0;
     const replay::ReadOptions readOptions{.acceptBadCrc = options.acceptBadCrc};
     std::vector<RatedFile> rated;
-    rated.reserve(options.files.size());
-    for (std::size_t i = 0; i < options.files.size(); ++i) {
-        if (progress) {
-            std::cerr << "\r\033[Krating " << (i + 1) << "/" << options.files.size() << ": "
-                      << host::terminalText(options.files[i], false) << std::flush;
+    rated.reserve(found.files.size());
+    {
+        ProgressLine progress;
+        for (std::size_t i = 0; i < found.files.size(); ++i) {
+            progress.show("rating", i + 1, found.files.size(), found.files[i].string());
+            rated.push_back((*rater)->rateFile(found.files[i], readOptions));
         }
-        rated.push_back((*rater)->rateFile(options.files[i], readOptions));
     }
-    if (progress) std::cerr << "\r\033[K" << std::flush;
 
-    bool anyUnreadable = false;
+    // Errors go to stderr in every format, each naming its file once; stdout keeps the report.
+    bool anyUnreadable = !found.errors.empty();
     for (const RatedFile& file : rated) {
         if (file.status != replay::ReplayStatus::Error) continue;
         anyUnreadable = true;
-        if (options.json || options.csv) std::cerr << "korvel-host rate: " << file.error << '\n';
+        std::cerr << "korvel-host rate: " << file.error << '\n';
     }
     if (options.json) {
         writeRateJson(rated, std::cout);
@@ -114,6 +153,7 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
         std::cerr << "korvel-host rate: " << stopped.error() << '\n';
         anyUnreadable = true;
     }
+    std::cerr << summaryLine(rated) << '\n';
     outcome.exitCode = anyUnreadable ? kFailure : kSuccess;
 }
 
@@ -124,7 +164,8 @@ void addRateCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
     CLI::App* command = addCommand(app, "rate",
                                    "Rate saved matches (.replay): each file's final statistics through the plugin, "
                                    "every player's drawn row with the model's offense and defense parts");
-    command->add_option("files", options->files, "saved-match files")->required();
+    command->add_option("paths", options->paths, "saved-match files, and folders searched for *.replay at any depth")
+        ->required();
     CLI::Option* json = command->add_flag("--json", options->json, "print one JSON array, an object per file");
     CLI::Option* csv = command->add_flag("--csv", options->csv, "print CSV, a line per player");
     json->excludes(csv);

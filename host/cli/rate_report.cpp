@@ -74,10 +74,7 @@ void writeTableLine(const TableCells& cells, const std::array<std::size_t, kTabl
 void writeRateTable(const std::vector<RatedFile>& files, std::ostream& out) {
     for (const RatedFile& file : files) {
         const std::string name = terminalText(file.file, false);
-        if (file.status == replay::ReplayStatus::Error) {
-            out << name << ": error: " << file.error << '\n';
-            continue;
-        }
+        if (file.status == replay::ReplayStatus::Error) continue;  // reported on stderr
         std::size_t rated = 0;
         for (const RatedPlayer& p : file.players) rated += p.rated ? 1 : 0;
         out << name << ": " << statusText(file);

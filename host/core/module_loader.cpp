@@ -75,7 +75,14 @@ Result<std::unique_ptr<LoadedModule>> loadModule(const std::filesystem::path& pa
 }
 
 std::filesystem::path defaultModulePath() {
-    return runningBinaryFolder() / (std::string("KorvelRatingPlugin") + moduleFileSuffix());
+    const std::string file = std::string("KorvelRatingPlugin") + moduleFileSuffix();
+    const std::filesystem::path beside = runningBinaryFolder() / file;
+    const std::filesystem::path installed = runningBinaryFolder() / kInstalledModuleFolder / file;
+    std::error_code error;
+    if (!std::filesystem::exists(beside, error) && std::filesystem::exists(installed, error)) {
+        return installed.lexically_normal();
+    }
+    return beside;
 }
 
 }  // namespace korvel::host

@@ -44,7 +44,12 @@ private:
 // The class text must name the module file (KorvelRatingPlugin.so or .dll holds class KorvelRatingPlugin).
 Result<std::unique_ptr<LoadedModule>> loadModule(const std::filesystem::path& path);
 
-// Where the host looks for its plugin when none is named: next to the running binary.
+// Where an installed host keeps its module and SDK library, from its bin folder (the install
+// rules in cmake/KorvelInstall.cmake put them there).
+inline constexpr const char* kInstalledModuleFolder = "../lib/korvel-rating";
+
+// Where the host looks for its plugin when none is named: next to the running binary (a build
+// folder), else in kInstalledModuleFolder (an installed host); the first when neither has it.
 std::filesystem::path defaultModulePath();
 const char* moduleFileSuffix();
 

@@ -12,12 +12,15 @@ ReadError::ReadError(std::size_t offset, std::string message)
 void ReadError::addContext(std::string_view outer) {
     if (context_.empty()) {
         context_ = outer;
-    } else if (context_.front() == '[') {
-        context_.insert(0, outer);
-    } else {
-        context_.insert(0, ".");
-        context_.insert(0, outer);
+        return;
     }
+    // A new text rather than inserts at the front, which GCC 12 at -O3 takes for overlapping copies.
+    std::string joined;
+    joined.reserve(outer.size() + 1 + context_.size());
+    joined += outer;
+    if (context_.front() != '[') joined += '.';
+    joined += context_;
+    context_ = std::move(joined);
 }
 
 std::string ReadError::describe() const {

@@ -87,7 +87,13 @@ std::string printable(std::string text) {
     return host::terminalText(text, false) + (cut ? "..." : "");
 }
 
-std::string quoted(std::string text) { return "\"" + printable(std::move(text)) + "\""; }
+// Appended, not `"\"" + text + "\""`, which GCC 12 at -O3 takes for an overlapping copy.
+std::string quoted(std::string text) {
+    std::string result = "\"";
+    result += printable(std::move(text));
+    result += '"';
+    return result;
+}
 
 class PropertyParser {
 public:

@@ -99,7 +99,13 @@ Result<bool> ScenarioRunner::runAction(const Step& step, const StepAction& actio
     return std::visit(
         Overloaded{
             [&](const EventAction& event) -> Result<bool> {
+                const std::size_t before = session_->game().drawableCount();
                 session_->fireEvent(event.path);
+                // Kept so a later empty snapshot can say what took the overlay away.
+                if (before > 0 && session_->game().drawableCount() == 0) {
+                    emptiedByEvent_ = event.event;
+                    emptiedAtStep_ = step.index;
+                }
                 return true;
             },
             [&](const StatsAction& stats) -> Result<bool> {
@@ -174,6 +180,10 @@ Result<bool> ScenarioRunner::snapshot(const Step& step, RunReport& report) {
     shot.loaded = session_->running();
     shot.online = host_.match().online();
     shot.registrations = session_->game().drawableCount();
+    if (shot.registrations == 0) {
+        shot.emptiedByEvent = emptiedByEvent_;
+        shot.emptiedAtStep = emptiedAtStep_;
+    }
 
     std::vector<Canvas*> targets{&drawLog_.begin(scenario_->canvas)};
     for (SnapshotSink* sink : options_.pictureSinks) targets.push_back(&sink->begin(scenario_->canvas));

@@ -35,6 +35,8 @@ struct SnapshotReport {
     bool loaded = true;                // the plugin was still loaded
     bool online = false;               // an online game was under way
     std::size_t registrations = 0;     // the plugin's drawables in force during the frame
+    std::string emptiedByEvent;        // the event that last took every drawable away, as written; empty if none
+    std::size_t emptiedAtStep = 0;     // that event's step index
     std::vector<DrawCall> calls;       // the frame's canvas calls, "frame N" first
     std::vector<std::string> summary;  // a panel step's lines for the user
     std::vector<SnapshotFile> files;
@@ -71,6 +73,8 @@ private:
     HostState host_;
     std::unique_ptr<PluginSession> session_;
     RecordingCanvas scratch_;
+    std::string emptiedByEvent_;  // the last event after which no drawable was left, and its step
+    std::size_t emptiedAtStep_ = 0;
     DrawLogSink drawLog_;
     std::int64_t frames_ = 0;
 };

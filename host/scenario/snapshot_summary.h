@@ -7,7 +7,8 @@
 
 namespace korvel::host {
 
-// A heading line, then one indented line per text drawn (the title first, then each row); ends with a newline.
+// A heading line, then one indented line per text drawn (the title first, then each row), then a
+// line for the box or each row that runs past the canvas; ends with a newline.
 std::string describeSnapshot(const SnapshotReport& shot);
 
 }  // namespace korvel::host

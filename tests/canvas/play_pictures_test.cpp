@@ -14,18 +14,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The host's path in single quotes, appended rather than `"'" + path`, which GCC 12 at -O3 takes
+// for an overlapping copy.
+std::string quotedHost() { return std::string("'").append(hostBinaryPath().string()).append("'"); }
+
 TEST(HostCommandLine, HelpAndVersion) {
-    const auto help = runCommand("'" + hostBinaryPath().string() + "' --help");
+    const auto help = runCommand(quotedHost() + " --help");
     EXPECT_EQ(help.exitCode, 0);
     for (const char* word : {"play", "model", "--plugin", "--version"}) {
         SCOPED_TRACE(word);
         EXPECT_NE(help.output.find(word), std::string::npos) << help.output;
     }
-    const auto playHelp = runCommand("'" + hostBinaryPath().string() + "' play --help");
+    const auto playHelp = runCommand(quotedHost() + " play --help");
     EXPECT_EQ(playHelp.exitCode, 0);
     EXPECT_NE(playHelp.output.find("NAME.png"), std::string::npos) << playHelp.output;
 
-    const auto version = runCommand("'" + hostBinaryPath().string() + "' --version");
+    const auto version = runCommand(quotedHost() + " --version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.output, "korvel-host 1.0.0.61\n");
 }
@@ -76,7 +80,7 @@ TEST(HostCommandLine, TheReadmePicturesScenarioStillPlays) {
     // scripts/docs-pictures refreshes docs/ from this file; keep it runnable as the format moves on.
     const fs::path scratch = fs::temp_directory_path() / "korvel-readme-pictures-test";
     fs::remove_all(scratch);
-    const auto result = runCommand("'" + hostBinaryPath().string() + "' play '" +
+    const auto result = runCommand(quotedHost() + " play '" +
                                    (sourceDir() / "docs" / "readme-pictures.json").string() + "' --out '" +
                                    scratch.string() + "' 2>&1");
     EXPECT_EQ(result.exitCode, 0) << result.output;

@@ -210,6 +210,39 @@ TEST(RasterCanvas, BytesThatAreNotUtf8DrawAsReplacementCharacters) {
     EXPECT_GT(differ(invalid, barePitch(kSmall)).count, 0);
 }
 
+TEST(RasterCanvas, NamesOutsideTheBaseSetDrawTheirOwnGlyphs) {
+    // A character the atlas does not hold draws as U+FFFD; so each name must differ from as many
+    // replacement marks, and from the bare pitch. The CJK names need fonts-droid-fallback.
+    struct Case {
+        const char* fault;
+        const char* name;
+        const char* replacements;  // the same number of U+FFFD
+    };
+    const Case cases[] = {
+        {"star (DejaVu has it) drawn as a mark", "\xE2\x98\x85", "\xEF\xBF\xBD"},
+        {"heart and trade mark drawn as marks", "\xE2\x99\xA5\xE2\x84\xA2", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"Hebrew drawn as marks", "\xD7\xA9\xD7\x9C", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"Chinese (from the fallback font) drawn as marks", "\xE4\xB8\xAD\xE6\x96\x87", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"Japanese kana (from the fallback font) drawn as marks", "\xE3\x81\x8B", "\xEF\xBF\xBD"},
+    };
+    auto canvas = makeRasterCanvas(kSmall);
+    ASSERT_NE(canvas, nullptr);
+    const auto drawn = [&](const char* text) {
+        canvas->beginFrame(0);
+        canvas->setColor(kWhite);
+        canvas->setPosition(Vector2{10, 10});
+        canvas->drawString(text, 2.0F, 2.0F);
+        return paint(*canvas);
+    };
+    const host::Picture bare = barePitch(kSmall);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const host::Picture name = drawn(c.name);
+        EXPECT_GT(differ(name, bare).count, 20);
+        EXPECT_GT(differ(name, drawn(c.replacements)).count, 20);
+    }
+}
+
 TEST(RasterCanvas, ManyVisibleGlyphsInOneFrameAreDrawn) {
     // Tiny text fills a line with thousands of glyphs; together more vertices than 16-bit indices reach.
     auto canvas = makeRasterCanvas(Vector2{1920, 200});

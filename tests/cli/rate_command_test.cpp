@@ -1,6 +1,11 @@
 // korvel-host rate: saved matches through the real module, rows paired with players, reports and exit codes.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
@@ -179,12 +184,13 @@ TEST_F(RateCommandTest, OneBadFileDoesNotStopTheOthers) {
     const RunResult table = run(good + " " + cut + " " + other);
     EXPECT_EQ(table.exitCode, 1);
     EXPECT_NE(table.out.find(good + ": ok, 5 players, 3 rated"), std::string::npos) << table.out;
-    EXPECT_NE(table.out.find(cut + ": error: " + cut + ": header data: need 64 bytes at offset 8, have 1"),
-              std::string::npos)
-        << table.out;
     EXPECT_NE(table.out.find(other + ": ok, 1 players, 1 rated"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("\"Watcher\" (not rated)"), std::string::npos) << table.out;
-    EXPECT_EQ(table.err, "");  // no progress line when standard error is not a terminal
+    // The error once on stderr, naming the file once, and not in the table; then the summary. No
+    // progress line: standard error is not a terminal.
+    EXPECT_EQ(table.out.find(cut), std::string::npos) << table.out;
+    EXPECT_EQ(table.err, "korvel-host rate: " + cut + ": header data: need 64 bytes at offset 8, have 1\n"
+                         "3 files: 2 rated, 1 unreadable\n");
 
     const RunResult json = run("--json " + good + " " + cut);
     EXPECT_EQ(json.exitCode, 1);
@@ -239,7 +245,64 @@ TEST_F(RateCommandTest, ProgressLineOnlyWhenStandardErrorIsATerminal) {
     const auto result = test::runCommand("/usr/bin/script -qec '" + test::hostBinaryPath().string() + " rate " +
                                          first + " " + second + " >/dev/null' /dev/null");
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.output, "\r\x1b[Krating 1/2: " + first + "\r\x1b[Krating 2/2: " + second + "\r\x1b[K");
+    EXPECT_EQ(result.output, "\r\x1b[Krating 1/2: " + first + "\r\x1b[Krating 2/2: " + second + "\r\x1b[K" +
+                                 "2 files: 2 rated\r\n");
+
+    // Pictures take longer than rating: progress goes on while they are written.
+    const auto pictures = test::runCommand("/usr/bin/script -qec '" + test::hostBinaryPath().string() + " rate --out " +
+                                           (dir_ / "out").string() + " " + first + " " + second +
+                                           " >/dev/null' /dev/null");
+    EXPECT_EQ(pictures.exitCode, 0);
+    EXPECT_EQ(pictures.output, "\r\x1b[Krating 1/2: " + first + "\r\x1b[Krating 2/2: " + second + "\r\x1b[K" +
+                                   "\r\x1b[Kwriting 1/2: " + first + "\r\x1b[Kwriting 2/2: " + second + "\r\x1b[K" +
+                                   "2 files: 2 rated\r\n");
+}
+
+TEST_F(RateCommandTest, FoldersGiveEveryReplayUnderThemInPathOrder) {
+    fs::create_directories(dir_ / "m" / "b" / "deeper");
+    fs::create_directories(dir_ / "m" / "a");
+    write("m/b/deeper/z.replay", matchFile({{"Deep", 0, 1, 0, 0, 1}}));
+    write("m/b/c.replay", matchFile({{"Cee", 0, 0, 0, 0, 0}}));
+    write("m/a/y.replay", matchFile({{"Why", 1, 0, 0, 0, 0}}));
+    write("m/notes.txt", {'h', 'i'});
+    ReplaySpec noStats;
+    write("m/none.replay", buildReplay(noStats));
+    const std::string loose = write("loose.replay", matchFile({{"Loose", 0, 0, 0, 0, 0}}));
+    const std::string m = (dir_ / "m").string();
+
+    const RunResult result = run("--csv " + m + " " + loose);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> files;
+    std::istringstream lines(result.out);
+    std::string line;
+    std::getline(lines, line);  // header
+    while (std::getline(lines, line)) files.push_back(line.substr(0, line.find(',')));
+    const std::vector<std::string> expected = {m + "/a/y.replay", m + "/b/c.replay", m + "/b/deeper/z.replay",
+                                               m + "/none.replay", loose};
+    EXPECT_EQ(files, expected);
+    EXPECT_EQ(result.err, "5 files: 4 rated, 1 without statistics\n");
+}
+
+TEST_F(RateCommandTest, RefusesWhatIsNotARegularFileWithoutOpeningIt) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "named pipes in the file system are POSIX";
+#else
+    // A fifo would block the reader's open for ever; inside a folder it is refused the same way.
+    fs::create_directories(dir_ / "m");
+    const fs::path fifo = dir_ / "m" / "pipe.replay";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* fault;
+        std::string argument;
+    };
+    const Case cases[] = {{"fifo named on the command line", fifo.string()}, {"fifo inside a folder", (dir_ / "m").string()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const RunResult result = run(c.argument);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "korvel-host rate: " + fifo.string() + ": not a regular file\n1 file: 1 unreadable\n");
+    }
+#endif
 }
 
 TEST_F(RateCommandTest, CsvHasOneLinePerPlayerAndOnePerFileWithout) {
@@ -264,7 +327,7 @@ TEST_F(RateCommandTest, BadCrcIsAnErrorUnlessAccepted) {
     const std::string file = write("crc.replay", buildReplay(layout));
     const RunResult strict = run(file);
     EXPECT_EQ(strict.exitCode, 1);
-    EXPECT_NE(strict.out.find("header crc mismatch at offset 4"), std::string::npos) << strict.out;
+    EXPECT_NE(strict.err.find("header crc mismatch at offset 4"), std::string::npos) << strict.err;
     const RunResult accepted = run("--accept-bad-crc " + file);
     EXPECT_EQ(accepted.exitCode, 0);
     EXPECT_NE(accepted.out.find("warning: header crc mismatch"), std::string::npos) << accepted.out;

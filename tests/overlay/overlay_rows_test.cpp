@@ -122,14 +122,14 @@ TEST(OverlayRows, RowsStopAtTheListsEndWhenTheArrayChangesBetweenThePasses) {
 
 TEST(OverlayRows, KickOffRowsAllShowTheSameRating) {
     std::vector<Player> players;
-    for (int i = 0; i < 6; ++i) players.push_back(player("P" + std::to_string(i), i % 2));
+    for (int i = 0; i < 6; ++i) players.push_back(player(std::string("P").append(std::to_string(i)), i % 2));
     EXPECT_EQ(rowTexts(players), (std::vector<std::string>{"P0: 41.33", "P1: 41.33", "P2: 41.33", "P3: 41.33",
                                                           "P4: 41.33", "P5: 41.33"}));
 }
 
 TEST(OverlayRows, TenRowsAreNeitherClippedNorLimited) {
     std::vector<Player> players;
-    for (int i = 0; i < 10; ++i) players.push_back(player("P" + std::to_string(i), i % 2));
+    for (int i = 0; i < 10; ++i) players.push_back(player(std::string("P").append(std::to_string(i)), i % 2));
     // A box 20 pixels high, its top at 108 on a 1080-high canvas.
     const Overlay overlay = readOverlay(drawOnce({{{"kr_bgY", "10"}, {"kr_bgHeight", "20"}}, players}));
     ASSERT_EQ(overlay.rows.size(), 10U);

@@ -296,7 +296,9 @@ TEST(ScenarioRunner, SummarySaysWhyNothingIsDrawnAndShowsRepeatedDrawingsOnce) {
               "twice (steps[2], frame 1): 2 registrations in force (the overlay is drawn 2 times)\n"
               "  title  Korvel Rating\n"
               "  row 1  Ava: 45.18\n"
-              "  row 2  Dara: 39.15\n");
+              "  row 2  Dara: 39.15\n"
+              "  off screen: the box runs past the canvas (its right edge at x 1970 of 1920); kr_bgX 84 or less "
+              "keeps it on\n");
     EXPECT_EQ(describeSnapshot(report->snapshots.at(2)),
               "offline (steps[3], frame 2): nothing drawn: 2 registrations in force, no online game\n");
 }
@@ -329,6 +331,59 @@ TEST(SnapshotSummary, PrintsNamesSafelyForTheTerminal) {
               "  row 2  Zo\xc3\xab \\xc3: 2.00\n"
               "  row 3  \\xc2\\x9b2J\\\\: 3.00\n"
               "  row 4  \xe6\x9d\xb1: 4.00\n");
+}
+
+}  // namespace
+
+namespace {
+
+using korvel::host::DrawCall;
+
+// A frame as the plugin draws it on a WxH canvas: the box, the title, then one row per y.
+std::vector<DrawCall> overlayCalls(int width, int height, int left, int top, int right, int bottom, std::vector<int> rowYs) {
+    std::vector<DrawCall> calls = {{DrawCall::Kind::Frame, 0, 0, 0, 0, "", 0, 0},
+                                   {DrawCall::Kind::Size, width, height, 0, 0, "", 0, 0},
+                                   {DrawCall::Kind::Rect, left, top, right, bottom, "", 0, 0},
+                                   {DrawCall::Kind::Position, left + 15, top + 15, 0, 0, "", 0, 0},
+                                   {DrawCall::Kind::Text, 0, 0, 0, 0, "Korvel Rating", 2, 2}};
+    for (const int y : rowYs) {
+        calls.push_back({DrawCall::Kind::Position, left + 15, y, 0, 0, "", 0, 0});
+        calls.push_back({DrawCall::Kind::Text, 0, 0, 0, 0, "Ava: 41.33", 1.5F, 1.5F});
+    }
+    return calls;
+}
+
+TEST(SnapshotSummary, SaysWhereTheBoxOrARowRunsPastTheCanvas) {
+    struct Case {
+        const char* fault;
+        std::vector<DrawCall> calls;
+        const char* notes;  // the lines after the rows
+    };
+    // Expected X values by hand: 1920 * 84 / 100 = 1612 (+300 = 1912 fits), 85 gives 1632 (+300 = 1932);
+    // 1280 * 76 / 100 = 972 (+300 = 1272), 77 gives 985 (1285).
+    const Case cases[] = {
+        {"box inside the canvas said to run past it", overlayCalls(1920, 1080, 1612, 0, 1912, 250, {50}), ""},
+        {"default box at 1920 not reported", overlayCalls(1920, 1080, 1670, 0, 1970, 250, {50}),
+         "  off screen: the box runs past the canvas (its right edge at x 1970 of 1920); kr_bgX 84 or less keeps it on\n"},
+        {"default box at 1280 not reported", overlayCalls(1280, 720, 1113, 0, 1413, 250, {50}),
+         "  off screen: the box runs past the canvas (its right edge at x 1413 of 1280); kr_bgX 76 or less keeps it on\n"},
+        {"box past the bottom not reported", overlayCalls(1920, 1080, 0, 1000, 300, 1250, {1035}),
+         "  off screen: the box runs past the canvas (its bottom at y 1250 of 1080)\n"},
+        {"row starting below the canvas not reported", overlayCalls(1920, 1080, 0, 900, 300, 1080, {935, 1075, 1095}),
+         "  off screen: row 3 starts outside the canvas at (15, 1095)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        korvel::host::SnapshotReport shot;
+        shot.name = "end";
+        shot.frame = 0;
+        shot.online = true;
+        shot.registrations = 1;
+        shot.calls = c.calls;
+        const std::string text = korvel::host::describeSnapshot(shot);
+        const std::size_t afterRows = text.find("\n  off screen");
+        EXPECT_EQ(afterRows == std::string::npos ? "" : text.substr(afterRows + 1), c.notes) << text;
+    }
 }
 
 }  // namespace
