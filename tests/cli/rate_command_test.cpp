@@ -265,7 +265,7 @@ TEST_F(RateCommandTest, FoldersGiveEveryReplayUnderThemInPathOrder) {
     write("m/b/c.replay", matchFile({{"Cee", 0, 0, 0, 0, 0}}));
     write("m/a/y.replay", matchFile({{"Why", 1, 0, 0, 0, 0}}));
     write("m/notes.txt", {'h', 'i'});
-    ReplaySpec noStats;
+    ReplayLayout noStats;
     write("m/none.replay", buildReplay(noStats));
     const std::string loose = write("loose.replay", matchFile({{"Loose", 0, 0, 0, 0, 0}}));
     const std::string m = (dir_ / "m").string();

@@ -341,14 +341,14 @@ using korvel::host::DrawCall;
 
 // A frame as the plugin draws it on a WxH canvas: the box, the title, then one row per y.
 std::vector<DrawCall> overlayCalls(int width, int height, int left, int top, int right, int bottom, std::vector<int> rowYs) {
-    std::vector<DrawCall> calls = {{DrawCall::Kind::Frame, 0, 0, 0, 0, "", 0, 0},
-                                   {DrawCall::Kind::Size, width, height, 0, 0, "", 0, 0},
-                                   {DrawCall::Kind::Rect, left, top, right, bottom, "", 0, 0},
-                                   {DrawCall::Kind::Position, left + 15, top + 15, 0, 0, "", 0, 0},
-                                   {DrawCall::Kind::Text, 0, 0, 0, 0, "Korvel Rating", 2, 2}};
+    std::vector<DrawCall> calls = {{DrawCall::Kind::Frame, 0, 0, 0, 0, 0, "", 0, 0},
+                                   {DrawCall::Kind::Size, 0, width, height, 0, 0, "", 0, 0},
+                                   {DrawCall::Kind::Rect, 0, left, top, right, bottom, "", 0, 0},
+                                   {DrawCall::Kind::Position, 0, left + 15, top + 15, 0, 0, "", 0, 0},
+                                   {DrawCall::Kind::Text, 0, 0, 0, 0, 0, "Korvel Rating", 2, 2}};
     for (const int y : rowYs) {
-        calls.push_back({DrawCall::Kind::Position, left + 15, y, 0, 0, "", 0, 0});
-        calls.push_back({DrawCall::Kind::Text, 0, 0, 0, 0, "Ava: 41.33", 1.5F, 1.5F});
+        calls.push_back({DrawCall::Kind::Position, 0, left + 15, y, 0, 0, "", 0, 0});
+        calls.push_back({DrawCall::Kind::Text, 0, 0, 0, 0, 0, "Ava: 41.33", 1.5F, 1.5F});
     }
     return calls;
 }
