@@ -300,7 +300,7 @@ TEST_F(RateCommandTest, RefusesWhatIsNotARegularFileWithoutOpeningIt) {
         SCOPED_TRACE(c.fault);
         const RunResult result = run(c.argument);
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, "korvel-host rate: " + fifo.string() + ": not a regular file\n1 file: 1 unreadable\n");
+        EXPECT_EQ(result.err, "korvel-host rate: " + fifo.string() + ": is a FIFO, not a regular file\n1 file: 1 unreadable\n");
     }
 #endif
 }

@@ -101,7 +101,7 @@ TEST_F(HostileCli, MemoryIsBoundedAndEveryReplayIsReported) {
         {"a scenario nested 100000 deep", "korvel-host play deep.json --out out", 1,
          ": nested deeper than 64 levels"},
         {"a header size of 4 GiB", "korvel-host rate huge.replay good.replay", 1,
-         "huge.replay: error: huge.replay: header size 4294967295 at offset 0 is more than the limit of 1048576 bytes"},
+         "korvel-host rate: huge.replay: header size 4294967295 at offset 0 is more than the limit of 1048576 bytes"},
         {"the file after it is still rated", "korvel-host rate huge.replay good.replay", 1, "good.replay: ok, 2 players, 2 rated"},
     });
 }
@@ -110,12 +110,12 @@ TEST_F(HostileCli, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
     ASSERT_EQ(mkfifo((scratch_ / "fifo").c_str(), 0600), 0);
     writeBytes(scratch_ / "good.replay", matchWithNames({"Ava", "Bo"}));
     expectCases({
-        {"a FIFO as a replay", "korvel-host rate fifo good.replay", 1, "fifo: error: fifo: is a FIFO, not a regular file"},
+        {"a FIFO as a replay", "korvel-host rate fifo good.replay", 1, "korvel-host rate: fifo: is a FIFO, not a regular file"},
         {"a FIFO among replays", "korvel-host rate fifo good.replay", 1, "good.replay: ok"},
         {"a FIFO as a scenario", "korvel-host play fifo", 1, "korvel-host play: fifo: is a FIFO, not a regular file"},
         {"a device as a scenario", "korvel-host play /dev/zero", 1,
          "korvel-host play: /dev/zero: is a character device, not a regular file"},
-        {"a folder as a replay", "korvel-host rate .", 1, ".: error: .: is a folder, not a regular file"},
+        {"a folder is searched for saved matches", "korvel-host rate .", 0, "./good.replay: ok"},
         {"a FIFO as the live config", "korvel-host live --config fifo --script quit", 1,
          "cannot read configuration: fifo: is a FIFO, not a regular file"},
     });
@@ -171,8 +171,8 @@ TEST_F(HostileCli, ControlBytesReachTheTerminalEscaped) {
     expectCases({
         {"a JSON key in a scenario error", "korvel-host play key.json", 1, "key.json: settings.\\x1b[2J: expected a text"},
         {"a file name in rate's errors", "korvel-host rate " + esc + "[31m.replay\"", 1,
-         "\\x1b[31m.replay: error: \\x1b[31m.replay: cannot open: No such file or directory"},
-        {"a file name in rate's table", "korvel-host rate named.replay " + esc + "[31m.replay\"", 1, "\\x1b[31m.replay: error"},
+         "korvel-host rate: \\x1b[31m.replay: cannot open: No such file or directory"},
+        {"a file name in rate's table", "korvel-host rate named.replay " + esc + "[31m.replay\"", 1, "korvel-host rate: \\x1b[31m.replay: cannot open"},
         {"a player's name in rate's table", "korvel-host rate named.replay", 0, "\"\\x1b]0;owned\\x07: "},
         {"a C1 control in a replay error", "korvel-host rate c1.replay", 1, "unknown property type \"\\xc2\\x9b\""},
         {"model's echo of a bad field", "korvel-host model 1 2 " + esc + "[2J\" 4 5 6", 2, "\"\\x1b[2J\" is not a whole number"},
