@@ -115,7 +115,10 @@ std::string summaryLine(const std::vector<RatedFile>& files) {
 
 void run(const RateOptions& options, const GlobalOptions& global, Outcome& outcome) {
     const replay::FoundReplays found = replay::findReplayFiles(options.paths);
-    for (const std::string& error : found.errors) std::cerr << "korvel-host rate: " << error << '\n';
+    for (const replay::UnlistedFolder& unlisted : found.errors) {
+        std::cerr << "korvel-host rate: " << host::terminalText(unlisted.folder.string(), false)
+                  << ": cannot list: " << unlisted.reason << '\n';
+    }
     auto rater = ReplayRater::start(global.modulePath());
     if (!rater) {
         std::cerr << "korvel-host rate: " << rater.error() << '\n';

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <system_error>
 
-#include "host/core/terminal_text.h"
-
 namespace korvel::replay {
 namespace {
 
@@ -14,12 +12,12 @@ namespace fs = std::filesystem;
 void addFolder(const fs::path& folder, FoundReplays& found) {
     std::vector<fs::path> files;
     std::error_code error;
-    fs::recursive_directory_iterator it(folder, error);
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         std::error_code typeError;
         if (it->path().extension() == ".replay" && !it->is_directory(typeError)) files.push_back(it->path());
     }
-    if (error) found.errors.push_back(host::terminalText(folder.string(), false) + ": cannot list: " + error.message());
+    if (error) found.errors.push_back({folder, error.message()});
     std::sort(files.begin(), files.end());
     found.files.insert(found.files.end(), files.begin(), files.end());
 }

@@ -7,9 +7,14 @@
 
 namespace korvel::replay {
 
+struct UnlistedFolder {
+    std::filesystem::path folder;
+    std::string reason;  // why it could not be listed
+};
+
 struct FoundReplays {
     std::vector<std::filesystem::path> files;  // in argument order; a folder's files sorted by path
-    std::vector<std::string> errors;           // folders that could not be listed, with the reason
+    std::vector<UnlistedFolder> errors;        // folders that could not be listed
 };
 
 // Every *.replay under each folder, at any depth (links to folders are not followed, so a loop

@@ -1,8 +1,9 @@
-// Walks folders for saved matches; a fifo or device is refused before anything opens it.
+// The report's saved matches: the shared folder listing, with a fifo or device refused before anything opens it.
 #include "host/report/replay_files.h"
 
-#include <algorithm>
 #include <system_error>
+
+#include "host/replay/replay_files.h"
 
 namespace korvel::report {
 namespace {
@@ -22,30 +23,15 @@ void addFile(const fs::path& path, FoundFiles& found) {
     }
 }
 
-void addFolder(const fs::path& folder, FoundFiles& found) {
-    std::vector<fs::path> files;
-    std::error_code error;
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (it->path().extension() == ".replay" && !it->is_directory()) files.push_back(it->path());
-    }
-    if (error) found.errors.push_back({folder.string(), folder.string() + ": cannot list: " + error.message()});
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) addFile(file, found);
-}
-
 }  // namespace
 
 FoundFiles findReplayFiles(const std::vector<std::string>& paths) {
+    const replay::FoundReplays listed = replay::findReplayFiles(paths);
     FoundFiles found;
-    for (const std::string& path : paths) {
-        std::error_code error;
-        if (fs::is_directory(path, error)) {
-            addFolder(path, found);
-        } else {
-            addFile(path, found);
-        }
+    for (const replay::UnlistedFolder& unlisted : listed.errors) {
+        found.errors.push_back({unlisted.folder.string(), unlisted.folder.string() + ": cannot list: " + unlisted.reason});
     }
+    for (const fs::path& path : listed.files) addFile(path, found);
     return found;
 }
 

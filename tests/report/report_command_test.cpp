@@ -103,7 +103,8 @@ TEST_F(ReportCommandTest, LinkPlantedInTheOutputFolderIsNotFollowed) {
     fs::create_symlink(target, dir_ / "out" / "index.html");
     const testing::RunResult result = run((dir_ / "in").string() + " --out " + (dir_ / "out").string());
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find((dir_ / "out" / "index.html").string() + ": is a symbolic link; not followed"),
+    EXPECT_NE(result.err.find("cannot write " + (dir_ / "out" / "index.html").string() +
+                              ": it is a symbolic link, which is not followed"),
               std::string::npos)
         << result.err;
     EXPECT_EQ(read(target), "keep");
