@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/replay/replay_writer.h"
+#include "tests/support/window_environment.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -138,7 +139,7 @@ TEST_F(HostileCli, AFailedWriteIsAFailureNamingThePlace) {
         {"rate --out where a draw log must go is a folder", "korvel-host rate --out out2 good.replay",
          1, "cannot write out2/good.draws.txt: Is a directory"},
         {"a live screenshot to a full disk",
-         "env SDL_VIDEODRIVER=offscreen korvel-host live --no-config --script frames:1 --script screenshot:/dev/full "
+         "env " + korvel::test::windowSanitizerSettings() + "SDL_VIDEODRIVER=offscreen korvel-host live --no-config --script frames:1 --script screenshot:/dev/full "
          "--script quit", 1,
          "cannot write /dev/full: " + noSpace},
     });
@@ -210,7 +211,7 @@ TEST_F(HostileCli, AThrowingOnUnloadIsReportedAfterTheTeardown) {
     expectCases({
         {"play", "korvel-host play s.json --out out " + plugin, 1, thrown},
         {"rate", "korvel-host rate good.replay " + plugin, 1, thrown},
-        {"live, scripted and headless", "env SDL_VIDEODRIVER=offscreen korvel-host"
+        {"live, scripted and headless", "env " + korvel::test::windowSanitizerSettings() + "SDL_VIDEODRIVER=offscreen korvel-host"
                                             " live --no-config --script frames:1 --script quit " + plugin,
          1, thrown},
     });
@@ -219,7 +220,7 @@ TEST_F(HostileCli, AThrowingOnUnloadIsReportedAfterTheTeardown) {
 TEST_F(HostileCli, ClosingTheTerminalSavesTheLiveSettings) {
     // A long headless run; once its first screenshot is there, the terminal "closes" (SIGHUP).
     const auto result = run(
-        "sh -c 'env SDL_VIDEODRIVER=offscreen korvel-host live --config settings.cfg --script frames:1 "
+        "sh -c 'env " + korvel::test::windowSanitizerSettings() + "SDL_VIDEODRIVER=offscreen korvel-host live --config settings.cfg --script frames:1 "
         "--script screenshot:ready.png --script frames:100000 & live=$!; "
         "for i in $(seq 600); do [ -f ready.png ] && break; sleep 0.1; done; "
         "kill -HUP $live; wait $live; echo exit $?'");
@@ -229,7 +230,7 @@ TEST_F(HostileCli, ClosingTheTerminalSavesTheLiveSettings) {
 }
 
 TEST_F(HostileCli, LiveWithoutADisplayRefusesToRunUnseen) {
-    const std::string headless = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=";
+    const std::string headless = "env -u DISPLAY -u WAYLAND_DISPLAY " + korvel::test::windowSanitizerSettings() + "SDL_VIDEODRIVER=";
     const std::string live = "korvel-host live --no-config";
     expectCases({
         {"SDL's offscreen driver", headless + "offscreen " + live, 1,

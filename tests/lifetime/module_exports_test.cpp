@@ -37,6 +37,10 @@ TEST(ModuleExports, ExportsExactlyTheEntriesTheBaseMembersAndTheAllowedTypeInfor
         {"_ZTISt16_Sp_counted_baseILN9__gnu_cxx12_Lock_policyE2EE",
          "libstdc++'s weak type information behind shared_ptr, emitted by every user of it"},
         {"_ZTSSt16_Sp_counted_baseILN9__gnu_cxx12_Lock_policyE2EE", "its name"},
+        // Without optimisation (the sanitizer build) inline virtual members stay out of line, and
+        // the two vtables that hold them are emitted as weak names.
+        {"_ZTVN9BakkesMod6Plugin20PluginSettingsWindowE", "the settings window's vtable, unoptimised builds"},
+        {"_ZTVSt16_Sp_counted_baseILN9__gnu_cxx12_Lock_policyE2EE", "shared_ptr's control-block vtable, unoptimised builds"},
     };
     // AddressSanitizer's instrumentation defines names of its own in the sanitized build.
     const auto sanitizerName = [](const std::string& name) {

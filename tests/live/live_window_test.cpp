@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/picture/png_writer.h"
+#include "tests/support/window_environment.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
@@ -13,19 +14,7 @@ namespace {
 
 using korvel::test::runCommand;
 
-// Under the sanitizer build the window's process runs without the leak check: SDL's X11 start
-// connects to D-Bus, whose library keeps its buffers for the process's life, and those blocks cannot
-// be told from ours by stack (the fast unwinder stops in uninstrumented code; the slow one makes the
-// software renderer too slow to finish). Memory errors are still checked; the host code the window
-// uses is leak-checked by its own suites.
-std::string sanitizerEnvironment() {
-#if defined(KORVEL_SANITIZE)
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    return "env ASAN_OPTIONS='" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0' ";
-#else
-    return {};
-#endif
-}
+std::string sanitizerEnvironment() { return "env " + korvel::test::windowSanitizerSettings(); }
 
 bool haveVirtualDisplay() { return runCommand("command -v xvfb-run >/dev/null 2>&1").exitCode == 0; }
 
