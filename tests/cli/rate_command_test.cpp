@@ -183,8 +183,8 @@ TEST_F(RateCommandTest, OneBadFileDoesNotStopTheOthers) {
 
     const RunResult table = run(good + " " + cut + " " + other);
     EXPECT_EQ(table.exitCode, 1);
-    EXPECT_NE(table.out.find(good + ": ok, 5 players, 3 rated"), std::string::npos) << table.out;
-    EXPECT_NE(table.out.find(other + ": ok, 1 players, 1 rated"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find(korvel::test::shownPath(good) + ": ok, 5 players, 3 rated"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find(korvel::test::shownPath(other) + ": ok, 1 players, 1 rated"), std::string::npos) << table.out;
     EXPECT_NE(table.out.find("\"Watcher\" (not rated)"), std::string::npos) << table.out;
     // The error once on stderr, naming the file once, and not in the table; then the summary. No
     // progress line: standard error is not a terminal.
@@ -277,8 +277,10 @@ TEST_F(RateCommandTest, FoldersGiveEveryReplayUnderThemInPathOrder) {
     std::string line;
     std::getline(lines, line);  // header
     while (std::getline(lines, line)) files.push_back(line.substr(0, line.find(',')));
-    const std::vector<std::string> expected = {m + "/a/y.replay", m + "/b/c.replay", m + "/b/deeper/z.replay",
-                                               m + "/none.replay", loose};
+    const fs::path folder = dir_ / "m";
+    const std::vector<std::string> expected = {(folder / "a" / "y.replay").string(), (folder / "b" / "c.replay").string(),
+                                               (folder / "b" / "deeper" / "z.replay").string(),
+                                               (folder / "none.replay").string(), loose};
     EXPECT_EQ(files, expected);
     EXPECT_EQ(result.err, "5 files: 4 rated, 1 without statistics\n");
 }

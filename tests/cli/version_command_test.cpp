@@ -47,7 +47,7 @@ TEST(VersionCommand, RefusesWhatIsNotTheModuleWithOneClearLine) {
                                        testCase.module.string() + " 2>&1");
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_NE(result.output.find(testCase.reason), std::string::npos) << result.output;
-        EXPECT_NE(result.output.find(testCase.module.string()), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find(korvel::test::shownPath(testCase.module)), std::string::npos) << result.output;
     }
     std::filesystem::remove_all(scratch);
 }

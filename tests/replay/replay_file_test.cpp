@@ -6,6 +6,7 @@
 
 #include "allocation_probe.h"
 #include "test_support.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/scratch_folder.h"
 
 namespace korvel::replay {
@@ -69,11 +70,11 @@ TEST_F(ReplayFileTest, ErrorsNameThePath) {
     const fs::path missing = dir_ / "missing.replay";
     const ReplayReadResult absent = readReplayFile(missing);
     ASSERT_EQ(absent.status, ReplayStatus::Error);
-    EXPECT_EQ(absent.error, missing.string() + ": cannot open: No such file or directory");
+    EXPECT_EQ(absent.error, korvel::test::shownPath(missing) + ": cannot open: No such file or directory");
 
     const ReplayReadResult folder = readReplayFile(dir_.path());
     ASSERT_EQ(folder.status, ReplayStatus::Error);
-    EXPECT_EQ(folder.error, dir_.string() + ": is a folder, not a regular file");
+    EXPECT_EQ(folder.error, korvel::test::shownPath(dir_.path()) + ": is a folder, not a regular file");
 
     const fs::path cut = write("cut.replay", {0x10, 0, 0, 0, 0, 0, 0, 0, 1, 2});
     const ReplayReadResult truncated = readReplayFile(cut);
@@ -109,8 +110,8 @@ TEST_F(ReplayFileTest, NeverAllocatesMoreThanAHeaderMayHold) {
         fs::path path;
         std::string message;
     } cases[] = {
-        {claims, claims.string() + ": header size 4294967295 at offset 0 is more than the limit of 1048576 bytes"},
-        {sparse, sparse.string() + ": header size 1073741824 at offset 0 is more than the limit of 1048576 bytes"},
+        {claims, korvel::test::shownPath(claims) + ": header size 4294967295 at offset 0 is more than the limit of 1048576 bytes"},
+        {sparse, korvel::test::shownPath(sparse) + ": header size 1073741824 at offset 0 is more than the limit of 1048576 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.string());

@@ -299,10 +299,10 @@ TEST(ScenarioReader, ReadsFilesAndNamesTheOnesItCannotRead) {
 
     auto missing = readScenarioFile(scratch / "missing.json");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), (scratch / "missing.json").string() + ": cannot open: No such file or directory");
+    EXPECT_EQ(missing.error(), korvel::test::shownPath(scratch / "missing.json") + ": cannot open: No such file or directory");
     auto folder = readScenarioFile(scratch);
     ASSERT_FALSE(folder.ok());
-    EXPECT_EQ(folder.error(), scratch.string() + ": is a folder, not a regular file");
+    EXPECT_EQ(folder.error(), korvel::test::shownPath(scratch) + ": is a folder, not a regular file");
     std::filesystem::remove_all(scratch);
 }
 

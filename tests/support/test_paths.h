@@ -24,4 +24,15 @@ CommandResult runCommand(const std::string& command);
 // Runs a command with `input` as its standard input (through a file: portable across shells).
 CommandResult runCommand(const std::string& command, std::string_view input);
 
+// A path as the host's messages show it: terminal-safe text doubles every backslash, so a Windows
+// path's separators come out doubled.
+inline std::string shownPath(const std::filesystem::path& path) {
+    std::string shown;
+    for (const char c : path.string()) {
+        shown += c;
+        if (c == '\\') shown += c;
+    }
+    return shown;
+}
+
 }  // namespace korvel::test
