@@ -85,7 +85,16 @@ Picture SoftwareRenderer::render(ImDrawData& drawData, const Picture& background
 }
 
 Picture SoftwareRenderer::drawAndRead(ImDrawData& drawData) {
-    ImGui_ImplSDLRenderer_RenderDrawData(&drawData);
+    // The backend offsets into every list's vertex buffer, which is null in a list that drew nothing:
+    // it is handed only the lists that hold vertices.
+    ImVector<ImDrawList*> drawnLists;
+    for (int i = 0; i < drawData.CmdListsCount; ++i) {
+        if (drawData.CmdLists[i]->VtxBuffer.Size > 0) drawnLists.push_back(drawData.CmdLists[i]);
+    }
+    ImDrawData drawn = drawData;
+    drawn.CmdLists = drawnLists.Data;
+    drawn.CmdListsCount = drawnLists.Size;
+    if (drawn.CmdListsCount > 0) ImGui_ImplSDLRenderer_RenderDrawData(&drawn);
     SDL_RenderFlush(renderer_);
 
     Picture picture(width_, height_);
