@@ -189,12 +189,12 @@ TEST_F(RateCommandTest, OneBadFileDoesNotStopTheOthers) {
     // The error once on stderr, naming the file once, and not in the table; then the summary. No
     // progress line: standard error is not a terminal.
     EXPECT_EQ(table.out.find(cut), std::string::npos) << table.out;
-    EXPECT_EQ(table.err, "korvel-host rate: " + cut + ": header data: need 64 bytes at offset 8, have 1\n"
+    EXPECT_EQ(table.err, "korvel-host rate: " + korvel::test::shownPath(cut) + ": header data: need 64 bytes at offset 8, have 1\n"
                          "3 files: 2 rated, 1 unreadable\n");
 
     const RunResult json = run("--json " + good + " " + cut);
     EXPECT_EQ(json.exitCode, 1);
-    EXPECT_NE(json.err.find("korvel-host rate: " + cut + ": header data"), std::string::npos) << json.err;
+    EXPECT_NE(json.err.find("korvel-host rate: " + korvel::test::shownPath(cut) + ": header data"), std::string::npos) << json.err;
     const auto parsed = nlohmann::json::parse(json.out);
     ASSERT_EQ(parsed.size(), 2u);
     EXPECT_EQ(parsed[0]["status"], "ok");

@@ -79,7 +79,7 @@ TEST_F(ReplayFileTest, ErrorsNameThePath) {
     const fs::path cut = write("cut.replay", {0x10, 0, 0, 0, 0, 0, 0, 0, 1, 2});
     const ReplayReadResult truncated = readReplayFile(cut);
     ASSERT_EQ(truncated.status, ReplayStatus::Error);
-    EXPECT_EQ(truncated.error, cut.string() + ": header data: need 16 bytes at offset 8, have 2");
+    EXPECT_EQ(truncated.error, korvel::test::shownPath(cut) + ": header data: need 16 bytes at offset 8, have 2");
 }
 
 TEST_F(ReplayFileTest, ReadsOnlyTheHeaderOfALargeFile) {
