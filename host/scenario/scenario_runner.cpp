@@ -180,6 +180,7 @@ Result<bool> ScenarioRunner::snapshot(const Step& step, RunReport& report) {
     shot.loaded = session_->running();
     shot.online = host_.match().online();
     shot.registrations = session_->game().drawableCount();
+    shot.players = host_.match().players();
     if (shot.registrations == 0) {
         shot.emptiedByEvent = emptiedByEvent_;
         shot.emptiedAtStep = emptiedAtStep_;

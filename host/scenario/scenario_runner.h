@@ -38,6 +38,7 @@ struct SnapshotReport {
     std::string emptiedByEvent;        // the event that last took every drawable away, as written; empty if none
     std::size_t emptiedAtStep = 0;     // that event's step index
     std::vector<DrawCall> calls;       // the frame's canvas calls, "frame N" first
+    std::vector<Player> players;       // the player array the frame read
     std::vector<std::string> summary;  // a panel step's lines for the user
     std::vector<SnapshotFile> files;
 };

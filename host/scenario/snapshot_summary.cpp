@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "host/core/match.h"
 #include "host/core/terminal_text.h"
 
 namespace korvel::host {
@@ -29,6 +30,22 @@ std::vector<std::string> oneCopy(const std::vector<std::string>& texts, std::siz
         if (texts[i] != texts[i % each]) return texts;
     }
     return {texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(each)};
+}
+
+std::string countText(int count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// The plugin rates the players of teams 0 and 1 in array order, one row each.
+std::vector<std::string> playingPlayerNotes(const std::vector<Player>& players) {
+    std::vector<std::string> notes;
+    for (const Player& player : players) {
+        if (player.team != 0 && player.team != 1) continue;
+        notes.push_back("team " + std::to_string(player.team) + ": " + countText(player.goals, "goal") + ", " +
+                        countText(player.assists, "assist") + ", " + countText(player.saves, "save") + ", " +
+                        countText(player.shots, "shot"));
+    }
+    return notes;
 }
 
 // The largest whole percent of the width at which a box this wide still ends on the canvas, as the
@@ -107,9 +124,14 @@ std::string describeSnapshot(const SnapshotReport& shot) {
     if (shot.registrations > 1) out += " (the overlay is drawn " + std::to_string(shot.registrations) + " times)";
     out += "\n";
     const auto shown = oneCopy(texts, shot.registrations);
+    // Rows are told apart by what the game held only when there is one row per playing player.
+    const auto playerNotes = playingPlayerNotes(shot.players);
+    const bool rowsMatchPlayers = !shown.empty() && shown.size() - 1 == playerNotes.size();
     for (std::size_t i = 0; i < shown.size(); ++i) {
         out += i == 0 ? "  title  " : "  row " + std::to_string(i) + "  ";
-        out += terminalText(shown[i], false) + "\n";
+        out += terminalText(shown[i], false);
+        if (i > 0 && rowsMatchPlayers) out += "  (" + playerNotes[i - 1] + ")";
+        out += "\n";
     }
     for (const std::string& note : offCanvasNotes(shot.calls)) out += "  " + note + "\n";
     return out;

@@ -65,7 +65,8 @@ protected:
 // The goldens in tests/scenario/expected are written by the code (KORVEL_REFRESH_EXPECTED=1). They were checked
 // once by hand: 2v2-watcher's match end line for line (the box at 87% of 1920 = 1670, 300 x 250; rows at
 // 50 + 20 n; the ratings 52.37, 57.94, 50.40, 40.50 worked out apart from this code in numpy.float32 from
-// the example's statistics), the others for which snapshots draw and which rows they hold.
+// the example's statistics; each row's team and counts read off the example file), the others for which
+// snapshots draw and which rows they hold.
 TEST_F(PlayCommand, ExamplesDrawExactlyTheExpectedLogs) {
     const fs::path expectedRoot = sourceDir() / "tests" / "scenario" / "expected";
     std::set<std::string> examples;
@@ -112,7 +113,10 @@ TEST_F(PlayCommand, MatchEndPrintsWhatTheOverlayShows) {
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("02-match-end (steps[4], frame 1): 1 registration in force\n"
                                  "  title  Korvel Rating\n"
-                                 "  row 1  Mira: 52.37\n"),
+                                 "  row 1  Mira: 52.37  (team 0: 2 goals, 1 assist, 1 save, 4 shots)\n"
+                                 "  row 2  Oskar: 57.94  (team 0: 0 goals, 2 assists, 3 saves, 1 shot)\n"
+                                 // The spectator between them takes no row: Juno's counts as changed at steps[3].
+                                 "  row 3  Juno: 50.40  (team 1: 2 goals, 0 assists, 2 saves, 5 shots)\n"),
               std::string::npos)
         << result.output;
     EXPECT_EQ(result.output.find("Watcher"), std::string::npos);  // the spectator gets no row
