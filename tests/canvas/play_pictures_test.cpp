@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -72,6 +73,48 @@ TEST(HostCommandLine, PlayWithoutArgumentsWritesAPictureBesideEveryDrawLog) {
     for (int row = 0; row < 6; ++row) {
         SCOPED_TRACE(row);
         EXPECT_GT(brightPixels(matchEnd.value(), 1685, 50 + 20 * row, 1919, 50 + 20 * row + 20), 60);
+    }
+    fs::remove_all(scratch);
+}
+
+TEST(HostCommandLine, PlayDrawsNamesOutsideTheBaseSetWithTheirOwnGlyphs) {
+    // Three matches alike but for the names; where a name's glyphs were missing it would draw as U+FFFD,
+    // so each picture must differ from the one with marks in that row, and only in that row.
+    const fs::path scratch = fs::temp_directory_path() / "korvel-play-glyphs-test";
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    const std::string star = "\xE2\x98\x85";            // DejaVu has it
+    const std::string chinese = "\xE4\xB8\xAD\xE6\x96\x87";  // from the fallback font
+    const std::string mark = "\xEF\xBF\xBD";
+    const auto played = [&](const std::string& name, const std::string& first, const std::string& second) {
+        const fs::path scenario = scratch / (name + ".json");
+        std::ofstream(scenario) << R"({"players": [{"name": ")" << first << R"(", "team": 0}, {"name": ")" << second
+                                << R"(", "team": 1}], "steps": [{"event": "scoreboard-opened", "snapshot": "shot"}]})";
+        const auto result = runCommand(quotedHost() + " play '" + scenario.string() + "' --out '" +
+                                       (scratch / name).string() + "' 2>&1");
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        auto picture = host::readPng(scratch / name / "shot.png");
+        EXPECT_TRUE(picture) << picture.error();
+        return picture ? std::move(picture.value()) : host::Picture{};
+    };
+    const host::Picture names = played("names", star, chinese);
+    const host::Picture starMarked = played("star-marked", mark, chinese);
+    const host::Picture chineseMarked = played("chinese-marked", star, mark + mark);
+    struct Case {
+        const char* fault;
+        const host::Picture* marked;
+        int rowTop;  // rows start 50 px down, 20 px apart
+    };
+    const Case cases[] = {
+        {"the star drawn as a mark", &starMarked, 50},
+        {"the Chinese name drawn as marks", &chineseMarked, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const Difference difference = differ(names, *c.marked);
+        EXPECT_GT(difference.count, 20) << describe(difference);
+        EXPECT_GE(difference.top, c.rowTop) << describe(difference);
+        EXPECT_LE(difference.bottom, c.rowTop + 20) << describe(difference);
     }
     fs::remove_all(scratch);
 }
