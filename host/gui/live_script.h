@@ -11,14 +11,17 @@
 namespace korvel::host {
 
 struct LiveStep {
-    enum class Kind { Frames, Event, Screenshot, Quit };
+    enum class Kind { Frames, Event, Screenshot, Draws, Key, Status, Quit };
     Kind kind = Kind::Frames;
     int frames = 0;                    // Frames: how many to run
     std::string eventPath;             // Event: the game function to fire
     std::filesystem::path screenshot;  // Screenshot: the PNG to write
+    std::filesystem::path draws;       // Draws: the text file for what the last frame drew
+    int keyCode = 0;                   // Key: the SDL key pressed and released
 };
 
-// "frames:N", "event:ALIAS-OR-PATH", "screenshot:FILE.png", "quit".
+// "frames:N", "event:ALIAS-OR-PATH", "screenshot:FILE.png", "draws:FILE.txt", "key:NAME" (as SDL names
+// keys: F1, H, Escape), "status" (prints the status line), "quit".
 Result<LiveStep> parseLiveStep(std::string_view text);
 
 }  // namespace korvel::host
