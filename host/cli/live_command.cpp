@@ -43,7 +43,9 @@ void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
         if (!size) return usage("--size: " + size.error());
         live.width = size->width;
         live.height = size->height;
-        if (options->canvas != "window") {
+        if (options->canvas == "window") {
+            live.canvas.reset();
+        } else {
             const auto canvas = host::parsePixelSize(options->canvas, {320, 7680, 200, 4320});
             if (!canvas) return usage("--canvas: " + canvas.error());
             live.canvas = Vector2{canvas->width, canvas->height};
