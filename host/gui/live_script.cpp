@@ -8,12 +8,14 @@
 
 #include "host/core/game_events.h"
 #include "host/core/terminal_text.h"
+#include "host/core/whole_number.h"
 
 namespace korvel::host {
 
 namespace {
 
-constexpr const char* kExpected = "expected frames:N, event:NAME, screenshot:FILE, draws:FILE, key:NAME, status or quit";
+constexpr const char* kExpected =
+    "expected frames:N, event:NAME, screenshot:FILE, draws:FILE, key:NAME, click:X,Y, status or quit";
 
 }  // namespace
 
@@ -64,6 +66,16 @@ Result<LiveStep> parseLiveStep(std::string_view text) {
         step.kind = LiveStep::Kind::Key;
         step.keyCode = SDL_GetKeyFromName(std::string(argument).c_str());
         if (step.keyCode == SDLK_UNKNOWN) return bad("unknown key; keys are named as SDL names them: F1, H, Escape");
+        return step;
+    }
+    if (verb == "click") {
+        const auto comma = argument.find(',');
+        const auto x = parseWholeNumber<int>(argument.substr(0, comma), 0, 16384);
+        const auto y = comma == std::string_view::npos ? x : parseWholeNumber<int>(argument.substr(comma + 1), 0, 16384);
+        if (comma == std::string_view::npos || !x || !y) return bad("click takes X,Y: whole window pixels from 0 to 16384");
+        step.kind = LiveStep::Kind::Click;
+        step.x = *x;
+        step.y = *y;
         return step;
     }
     return bad(std::string("unknown step; ") + kExpected);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "host/canvas/fan_out_canvas.h"
 #include "host/canvas/off_canvas_notes.h"
@@ -194,6 +195,8 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options) {
     Result<std::monostate> outcome = std::monostate{};
     std::size_t nextStep = 0;
     int framesToRun = 0;
+    std::optional<ImVec2> click;  // a scripted click in progress
+    int clickFrame = 0;           // its frames so far
     bool running = true;
     const HangupWatch hangup;
     // Screenshots and draws files wait for the frame after their step has been drawn.
@@ -216,6 +219,11 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options) {
             if (step.kind == LiveStep::Kind::Frames) framesToRun = step.frames;
             if (step.kind == LiveStep::Kind::Event) session.fireEvent(step.eventPath);
             if (step.kind == LiveStep::Kind::Key) onKey(step.keyCode, controls);
+            if (step.kind == LiveStep::Kind::Click) {
+                click = ImVec2(static_cast<float>(step.x), static_cast<float>(step.y));
+                clickFrame = 0;
+                framesToRun = 2;
+            }
             if (step.kind == LiveStep::Kind::Status) std::cout << "status: " << statusLineText(status()) << '\n';
             if (step.kind == LiveStep::Kind::Quit) running = false;
         }
@@ -225,6 +233,12 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options) {
 
         ImGui_ImplSDLRenderer_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        if (click) {
+            // Over what the backend read from the system pointer: pressed for a frame, released for one.
+            ImGui::GetIO().MousePos = *click;
+            ImGui::GetIO().MouseDown[0] = clickFrame == 0;
+            if (++clickFrame == 2) click.reset();
+        }
         ImGui::NewFrame();
         controls.draw();
         drawSettingsWindow(panel, title, ImGui::GetIO().DisplaySize.y);

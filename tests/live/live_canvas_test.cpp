@@ -87,13 +87,18 @@ protected:
     korvel::test::ScratchFolder folder{"live-canvas"};
 };
 
-TEST_F(LiveScripted, HidingTheHostControlsRemovesTheirDrawsButNotThePlugins) {
+TEST_F(LiveScripted, HidingTheHostControlsByKeyOrCheckboxRemovesTheirDrawsButNotThePlugins) {
     const auto shown = folder / "shown.txt";
     const auto hidden = folder / "hidden.txt";
     const auto back = folder / "back.txt";
-    const auto result = live(afterMatchEnd("--script draws:" + shown.string() + " --script key:F1 --script frames:1 " +
+    const auto clicked = folder / "clicked.txt";
+    // The checkbox "Hide (F1)" sits at the end of the controls' first row, where a 1280x720 window
+    // shows it at (302, 49).
+    const auto result = live("--size 1280x720 " +
+                             afterMatchEnd("--script draws:" + shown.string() + " --script key:F1 --script frames:1 " +
                                            "--script status --script draws:" + hidden.string() +
-                                           " --script key:F1 --script frames:1 --script draws:" + back.string()));
+                                           " --script key:F1 --script frames:1 --script draws:" + back.string() +
+                                           " --script click:302,49 --script frames:1 --script draws:" + clicked.string()));
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const FrameDraws before = readDraws(shown);
     const FrameDraws during = readDraws(hidden);
@@ -110,6 +115,11 @@ TEST_F(LiveScripted, HidingTheHostControlsRemovesTheirDrawsButNotThePlugins) {
     ASSERT_EQ(status.size(), 1U) << result.output;
     EXPECT_NE(status[0].find("F1 shows the host controls"), std::string::npos) << status[0];
     EXPECT_TRUE(hasGuiList(after, "Host controls")) << readText(back);
+    // The checkbox hides them too.
+    const FrameDraws byCheckbox = readDraws(clicked);
+    EXPECT_FALSE(hasGuiList(byCheckbox, "Host controls")) << readText(clicked);
+    EXPECT_TRUE(hasGuiList(byCheckbox, "Korvel Rating")) << readText(clicked);
+    EXPECT_EQ(byCheckbox.overlay, before.overlay);
 }
 
 // Where the plugin puts the box is worked out by hand: its left edge is kr_bgX percent of the canvas
