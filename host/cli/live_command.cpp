@@ -31,7 +31,7 @@ void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
     command->add_flag("--no-config", options->noConfig, "neither read nor write a configuration file");
     command->add_option("--script", options->script,
                         "run steps instead of waiting for input, then close: frames:N, event:NAME, "
-                        "screenshot:FILE.png, draws:FILE.txt, key:NAME, status, quit (repeatable, in order)");
+                        "key:NAME, click:X,Y, status, screenshot:FILE.png, draws:FILE.txt, quit (repeatable, in order)");
     command->callback([options, &global, &outcome] {
         host::LiveOptions live;
         live.modulePath = global.modulePath();
