@@ -266,7 +266,6 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options) {
                                : writeDraws(step.draws, frameDrawsText(ImGui::GetDrawData(), screen.recording.get()));
             if (!written) {
                 outcome = Error{written.error()};
-                running = false;
                 break;
             }
             std::cout << (step.kind == LiveStep::Kind::Screenshot ? "screenshot " : "draws ")
