@@ -4,8 +4,7 @@
 
 #include "host/cli/command.h"
 #include "host/core/config_file.h"
-#include "host/core/terminal_text.h"
-#include "host/core/whole_number.h"
+#include "host/core/pixel_size.h"
 #include "host/gui/live_window.h"
 
 namespace korvel::cli {
@@ -13,6 +12,7 @@ namespace korvel::cli {
 void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome) {
     struct Options {
         std::string size = "1280x720";
+        std::string canvas = "1920x1080";
         std::string config;
         bool noConfig = false;
         std::vector<std::string> script;
@@ -22,12 +22,16 @@ void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
                                    "Open a window with the game screen and overlay, the host's controls (events, "
                                    "players) and the plugin's settings panel");
     command->add_option("--size", options->size, "first window size, WIDTHxHEIGHT")->capture_default_str();
+    command->add_option("--canvas", options->canvas,
+                        "the screen the overlay is drawn for, WIDTHxHEIGHT (320..7680 x 200..4320), shown scaled "
+                        "to fit the window; \"window\": the window's own pixels")
+        ->capture_default_str();
     command->add_option("--config", options->config,
                         "setting values kept between runs (default: " + host::defaultConfigPath().string() + ")");
     command->add_flag("--no-config", options->noConfig, "neither read nor write a configuration file");
     command->add_option("--script", options->script,
                         "run steps instead of waiting for input, then close: frames:N, event:NAME, "
-                        "screenshot:FILE.png, quit (repeatable, in order)");
+                        "key:NAME, click:X,Y, status, screenshot:FILE.png, draws:FILE.txt, quit (repeatable, in order)");
     command->callback([options, &global, &outcome] {
         host::LiveOptions live;
         live.modulePath = global.modulePath();
@@ -35,16 +39,17 @@ void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
             std::cerr << "korvel-host live: " << message << '\n';
             outcome.exitCode = kUsage;
         };
-        const std::string_view size = options->size;
-        const auto separator = size.find('x');
-        if (separator == std::string_view::npos) {
-            return usage("--size " + host::terminalText(size, true) + " is not WIDTHxHEIGHT");
+        const auto size = host::parsePixelSize(options->size, {64, 16384, 64, 16384});
+        if (!size) return usage("--size: " + size.error());
+        live.width = size->width;
+        live.height = size->height;
+        if (options->canvas == "window") {
+            live.canvas.reset();
+        } else {
+            const auto canvas = host::parsePixelSize(options->canvas, {320, 7680, 200, 4320});
+            if (!canvas) return usage("--canvas: " + canvas.error());
+            live.canvas = Vector2{canvas->width, canvas->height};
         }
-        const auto width = host::parseWholeNumber<int>(size.substr(0, separator), 64, 16384);
-        const auto height = host::parseWholeNumber<int>(size.substr(separator + 1), 64, 16384);
-        if (!width || !height) return usage("--size: " + (width ? height.error() : width.error()));
-        live.width = *width;
-        live.height = *height;
         if (!options->noConfig) {
             live.configPath = options->config.empty() ? host::defaultConfigPath() : std::filesystem::path(options->config);
         }

@@ -47,8 +47,9 @@ std::vector<Player> presetTeams(int playersPerSide) {
 HostControls::HostControls(HostState& host, PluginSession& session) : host_(&host), session_(&session) {}
 
 void HostControls::draw() {
+    if (hidden_) return;
     ImGui::SetNextWindowPos(ImVec2(10.0F, 10.0F), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(560.0F, 400.0F), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(560.0F, 380.0F), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Host controls")) {
         drawEvents();
         ImGui::Separator();
@@ -62,6 +63,9 @@ void HostControls::drawEvents() {
     if (ImGui::Checkbox("Online game", &online)) host_->match().setOnline(online);
     ImGui::SameLine();
     ImGui::Text("overlay registrations: %zu", session_->game().drawableCount());
+    ImGui::SameLine();
+    ImGui::Checkbox("Hide (F1)", &hidden_);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Hide this window; F1 brings it back");
     for (std::size_t i = 0; i < kGameEvents.size(); ++i) {
         const auto& event = kGameEvents[i];
         const std::string label(event.alias);

@@ -18,8 +18,12 @@ class HostControls {
 public:
     HostControls(HostState& host, PluginSession& session);
 
-    // Draws the window into the current ImGui frame; applies what the user did at once.
+    // Draws the window into the current ImGui frame, unless hidden; applies what the user did at once.
     void draw();
+
+    // Hidden, the window draws nothing; its own checkbox hides it, the window's key brings it back.
+    bool hidden() const { return hidden_; }
+    void setHidden(bool hidden) { hidden_ = hidden; }
 
 private:
     void drawEvents();
@@ -28,6 +32,7 @@ private:
     HostState* host_;
     PluginSession* session_;
     std::string lastEvent_;
+    bool hidden_ = false;
 };
 
 }  // namespace korvel::host

@@ -1,12 +1,23 @@
 // Parsing of the interactive window's scripted steps.
 #include "host/gui/live_script.h"
 
+#include <SDL.h>
+
 #include <charconv>
+#include <string>
 
 #include "host/core/game_events.h"
 #include "host/core/terminal_text.h"
+#include "host/core/whole_number.h"
 
 namespace korvel::host {
+
+namespace {
+
+constexpr const char* kExpected =
+    "expected frames:N, event:NAME, screenshot:FILE, draws:FILE, key:NAME, click:X,Y, status or quit";
+
+}  // namespace
 
 Result<LiveStep> parseLiveStep(std::string_view text) {
     const auto colon = text.find(':');
@@ -16,11 +27,11 @@ Result<LiveStep> parseLiveStep(std::string_view text) {
         return Error{"script step " + terminalText(text, true) + ": " + why};
     };
     LiveStep step;
-    if (verb == "quit") {
-        step.kind = LiveStep::Kind::Quit;
+    if (verb == "quit" || verb == "status") {
+        step.kind = verb == "quit" ? LiveStep::Kind::Quit : LiveStep::Kind::Status;
         return step;
     }
-    if (argument.empty()) return bad("expected frames:N, event:NAME, screenshot:FILE or quit");
+    if (argument.empty()) return bad(kExpected);
     if (verb == "frames") {
         step.kind = LiveStep::Kind::Frames;
         const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), step.frames);
@@ -46,7 +57,28 @@ Result<LiveStep> parseLiveStep(std::string_view text) {
         step.screenshot = std::filesystem::path(argument);
         return step;
     }
-    return bad("unknown step; expected frames:N, event:NAME, screenshot:FILE or quit");
+    if (verb == "draws") {
+        step.kind = LiveStep::Kind::Draws;
+        step.draws = std::filesystem::path(argument);
+        return step;
+    }
+    if (verb == "key") {
+        step.kind = LiveStep::Kind::Key;
+        step.keyCode = SDL_GetKeyFromName(std::string(argument).c_str());
+        if (step.keyCode == SDLK_UNKNOWN) return bad("unknown key; keys are named as SDL names them: F1, H, Escape");
+        return step;
+    }
+    if (verb == "click") {
+        const auto comma = argument.find(',');
+        const auto x = parseWholeNumber<int>(argument.substr(0, comma), 0, 16384);
+        const auto y = comma == std::string_view::npos ? x : parseWholeNumber<int>(argument.substr(comma + 1), 0, 16384);
+        if (comma == std::string_view::npos || !x || !y) return bad("click takes X,Y: whole window pixels from 0 to 16384");
+        step.kind = LiveStep::Kind::Click;
+        step.x = *x;
+        step.y = *y;
+        return step;
+    }
+    return bad(std::string("unknown step; ") + kExpected);
 }
 
 }  // namespace korvel::host

@@ -11,14 +11,20 @@
 namespace korvel::host {
 
 struct LiveStep {
-    enum class Kind { Frames, Event, Screenshot, Quit };
+    enum class Kind { Frames, Event, Screenshot, Draws, Key, Click, Status, Quit };
     Kind kind = Kind::Frames;
     int frames = 0;                    // Frames: how many to run
     std::string eventPath;             // Event: the game function to fire
     std::filesystem::path screenshot;  // Screenshot: the PNG to write
+    std::filesystem::path draws;       // Draws: the text file for what the last frame drew
+    int keyCode = 0;                   // Key: the SDL key pressed and released
+    int x = 0;                         // Click: window pixels from the left
+    int y = 0;                         // Click: window pixels from the top
 };
 
-// "frames:N", "event:ALIAS-OR-PATH", "screenshot:FILE.png", "quit".
+// "frames:N", "event:ALIAS-OR-PATH", "screenshot:FILE.png", "draws:FILE.txt", "key:NAME" (as SDL names
+// keys: F1, H, Escape), "click:X,Y" (the left button pressed for a frame and released for one, at window
+// pixels), "status" (prints the status line), "quit".
 Result<LiveStep> parseLiveStep(std::string_view text);
 
 }  // namespace korvel::host

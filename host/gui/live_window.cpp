@@ -9,15 +9,22 @@
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <optional>
 
+#include "host/canvas/fan_out_canvas.h"
+#include "host/canvas/off_canvas_notes.h"
 #include "host/canvas/raster_canvas.h"
+#include "host/canvas/recording_canvas.h"
 #include "host/core/config_file.h"
 #include "host/core/host_state.h"
+#include "host/core/output_file.h"
 #include "host/core/plugin_session.h"
 #include "host/core/terminal_text.h"
+#include "host/gui/canvas_fit.h"
 #include "host/gui/gui_context.h"
 #include "host/gui/hangup_watch.h"
 #include "host/gui/host_controls.h"
+#include "host/gui/live_status.h"
 #include "host/picture/png_writer.h"
 
 namespace korvel::host {
@@ -30,8 +37,8 @@ std::string sdlError(const std::string& what) { return what + ": " + SDL_GetErro
 struct SdlWindow {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* screen = nullptr;  // the game screen, refilled every frame
-    Vector2 screenSize{0, 0};
+    SDL_Texture* screen = nullptr;  // the game screen at the canvas's size, refilled every frame
+    Vector2 screenSize{0, 0};       // the canvas's pixels
 
     ~SdlWindow() {
         if (screen != nullptr) SDL_DestroyTexture(screen);
@@ -52,32 +59,58 @@ Result<std::filesystem::path> saveScreenshot(SDL_Renderer* renderer, const std::
     return writePng(picture, path);
 }
 
-// Paints the game screen at the window's pixel size and puts it into the streaming texture.
-Result<std::monostate> paintGameScreen(SdlWindow& sdl, std::unique_ptr<RasterCanvas>& canvas, PluginSession& session,
-                                       std::int64_t frameIndex) {
+// The plugin's canvas: painted for the window, and recorded for the status line and draws steps.
+struct GameScreen {
+    std::unique_ptr<RasterCanvas> raster;
+    std::unique_ptr<RecordingCanvas> recording;
+};
+
+Vector2 rendererSize(SDL_Renderer* renderer) {
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(sdl.renderer, &width, &height);
-    const Vector2 size{std::max(width, 1), std::max(height, 1)};
-    if (canvas == nullptr || sdl.screenSize.X != size.X || sdl.screenSize.Y != size.Y) {
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    return Vector2{std::max(width, 1), std::max(height, 1)};
+}
+
+// Paints a frame of the game screen at the canvas's size and puts it into the streaming texture.
+Result<std::monostate> paintGameScreen(SdlWindow& sdl, GameScreen& screen, PluginSession& session, Vector2 size,
+                                       std::int64_t frameIndex) {
+    if (screen.raster == nullptr || sdl.screenSize.X != size.X || sdl.screenSize.Y != size.Y) {
         auto made = RasterCanvas::create(size);
         if (!made) return Error{made.error()};
-        canvas = std::move(made.value());
+        screen.raster = std::move(made.value());
+        screen.recording = std::make_unique<RecordingCanvas>(size);
         if (sdl.screen != nullptr) SDL_DestroyTexture(sdl.screen);
         sdl.screen = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, size.X, size.Y);
         if (sdl.screen == nullptr) return Error{sdlError("cannot make the game screen")};
         sdl.screenSize = size;
     }
-    canvas->beginFrame(frameIndex);
-    session.drawFrame(*canvas);
-    auto picture = canvas->picture();
+    screen.recording->clear();
+    FanOutCanvas canvas({screen.raster.get(), screen.recording.get()});
+    canvas.beginFrame(frameIndex);
+    session.drawFrame(canvas);
+    auto picture = screen.raster->picture();
     if (!picture) return Error{picture.error()};
     SDL_UpdateTexture(sdl.screen, nullptr, picture.value().bytes().data(), picture.value().width() * 4);
     return std::monostate{};
 }
 
+// What the last frame drew: a line per GUI draw list (its window's name and vertex count), then the
+// overlay's calls as play's draw log has them.
+std::string frameDrawsText(const ImDrawData* gui, const RecordingCanvas* overlay) {
+    std::string text;
+    for (int i = 0; gui != nullptr && i < gui->CmdListsCount; ++i) {
+        const ImDrawList* list = gui->CmdLists[i];
+        const char* owner = list->_OwnerName != nullptr ? list->_OwnerName : "";
+        text += "gui " + quoteDrawText(owner) + " " + std::to_string(list->VtxBuffer.Size) + " vertices\n";
+    }
+    if (overlay != nullptr) text += formatDrawLog(overlay->calls());
+    return text;
+}
+
 void drawSettingsWindow(BakkesMod::Plugin::PluginSettingsWindow* panel, const std::string& title, float windowHeight) {
-    ImGui::SetNextWindowPos(ImVec2(10.0F, std::max(420.0F, windowHeight - 300.0F)), ImGuiCond_FirstUseEver);
+    // Ends above the status line.
+    ImGui::SetNextWindowPos(ImVec2(10.0F, std::max(400.0F, windowHeight - 320.0F)), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(560.0F, 290.0F), ImGuiCond_FirstUseEver);
     if (ImGui::Begin(title.c_str()) && panel != nullptr) {
         // The module keeps the context it was last handed; it is handed over before every draw.
@@ -87,10 +120,21 @@ void drawSettingsWindow(BakkesMod::Plugin::PluginSettingsWindow* panel, const st
     ImGui::End();
 }
 
+Result<std::filesystem::path> writeDraws(const std::filesystem::path& path, const std::string& text) {
+    auto written = writeOutputFile(path, text);
+    if (!written) return Error{written.error()};
+    return path;
+}
+
 // SDL falls back to drawing nowhere when there is no display; a window nobody sees would run forever.
 bool drawsNowhere(const char* driver) {
     const std::string name = driver != nullptr ? driver : "";
     return name == "offscreen" || name == "dummy";
+}
+
+// The key the controls' checkbox names: hides and brings back the host controls.
+void onKey(SDL_Keycode key, HostControls& controls) {
+    if (key == SDLK_F1) controls.setHidden(!controls.hidden());
 }
 
 }  // namespace
@@ -113,6 +157,8 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options) {
         return Error{sdlError("cannot open a window (is there a display? set DISPLAY, or run under xvfb-run)")};
     }
     SdlWindow sdl;
+    // A canvas larger than the window is shrunk; nearest-pixel sampling would drop whole strokes of text.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (options.script.empty() && drawsNowhere(SDL_GetCurrentVideoDriver())) {
         return Error{"cannot open a window: no display (SDL's " + terminalText(SDL_GetCurrentVideoDriver(), true) +
                      " video driver draws nowhere; set DISPLAY, or run under xvfb-run; --script runs may run headless)"};
@@ -135,28 +181,50 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options) {
     const std::string title = panel != nullptr ? panel->panelName() : std::string("Settings (this plugin has no panel)");
 
     HostControls controls(host, session);
-    std::unique_ptr<RasterCanvas> canvas;
+    GameScreen screen;
+    const auto status = [&] {
+        const Vector2 window = rendererSize(sdl.renderer);
+        LiveStatus line;
+        line.canvas = options.canvas.value_or(window);
+        line.canvasIsWindow = !options.canvas.has_value();
+        line.scale = fitCanvas(line.canvas, window).scale;
+        line.controlsHidden = controls.hidden();
+        if (screen.recording != nullptr) line.offCanvas = offCanvasNotes(screen.recording->calls());
+        return line;
+    };
     Result<std::monostate> outcome = std::monostate{};
     std::size_t nextStep = 0;
     int framesToRun = 0;
+    std::optional<ImVec2> click;  // a scripted click in progress
+    int clickFrame = 0;           // its frames so far
     bool running = true;
     const HangupWatch hangup;
-    const auto screenshotIsDue = [&] {
-        return framesToRun == 0 && nextStep < options.script.size() &&
-               options.script[nextStep].kind == LiveStep::Kind::Screenshot;
+    // Screenshots and draws files wait for the frame after their step has been drawn.
+    const auto outputIsDue = [&] {
+        if (framesToRun != 0 || nextStep >= options.script.size()) return false;
+        const LiveStep::Kind kind = options.script[nextStep].kind;
+        return kind == LiveStep::Kind::Screenshot || kind == LiveStep::Kind::Draws;
     };
     for (std::int64_t frameIndex = 0; running; ++frameIndex) {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             ImGui_ImplSDL2_ProcessEvent(&event);
             if (event.type == SDL_QUIT) running = false;
+            if (event.type == SDL_KEYDOWN && event.key.repeat == 0) onKey(event.key.keysym.sym, controls);
         }
         if (hangup.hungUp()) running = false;
-        // Steps run between frames; a screenshot waits for the frame after it has been drawn.
-        while (running && framesToRun == 0 && nextStep < options.script.size() && !screenshotIsDue()) {
+        // Steps run between frames.
+        while (running && framesToRun == 0 && nextStep < options.script.size() && !outputIsDue()) {
             const LiveStep& step = options.script[nextStep++];
             if (step.kind == LiveStep::Kind::Frames) framesToRun = step.frames;
             if (step.kind == LiveStep::Kind::Event) session.fireEvent(step.eventPath);
+            if (step.kind == LiveStep::Kind::Key) onKey(step.keyCode, controls);
+            if (step.kind == LiveStep::Kind::Click) {
+                click = ImVec2(static_cast<float>(step.x), static_cast<float>(step.y));
+                clickFrame = 0;
+                framesToRun = 2;
+            }
+            if (step.kind == LiveStep::Kind::Status) std::cout << "status: " << statusLineText(status()) << '\n';
             if (step.kind == LiveStep::Kind::Quit) running = false;
         }
         const bool scriptDone = !options.script.empty() && nextStep == options.script.size() && framesToRun == 0;
@@ -165,27 +233,45 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options) {
 
         ImGui_ImplSDLRenderer_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        if (click) {
+            // Over what the backend read from the system pointer: pressed for a frame, released for one.
+            ImGui::GetIO().MousePos = *click;
+            ImGui::GetIO().MouseDown[0] = clickFrame == 0;
+            if (++clickFrame == 2) click.reset();
+        }
         ImGui::NewFrame();
         controls.draw();
         drawSettingsWindow(panel, title, ImGui::GetIO().DisplaySize.y);
+        // From the frame before: this frame's overlay is painted after the GUI has applied its input.
+        drawStatusLine(status());
         ImGui::Render();
 
-        if (auto painted = paintGameScreen(sdl, canvas, session, frameIndex); !painted) {
+        const Vector2 window = rendererSize(sdl.renderer);
+        const Vector2 canvasSize = options.canvas.value_or(window);
+        if (auto painted = paintGameScreen(sdl, screen, session, canvasSize, frameIndex); !painted) {
             outcome = painted;
             break;
         }
+        const WindowArea area = fitCanvas(canvasSize, window);
+        const SDL_Rect shown{area.left, area.top, area.width, area.height};
+        SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
         SDL_RenderClear(sdl.renderer);
-        SDL_RenderCopy(sdl.renderer, sdl.screen, nullptr, nullptr);
+        SDL_RenderCopy(sdl.renderer, sdl.screen, nullptr, &shown);
         ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
         // Read before the buffers swap: this is the frame just drawn.
-        if (screenshotIsDue()) {
-            auto written = saveScreenshot(sdl.renderer, options.script[nextStep++].screenshot);
+        while (outputIsDue()) {
+            const LiveStep& step = options.script[nextStep++];
+            auto written = step.kind == LiveStep::Kind::Screenshot
+                               ? saveScreenshot(sdl.renderer, step.screenshot)
+                               : writeDraws(step.draws, frameDrawsText(ImGui::GetDrawData(), screen.recording.get()));
             if (!written) {
                 outcome = Error{written.error()};
                 break;
             }
-            std::cout << "screenshot " << terminalText(written.value().string(), false) << '\n';
+            std::cout << (step.kind == LiveStep::Kind::Screenshot ? "screenshot " : "draws ")
+                      << terminalText(written.value().string(), false) << '\n';
         }
+        if (!outcome) break;
         SDL_RenderPresent(sdl.renderer);
     }
 

@@ -7,6 +7,7 @@
 
 #include "host/core/result.h"
 #include "host/gui/live_script.h"
+#include "pluginsdk/vector2.h"
 
 namespace korvel::host {
 
@@ -15,6 +16,8 @@ struct LiveOptions {
     std::optional<std::filesystem::path> configPath;  // none: nothing read or written
     int width = 1280;                                 // pixels, the window's first size
     int height = 720;
+    // The screen the plugin draws for, shown scaled to fit the window; none: the window's own pixels.
+    std::optional<Vector2> canvas = Vector2{1920, 1080};
     std::vector<LiveStep> script;  // when given, run it instead of waiting for a person, then close
 };
 

@@ -5,8 +5,8 @@
 #include <exception>
 #include <variant>
 
+#include "host/canvas/fan_out_canvas.h"
 #include "host/core/terminal_text.h"
-#include "host/scenario/fan_out_canvas.h"
 
 namespace korvel::host {
 

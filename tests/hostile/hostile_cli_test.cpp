@@ -189,8 +189,8 @@ TEST_F(HostileCli, ControlBytesReachTheTerminalEscaped) {
 TEST_F(HostileCli, NumbersAreWholeArgumentsWithinTheirRange) {
     expectCases({
         {"trailing letters in --size", "korvel-host live --size 100x100abc --no-config", 2,
-         "--size: \"100abc\" is not a whole number"},
-        {"--size below its range", "korvel-host live --size 20x100 --no-config", 2, "--size: \"20\" is out of range (64..16384)"},
+         "--size: height \"100abc\" is not a whole number"},
+        {"--size below its range", "korvel-host live --size 20x100 --no-config", 2, "--size: width \"20\" is out of range (64..16384)"},
         {"a seed past 64 bits", "korvel-host check --seed 99999999999999999999", 2,
          "--seed: \"99999999999999999999\" is out of range (0..18446744073709551615)"},
         {"a negative seed", "korvel-host check --seed -1", 2, "--seed: \"-1\" is out of range (0..18446744073709551615)"},

@@ -25,6 +25,20 @@ TEST(LiveScript, StepsParse) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot.value().screenshot, "out/a b.png");
     EXPECT_EQ(parseLiveStep("quit").value().kind, LiveStep::Kind::Quit);
+    EXPECT_EQ(parseLiveStep("status").value().kind, LiveStep::Kind::Status);
+    const auto draws = parseLiveStep("draws:out/frame.txt");
+    ASSERT_TRUE(draws);
+    EXPECT_EQ(draws.value().kind, LiveStep::Kind::Draws);
+    EXPECT_EQ(draws.value().draws, "out/frame.txt");
+    const auto key = parseLiveStep("key:F1");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key.value().kind, LiveStep::Kind::Key);
+    EXPECT_EQ(key.value().keyCode, 0x4000003A);  // SDLK_F1 as SDL's headers define it
+    const auto click = parseLiveStep("click:302,49");
+    ASSERT_TRUE(click);
+    EXPECT_EQ(click.value().kind, LiveStep::Kind::Click);
+    EXPECT_EQ(click.value().x, 302);
+    EXPECT_EQ(click.value().y, 49);
 }
 
 TEST(LiveScript, BadStepsNameThemselves) {
@@ -34,6 +48,12 @@ TEST(LiveScript, BadStepsNameThemselves) {
         {"event:kickoff", "unknown event; known: scoreboard-opened"},
         {"jump:3", "unknown step"},
         {"screenshot:", "expected frames:N"},
+        {"draws:", "expected frames:N"},
+        {"key:Hyper9", "unknown key"},
+        {"click:302", "click takes X,Y"},
+        {"click:302,", "click takes X,Y"},
+        {"click:-1,49", "click takes X,Y"},
+        {"click:302,49,1", "click takes X,Y"},
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);

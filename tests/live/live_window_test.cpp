@@ -6,12 +6,14 @@
 #include <string>
 
 #include "host/picture/png_writer.h"
+#include "tests/live/picture_patch.h"
 #include "tests/support/window_environment.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
 namespace {
 
+using korvel::test::brightness;
 using korvel::test::runCommand;
 
 std::string sanitizerEnvironment() { return "env " + korvel::test::windowSanitizerSettings(); }
@@ -28,25 +30,13 @@ protected:
     korvel::test::ScratchFolder folder{"live"};
 };
 
-// Mean brightness of a patch, 0..765.
-int brightness(const korvel::host::Picture& picture, int left, int top, int size) {
-    long total = 0;
-    for (int y = top; y < top + size; ++y) {
-        for (int x = left; x < left + size; ++x) {
-            const auto pixel = picture.at(x, y);
-            total += pixel.red + pixel.green + pixel.blue;
-        }
-    }
-    return static_cast<int>(total / (size * size));
-}
-
 TEST_F(LiveWindow, OverlayAppearsAfterTheMatchEnds) {
     if (!haveVirtualDisplay()) GTEST_SKIP() << "xvfb-run is not installed";
     const auto before = folder / "before.png";
     const auto after = folder / "after.png";
     const auto config = folder / "settings.cfg";
     const auto result = runCommand("xvfb-run -a -s '-screen 0 1280x720x24' " +
-                                   live("--size 1280x720 --config " + config.string() +
+                                   live("--size 1280x720 --canvas window --config " + config.string() +
                                         " --script frames:3 --script screenshot:" + before.string() +
                                         " --script event:match-ended --script frames:3 --script screenshot:" +
                                         after.string() + " --script quit") +
@@ -59,7 +49,8 @@ TEST_F(LiveWindow, OverlayAppearsAfterTheMatchEnds) {
     ASSERT_EQ(first.value().width(), 1280);
     ASSERT_EQ(first.value().height(), 720);
 
-    // The default box starts at 87% of the width and is 250 high: sample well inside it.
+    // The canvas is the window: the default box starts at 87% of its width and is 250 high; sample
+    // well inside it.
     const int boxLeft = 1280 * 87 / 100;
     const int darkBefore = brightness(first.value(), boxLeft + 100, 200, 20);
     const int darkAfter = brightness(second.value(), boxLeft + 100, 200, 20);

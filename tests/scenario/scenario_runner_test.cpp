@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "host/core/setting_store.h"
-#include "host/scenario/fan_out_canvas.h"
+#include "host/canvas/fan_out_canvas.h"
 #include "host/scenario/scenario_reader.h"
 #include "host/scenario/scenario_runner.h"
 #include "host/scenario/snapshot_summary.h"

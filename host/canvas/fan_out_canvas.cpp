@@ -1,5 +1,5 @@
 // Forwards each canvas call, in order, to every target.
-#include "host/scenario/fan_out_canvas.h"
+#include "host/canvas/fan_out_canvas.h"
 
 #include <cassert>
 
