@@ -30,7 +30,9 @@ test-windows:
 	@cmake --build --preset windows -j $(JOBS)
 	@scripts/run-windows-tests -j $(JOBS)
 
-demo: build
+# Only what the match needs: the host and the module (the tests and benchmarks come with `make test`).
+demo: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target korvel-host KorvelRatingPlugin
 	@$(BUILD)/bin/korvel-host play --out out
 	@echo "pictures, one per snapshot beside its draw log:"
 	@for picture in out/*.png; do echo "  $(CURDIR)/$$picture"; done
