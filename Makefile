@@ -52,7 +52,7 @@ clang: export KORVEL_DEPS := $(KORVEL_DEPS) clang
 clang:
 	@$(MAKE) build PRESET=clang
 
-# Each libFuzzer target for FUZZ_SECONDS (12 by default) over its seeds (clang build); a finding
+# Each libFuzzer target for FUZZ_SECONDS (10 by default) over its seeds (clang build); a finding
 # fails the run. fuzz-long: a 30-minute campaign, each target an equal share unless FUZZ_SECONDS.
 FUZZ_SECONDS ?=
 fuzz: export KORVEL_DEPS := $(KORVEL_DEPS) fuzz
