@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CORPUS := $(abspath ../shared/replays)
 CORPUS_FLAG := $(if $(wildcard $(CORPUS)/expected.tsv),-DKORVEL_REPLAY_CORPUS=$(CORPUS),)
 
-.PHONY: all deps configure build test test-windows demo install docs-pictures asan clang fuzz bench perf clean
+.PHONY: all deps configure build test test-windows demo install docs-pictures asan clang fuzz fuzz-long bench perf clean
 
 all: build
 
@@ -54,12 +54,18 @@ clang: export KORVEL_DEPS := $(KORVEL_DEPS) clang
 clang:
 	@$(MAKE) build PRESET=clang
 
-# Each libFuzzer target for FUZZ_SECONDS over its seeds (clang build); a finding fails the run.
-FUZZ_SECONDS ?= 12
+# Each libFuzzer target for FUZZ_SECONDS (10 by default) over its seeds (clang build); a finding
+# fails the run. fuzz-long: a 30-minute campaign, each target an equal share unless FUZZ_SECONDS.
+FUZZ_SECONDS ?=
 fuzz: export KORVEL_DEPS := $(KORVEL_DEPS) fuzz
 fuzz:
 	@$(MAKE) build PRESET=fuzz
 	@fuzz/run-fuzzers $(FUZZ_SECONDS)
+
+fuzz-long: export KORVEL_DEPS := $(KORVEL_DEPS) fuzz
+fuzz-long:
+	@$(MAKE) build PRESET=fuzz
+	@fuzz/run-fuzzers --long $(FUZZ_SECONDS)
 
 # Every benchmark (Google Benchmark); timings depend on the machine and its load.
 bench: build

@@ -82,17 +82,22 @@ bool CanvasFont::addCharacters(const std::string& text) {
 }
 
 bool CanvasFont::prepare(const std::vector<float>& pixelSizes, const std::vector<std::string>& texts) {
-    bool added = false;
-    for (const std::string& text : texts) added = addCharacters(text) || added;
+    bool charactersAdded = false;
+    for (const std::string& text : texts) charactersAdded = addCharacters(text) || charactersAdded;
+    bool sizesAdded = false;
     for (const float size : pixelSizes) {
         const int key = sizeKey(size);
         if (fonts_.count(key) == 0 && fonts_.size() < kMaxBakedSizes) {
             fonts_[key] = nullptr;
-            added = true;
+            sizesAdded = true;
         }
     }
-    if (added) rebuild();
-    return added;
+    if (sizesAdded) {
+        rebuild();
+    } else if (charactersAdded) {
+        bakeAgain();
+    }
+    return sizesAdded || charactersAdded;
 }
 
 const ImFont* CanvasFont::font(float pixelSize) const {
@@ -107,6 +112,8 @@ void CanvasFont::rebuild() {
     atlas_->Clear();
     ranges_.clear();
     characters_.BuildRanges(&ranges_);
+    // The atlas keeps a copy of the font file for every font added (megabytes with the fallback),
+    // so fonts are added only here, when the sizes change.
     for (auto& [key, baked] : fonts_) {
         ImFontConfig config;
         config.FontDataOwnedByAtlas = false;
@@ -124,6 +131,18 @@ void CanvasFont::rebuild() {
                                          ranges_.Data);
         }
     }
+    bake();
+}
+
+void CanvasFont::bakeAgain() {
+    ranges_.clear();
+    characters_.BuildRanges(&ranges_);
+    // The same fonts in the same order, reading the new ranges: the atlas comes out as rebuild() makes it.
+    for (ImFontConfig& config : atlas_->ConfigData) config.GlyphRanges = ranges_.Data;
+    bake();
+}
+
+void CanvasFont::bake() {
     atlas_->Build();
     unsigned char* pixels = nullptr;
     int width = 0;

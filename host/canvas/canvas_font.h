@@ -39,7 +39,9 @@ public:
 
 private:
     CanvasFont() = default;
-    void rebuild();
+    void rebuild();    // every font added again: the sizes changed
+    void bakeAgain();  // the fonts as they are, with the characters added since
+    void bake();       // the atlas's texture and the draw lists' shared data from its fonts
     static int sizeKey(float pixelSize);
 
     bool addCharacters(const std::string& text);

@@ -22,12 +22,23 @@ int closeWhatThePanelLeft(int depth) {
     return left;
 }
 
+host::GuiContextOptions frameOptions() {
+    return host::GuiContextOptions{ImVec2{640.0F, 400.0F}, 15.0F, 1.0F / 60.0F, false};
+}
+
 }  // namespace
 
-PanelFrames::PanelFrames() : context_(host::GuiContextOptions{ImVec2{640.0F, 400.0F}, 15.0F, 1.0F / 60.0F, false}) {}
+PanelFrames::PanelFrames() : fonts_(frameOptions()) { reset(); }
+
+void PanelFrames::reset() {
+    host::GuiContextOptions options = frameOptions();
+    options.sharedFonts = fonts_.io().Fonts;
+    context_.reset();
+    context_ = std::make_unique<host::GuiContext>(options);
+}
 
 int PanelFrames::draw(BakkesMod::Plugin::PluginSettingsWindow& panel, float x, float y, bool buttonDown) {
-    host::CurrentGuiContext current(context_.get());
+    host::CurrentGuiContext current(context_->get());
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2{x, y};
     io.MouseDown[0] = buttonDown;
@@ -37,7 +48,7 @@ int PanelFrames::draw(BakkesMod::Plugin::PluginSettingsWindow& panel, float x, f
     ImGui::Begin("Plugins", nullptr, ImGuiWindowFlags_NoSavedSettings);
     const int depth = ImGui::GetCurrentContext()->CurrentWindowStack.Size;
     try {
-        panel.adoptGuiContext(reinterpret_cast<std::uintptr_t>(context_.get()));
+        panel.adoptGuiContext(reinterpret_cast<std::uintptr_t>(context_->get()));
         panel.drawSettings();
     } catch (...) {
         closeWhatThePanelLeft(depth);

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,13 @@ std::optional<std::string> escapedFrom(Call&& call, std::string_view place) {
 
 }  // namespace
 
+std::uint64_t digestBytes(std::uint64_t digest, const void* bytes, std::size_t size) {
+    // The standard library's string hash, as shipped: a byte loop of ours would be instrumented in the
+    // fuzz build and cost more than the frame it digests.
+    const std::size_t hash = std::hash<std::string_view>{}({static_cast<const char*>(bytes), size});
+    return (digest ^ hash) * 1099511628211ULL;
+}
+
 std::uint64_t ByteChoices::below(std::uint64_t bound) {
     // As many bytes as the bound needs, little-endian; a spent input reads as zeros.
     std::uint64_t value = 0;
@@ -72,7 +80,7 @@ std::uint64_t ByteChoices::below(std::uint64_t bound) {
 PluginStream::PluginStream(host::HostState& host, host::PluginSession& session, PanelFrames* panel)
     : host_(&host), session_(&session), hookedPaths_(session.game().hookedPaths()), panel_(panel) {
     for (const host::Setting* setting : host.settings().all()) {
-        if (setting->registered) settings_[setting->name] = setting->text;
+        if (setting->registered) settings_[setting->name] = {setting, setting->text};
     }
 }
 
@@ -80,48 +88,62 @@ void PluginStream::fail(const std::string& what, const std::string& why) {
     if (!violation_) violation_ = what + ": " + why;
 }
 
-void PluginStream::checkInvariants(const std::string& what, std::size_t drawablesBefore, bool drawablesMayChange) {
-    if (session_->game().hookedPaths() != hookedPaths_) {
-        fail(what, "the module's hooks changed while it was running");
+// The step's description is built only for a violation: most steps break nothing, and building it
+// for every step would cost more than the step.
+template <typename Describe>
+void PluginStream::checkInvariants(const Describe& what, std::size_t drawablesBefore, bool drawablesMayChange) {
+    if (!session_->game().hooksAre(hookedPaths_)) {
+        fail(what(), "the module's hooks changed while it was running");
     }
     if (!drawablesMayChange && session_->game().drawableCount() != drawablesBefore) {
-        fail(what, "the drawables changed from " + std::to_string(drawablesBefore) + " to " +
-                       std::to_string(session_->game().drawableCount()) + " outside an event");
+        fail(what(), "the drawables changed from " + std::to_string(drawablesBefore) + " to " +
+                         std::to_string(session_->game().drawableCount()) + " outside an event");
     }
-    for (const auto& [name, text] : settings_) {
-        const host::Setting* setting = host_->settings().find(name);
-        if (setting == nullptr) {
-            fail(what, "setting " + name + " is no longer registered");
-        } else if (setting->text != text) {
-            fail(what, "setting " + name + " changed from " + describeText(text) + " to " + describeText(setting->text));
+    // The store never drops a setting, so each one is where registration put it.
+    for (const auto& [name, tracked] : settings_) {
+        if (!tracked.setting->registered) {
+            fail(what(), "setting " + name + " is no longer registered");
+        } else if (tracked.setting->text != tracked.text) {
+            fail(what(), "setting " + name + " changed from " + describeText(tracked.text) + " to " +
+                             describeText(tracked.setting->text));
         }
     }
 }
 
 void PluginStream::fireEvent(std::size_t index) {
     const std::string_view path = index < host::kGameEvents.size() ? host::kGameEvents[index].path : kUnhookedPath;
-    const std::string what = "event " + std::string(index < host::kGameEvents.size() ? host::kGameEvents[index].alias : "unhooked");
+    const auto what = [&] {
+        return "event " + std::string(index < host::kGameEvents.size() ? host::kGameEvents[index].alias : "unhooked");
+    };
     const std::size_t before = session_->game().drawableCount();
-    if (auto escaped = escapedFrom([&] { session_->fireEvent(path); }, "")) fail(what, *escaped);
+    if (auto escaped = escapedFrom([&] { session_->fireEvent(path); }, "")) fail(what(), *escaped);
     checkInvariants(what, before, true);
 }
 
 void PluginStream::drawFrame(int width, int height) {
-    const std::string what = "frame " + std::to_string(width) + "x" + std::to_string(height);
+    const auto what = [&] { return "frame " + std::to_string(width) + "x" + std::to_string(height); };
     const std::size_t before = session_->game().drawableCount();
     host::RecordingCanvas canvas(Vector2{width, height});
-    if (auto escaped = escapedFrom([&] { session_->drawFrame(canvas); }, "")) fail(what, *escaped);
+    if (auto escaped = escapedFrom([&] { session_->drawFrame(canvas); }, "")) fail(what(), *escaped);
     ++frames_;
     canvasCalls_ += canvas.calls().size();
-    if (before == 0 && !canvas.calls().empty()) fail(what, "drawn with no drawable registered");
+    for (const host::DrawCall& call : canvas.calls()) {
+        const std::int64_t numbers[] = {static_cast<std::int64_t>(call.kind), call.frame, call.a, call.b, call.c, call.d};
+        const float scales[] = {call.xScale, call.yScale};
+        drawDigest_ = digestBytes(drawDigest_, numbers, sizeof numbers);
+        drawDigest_ = digestBytes(drawDigest_, scales, sizeof scales);
+        drawDigest_ = digestBytes(drawDigest_, call.text.data(), call.text.size());
+        drawDigest_ = digestBytes(drawDigest_, "", 1);  // where one text ends
+    }
+    if (before == 0 && !canvas.calls().empty()) fail(what(), "drawn with no drawable registered");
     checkInvariants(what, before, false);
 }
 
 void PluginStream::writeSetting(const std::string& name, const std::string& text) {
-    const std::string what = "set " + name + " " + describeText(text);
+    const auto what = [&] { return "set " + name + " " + describeText(text); };
     const std::size_t before = session_->game().drawableCount();
     host::Setting& setting = host_->settings().supply(name, text);
-    if (setting.registered) settings_[name] = setting.text;
+    if (setting.registered) settings_[name] = {&setting, setting.text};
     checkInvariants(what, before, false);
 }
 
@@ -244,7 +266,8 @@ void PluginStream::apply(const StreamStep& step) {
 
 void PluginStream::setPlayers(std::vector<host::Player> players) {
     const std::size_t before = session_->game().drawableCount();
-    const std::string what = "players " + std::to_string(players.size());
+    const std::size_t count = players.size();
+    const auto what = [&] { return "players " + std::to_string(count); };
     host_->match().setPlayers(std::move(players));
     checkInvariants(what, before, false);
 }
@@ -252,30 +275,30 @@ void PluginStream::setPlayers(std::vector<host::Player> players) {
 void PluginStream::setOnline(bool online) {
     const std::size_t before = session_->game().drawableCount();
     host_->match().setOnline(online);
-    checkInvariants(online ? "online" : "offline", before, false);
+    checkInvariants([&] { return std::string(online ? "online" : "offline"); }, before, false);
 }
 
 void PluginStream::drawPanel(float x, float y, bool buttonDown) {
     auto* window = session_->settingsWindow();
     if (panel_ == nullptr || window == nullptr) return;
-    const std::string what = describe(StreamStep{StreamStep::Kind::Panel, 0, 0, 0, {}, {}, {}, true, x, y, buttonDown});
+    const auto what = [&] {
+        return describe(StreamStep{StreamStep::Kind::Panel, 0, 0, 0, {}, {}, {}, true, x, y, buttonDown});
+    };
     const std::size_t before = session_->game().drawableCount();
     // Without a press in this frame or the last, no widget can report a change.
     const bool quiet = !buttonDown && !buttonWasDown_;
     buttonWasDown_ = buttonDown;
     int left = 0;
     if (auto escaped = escapedFrom([&] { left = panel_->draw(*window, x, y, buttonDown); }, " the panel")) {
-        fail(what, *escaped);
+        fail(what(), *escaped);
     }
     ++panelFrames_;
-    if (left > 0) fail(what, "the panel left " + std::to_string(left) + " window(s) open");
-    if (left < 0) fail(what, "the panel ended " + std::to_string(-left) + " window(s) it did not begin");
+    if (left > 0) fail(what(), "the panel left " + std::to_string(left) + " window(s) open");
+    if (left < 0) fail(what(), "the panel ended " + std::to_string(-left) + " window(s) it did not begin");
     if (!quiet) {
-        for (auto& [name, text] : settings_) {
-            if (const host::Setting* setting = host_->settings().find(name)) text = setting->text;
-        }
+        for (auto& [name, tracked] : settings_) tracked.text = tracked.setting->text;
     }
-    checkInvariants(quiet ? what + " (no input)" : what, before, false);
+    checkInvariants([&] { return quiet ? what() + " (no input)" : what(); }, before, false);
 }
 
 void PluginStream::finish() {
@@ -294,10 +317,10 @@ void PluginStream::finish() {
     host::RecordingCanvas canvas(Vector2{1920, 1080});
     session_->drawFrame(canvas);
     if (!canvas.calls().empty()) fail(what, "drawn after unload");
-    for (const auto& [name, text] : settings_) {
+    for (const auto& [name, tracked] : settings_) {
         const host::Setting* setting = host_->settings().find(name);
         if (setting == nullptr) fail(what, "setting " + name + " did not survive unload");
-        else if (setting->text != text) fail(what, "setting " + name + " changed at unload");
+        else if (setting->text != tracked.text) fail(what, "setting " + name + " changed at unload");
     }
 }
 

@@ -66,6 +66,11 @@ struct StreamStep {
     bool buttonDown = false;             // Panel
 };
 
+// The digest of nothing.
+inline constexpr std::uint64_t kDigestStart = 14695981039346656037ULL;
+// The bytes' hash mixed into `digest`; the same within one build, not across builds.
+std::uint64_t digestBytes(std::uint64_t digest, const void* bytes, std::size_t size);
+
 // Runs steps against one started session. Every step is one host action: an event, a frame, a
 // setting write, a new player array, or the online game switching.
 class PluginStream {
@@ -94,21 +99,30 @@ public:
     std::size_t panelFrames() const { return panelFrames_; }
     std::size_t framesDrawn() const { return frames_; }
     std::size_t canvasCalls() const { return canvasCalls_; }
+    // A hash of every call drawn so far, in order: equal streams over equal states draw equal digests.
+    std::uint64_t drawDigest() const { return drawDigest_; }
 
 private:
-    void checkInvariants(const std::string& what, std::size_t drawablesBefore, bool drawablesMayChange);
+    // `what` describes the step, called only when an invariant broke.
+    template <typename Describe>
+    void checkInvariants(const Describe& what, std::size_t drawablesBefore, bool drawablesMayChange);
     void fail(const std::string& what, const std::string& why);
 
     host::HostState* host_;
     host::PluginSession* session_;
     std::vector<std::string> hookedPaths_;            // as onLoad left them
-    std::map<std::string, std::string> settings_;    // registered name → text the host expects it to hold
+    struct TrackedSetting {
+        const host::Setting* setting = nullptr;  // in the host's store, which never drops one
+        std::string text;              // what the host expects it to hold
+    };
+    std::map<std::string, TrackedSetting> settings_;  // by registered name
     std::optional<std::string> violation_;
     PanelFrames* panel_;
     bool buttonWasDown_ = true;  // the GUI context may have seen a press before this stream
     std::size_t panelFrames_ = 0;
     std::size_t frames_ = 0;
     std::size_t canvasCalls_ = 0;
+    std::uint64_t drawDigest_ = kDigestStart;
 };
 
 }  // namespace korvel::check

@@ -84,6 +84,14 @@ std::vector<std::string> ModuleGame::hookedPaths() const {
     return paths;
 }
 
+bool ModuleGame::hooksAre(const std::vector<std::string>& paths) const {
+    if (paths.size() != hooks_.size()) return false;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (hooks_[i]->path != paths[i]) return false;
+    }
+    return true;
+}
+
 void ModuleGame::clear() {
     hooks_.clear();
     drawables_.clear();

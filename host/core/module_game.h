@@ -38,6 +38,8 @@ public:
 
     std::size_t hookCount() const { return hooks_.size(); }
     std::vector<std::string> hookedPaths() const;
+    // Whether the hooked paths are exactly these, in order; copies nothing.
+    bool hooksAre(const std::vector<std::string>& paths) const;
     std::size_t drawableCount() const { return drawables_.size(); }
 
     // Destroys every callable the module handed over; done before the module is unloaded.

@@ -26,16 +26,20 @@ BakkesMod::Plugin::PluginSettingsWindow* findSettingsWindow(BakkesMod::Plugin::B
     return static_cast<BakkesMod::Plugin::PluginSettingsWindow*>(found);
 }
 
-PluginSession::PluginSession(HostState& host, std::unique_ptr<LoadedModule> module)
+PluginSession::PluginSession(HostState& host, std::shared_ptr<LoadedModule> module)
     : module_(std::move(module)), game_(std::make_unique<ModuleGame>(host)), info_(module_->info()) {}
 
 Result<std::unique_ptr<PluginSession>> PluginSession::start(HostState& host,
                                                             const std::filesystem::path& modulePath) {
     auto loaded = loadModule(modulePath);
     if (!loaded) return Error{loaded.error()};
-    std::unique_ptr<PluginSession> session(new PluginSession(host, std::move(loaded.value())));
+    return start(host, std::shared_ptr<LoadedModule>(std::move(loaded.value())));
+}
 
-    const std::string shown = terminalText(modulePath.string(), false);
+Result<std::unique_ptr<PluginSession>> PluginSession::start(HostState& host, std::shared_ptr<LoadedModule> module) {
+    const std::string shown = terminalText(module->path().string(), false);
+    std::unique_ptr<PluginSession> session(new PluginSession(host, std::move(module)));
+
     auto* owner = session->module_->descriptor().createEntry();
     if (owner == nullptr || *owner == nullptr) {
         return Error{"module " + shown + ": getPlugin gave no plugin"};

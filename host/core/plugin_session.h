@@ -23,6 +23,9 @@ class PluginSession {
 public:
     // Loads the module, creates the plugin, sets its handles and calls onLoad.
     static Result<std::unique_ptr<PluginSession>> start(HostState& host, const std::filesystem::path& modulePath);
+    // The same over a module already loaded: it stays loaded while anyone holds it, so sessions one
+    // after another can share one load (each creates and releases its own plugin instance).
+    static Result<std::unique_ptr<PluginSession>> start(HostState& host, std::shared_ptr<LoadedModule> module);
 
     PluginSession(const PluginSession&) = delete;
     PluginSession& operator=(const PluginSession&) = delete;
@@ -40,15 +43,16 @@ public:
     // One frame: every registered drawable, in order, onto the canvas.
     void drawFrame(Canvas& canvas);
 
-    // onUnload, deleteMe, drop the host's share, destroy the module's callables, unload. The teardown
-    // always finishes; an exception out of onUnload is then the error ("module PATH: onUnload threw: ...").
+    // onUnload, deleteMe, drop the host's share, destroy the module's callables, unload (unless another
+    // holder keeps the module). The teardown always finishes; an exception out of onUnload is then the
+    // error ("module PATH: onUnload threw: ...").
     // Stopping a stopped session does nothing.
     Result<std::monostate> stop();
 
 private:
-    PluginSession(HostState& host, std::unique_ptr<LoadedModule> module);
+    PluginSession(HostState& host, std::shared_ptr<LoadedModule> module);
 
-    std::unique_ptr<LoadedModule> module_;
+    std::shared_ptr<LoadedModule> module_;
     std::unique_ptr<ModuleGame> game_;
     std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> plugin_;
     ModuleInfo info_;

@@ -8,7 +8,7 @@ namespace korvel::host {
 GuiContext::GuiContext(const GuiContextOptions& options) : context_(nullptr) {
     // CreateContext makes the new context current only when there was none; keep the caller's.
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    context_ = ImGui::CreateContext();
+    context_ = ImGui::CreateContext(options.sharedFonts);
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     // Headless runs leave no files behind.
@@ -17,16 +17,20 @@ GuiContext::GuiContext(const GuiContextOptions& options) : context_(nullptr) {
     io.DisplaySize = options.displaySize;
     io.DeltaTime = options.frameSeconds;
     ImGui::GetStyle().AntiAliasedLinesUseTex = false;
-    std::error_code error;
-    if (options.useSystemFont && std::filesystem::is_regular_file(kSystemFontPath, error)) {
-        font_ = io.Fonts->AddFontFromFileTTF(kSystemFontPath, options.fontSize);
-        systemFont_ = font_ != nullptr;
+    if (options.sharedFonts != nullptr && !options.sharedFonts->Fonts.empty()) {
+        font_ = options.sharedFonts->Fonts[0];  // built by its owner
+    } else {
+        std::error_code error;
+        if (options.useSystemFont && std::filesystem::is_regular_file(kSystemFontPath, error)) {
+            font_ = io.Fonts->AddFontFromFileTTF(kSystemFontPath, options.fontSize);
+            systemFont_ = font_ != nullptr;
+        }
+        if (font_ == nullptr) font_ = io.Fonts->AddFontDefault();
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
     }
-    if (font_ == nullptr) font_ = io.Fonts->AddFontDefault();
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
     ImGui::SetCurrentContext(previous);
 }
 

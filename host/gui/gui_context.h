@@ -12,6 +12,7 @@ struct GuiContextOptions {
     float fontSize = 15.0F;              // pixels
     float frameSeconds = 1.0F / 60.0F;   // the fixed time step of every frame
     bool useSystemFont = true;           // DejaVu Sans when installed, else ImGui's own font
+    ImFontAtlas* sharedFonts = nullptr;  // fonts another context built, used instead of building them again
 };
 
 class GuiContext {
@@ -24,7 +25,7 @@ public:
     ImGuiContext* get() const { return context_; }
     ImGuiIO& io() const;
     ImFont* font() const { return font_; }
-    bool usesSystemFont() const { return systemFont_; }
+    bool usesSystemFont() const { return systemFont_; }  // false over shared fonts
 
 private:
     ImGuiContext* context_;

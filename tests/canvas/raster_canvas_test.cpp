@@ -293,5 +293,24 @@ TEST(RasterCanvas, AFrameShowsOnlyItsOwnDrawingAndRepeatsExactly) {
     EXPECT_EQ(differ(paint(*canvas), barePitch(kSmall)).count, 0);
 }
 
+TEST(RasterCanvas, CharactersFirstDrawnInALaterFrameLookAsOnACanvasThatDrewThemFirst) {
+    // A later frame's new characters are baked into the fonts the canvas has; the atlas, and so
+    // every pixel, must come out as a new canvas bakes it.
+    const auto drawName = [](host::RasterCanvas& target, const char* text) {
+        target.beginFrame(0);
+        target.setColor(kWhite);
+        target.setPosition(Vector2{10, 10});
+        target.drawString(text, 2.0F, 2.0F);
+        return paint(target);
+    };
+    const char* const kName = "\xE2\x98\x85 \xE4\xB8\xAD\xE6\x96\x87";  // star, then Chinese from the fallback font
+    auto used = makeRasterCanvas(kSmall);
+    auto fresh = makeRasterCanvas(kSmall);
+    ASSERT_NE(used, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    drawName(*used, "Korvel");
+    EXPECT_TRUE(drawName(*used, kName) == drawName(*fresh, kName));
+}
+
 }  // namespace
 }  // namespace korvel::test
