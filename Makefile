@@ -4,6 +4,9 @@ BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 CORPUS := $(abspath ../shared/replays)
 CORPUS_FLAG := $(if $(wildcard $(CORPUS)/expected.tsv),-DKORVEL_REPLAY_CORPUS=$(CORPUS),)
+# Debugging information after the build type's own, e.g. DEBUG_INFO=-g1 (CI) or -g0; empty: as the type says.
+DEBUG_INFO ?=
+CONFIGURE_FLAGS = $(CORPUS_FLAG) -DKORVEL_DEBUG_INFO=$(DEBUG_INFO)
 
 .PHONY: all deps configure build test test-windows demo install docs-pictures asan clang fuzz fuzz-long bench perf clean
 
@@ -13,10 +16,12 @@ deps:
 	@scripts/bootstrap-deps
 
 configure: deps
-	@cmake --preset $(PRESET) $(CORPUS_FLAG) >/dev/null
+	@cmake --preset $(PRESET) $(CONFIGURE_FLAGS) >/dev/null
 
+# TARGETS=... builds only those (and what they need).
+TARGETS ?=
 build: configure
-	@cmake --build --preset $(PRESET) -j $(JOBS)
+	@cmake --build --preset $(PRESET) -j $(JOBS) $(if $(TARGETS),--target $(TARGETS))
 
 # The report page's browser test needs chromium; a build without it skips that test.
 test: export KORVEL_DEPS := $(KORVEL_DEPS) browser
@@ -26,7 +31,7 @@ test: build
 # The module, SDK library, host and tests cross-built with MinGW-w64, then run under wine.
 test-windows:
 	@KORVEL_DEPS=windows scripts/bootstrap-deps
-	@cmake --preset windows $(CORPUS_FLAG) >/dev/null
+	@cmake --preset windows $(CONFIGURE_FLAGS) >/dev/null
 	@cmake --build --preset windows -j $(JOBS)
 	@scripts/run-windows-tests -j $(JOBS)
 
@@ -59,12 +64,12 @@ clang:
 FUZZ_SECONDS ?=
 fuzz: export KORVEL_DEPS := $(KORVEL_DEPS) fuzz
 fuzz:
-	@$(MAKE) build PRESET=fuzz
+	@$(MAKE) build PRESET=fuzz TARGETS=korvel_fuzzers
 	@fuzz/run-fuzzers $(FUZZ_SECONDS)
 
 fuzz-long: export KORVEL_DEPS := $(KORVEL_DEPS) fuzz
 fuzz-long:
-	@$(MAKE) build PRESET=fuzz
+	@$(MAKE) build PRESET=fuzz TARGETS=korvel_fuzzers
 	@fuzz/run-fuzzers --long $(FUZZ_SECONDS)
 
 # Every benchmark (Google Benchmark); timings depend on the machine and its load.

@@ -11,6 +11,13 @@ target_compile_options(korvel_options INTERFACE
 if(KORVEL_WARNINGS_AS_ERRORS)
   target_compile_options(korvel_options INTERFACE -Werror)
 endif()
+# How much debugging information to emit (e.g. -g1, -g0), after the build type's own -g; CI reads
+# none of it beyond sanitizer stack traces. Empty: the build type's choice.
+set(KORVEL_DEBUG_INFO "" CACHE STRING "Debug-information flag added after the build type's (e.g. -g1)")
+if(KORVEL_DEBUG_INFO)
+  target_compile_options(korvel_options INTERFACE ${KORVEL_DEBUG_INFO})
+endif()
+include(KorvelLinker)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" OR CMAKE_CROSSCOMPILING)
   target_compile_options(korvel_options INTERFACE -mfpmath=sse)
 endif()
