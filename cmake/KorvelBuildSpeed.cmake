@@ -1,6 +1,6 @@
 # Precompiled heavy headers and unity builds, applied in one pass over the project's targets.
 
-option(KORVEL_PRECOMPILE_HEADERS "Precompile GoogleTest, Dear ImGui, nlohmann/json and CLI11 per target" ON)
+option(KORVEL_PRECOMPILE_HEADERS "Precompile GoogleTest, Dear ImGui, nlohmann/json and CLI11 where they pay" ON)
 option(KORVEL_UNITY_TESTS "Compile each test executable as a few unity sources" ON)
 
 # Every target defined in a folder and the folders below it.
@@ -14,10 +14,28 @@ function(korvel_collect_targets folder out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# A heavy header is precompiled only into the targets that link its library themselves: those are
-# the ones whose sources include it.
+# The heavy headers a target's own sources include: those of the libraries it links itself.
+function(korvel_heavy_headers links out)
+  set(headers "")
+  foreach(pair IN ITEMS "nlohmann_json::nlohmann_json=nlohmann/json.hpp" "CLI11::CLI11=CLI/CLI.hpp"
+                        "korvel_imgui=imgui.h")
+    string(REPLACE "=" ";" pair ${pair})
+    list(GET pair 0 library)
+    list(GET pair 1 header)
+    if(library IN_LIST links)
+      list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${header}>>")
+    endif()
+  endforeach()
+  set(${out} ${headers} PARENT_SCOPE)
+endfunction()
+
+# Test executables: unity sources, and one GoogleTest/GoogleMock header built once for all of
+# them (their flags differ only in definitions the header does not read; -Winvalid-pch, an error
+# under -Werror, says otherwise). Other targets precompile their heavy headers when they have
+# enough sources to repay building the header (about what four sources cost to parse it).
 function(korvel_speed_up_builds)
   korvel_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  set(testHeaderDonor "")
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
@@ -27,28 +45,26 @@ function(korvel_speed_up_builds)
     if(NOT links)
       continue()
     endif()
-    set(headers "")
-    if("GTest::gtest" IN_LIST links)
-      list(APPEND headers <gtest/gtest.h>)
+    if(type STREQUAL "EXECUTABLE" AND "GTest::gtest" IN_LIST links)
       if(KORVEL_UNITY_TESTS)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
       endif()
+      if(NOT KORVEL_PRECOMPILE_HEADERS)
+        continue()
+      elseif(testHeaderDonor)
+        target_precompile_headers(${target} REUSE_FROM ${testHeaderDonor})
+      else()
+        target_precompile_headers(${target} PRIVATE
+          "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h>>" "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h>>")
+        set(testHeaderDonor ${target})
+      endif()
+      continue()
     endif()
-    if("GTest::gmock" IN_LIST links)
-      list(APPEND headers <gmock/gmock.h>)
-    endif()
-    if("nlohmann_json::nlohmann_json" IN_LIST links)
-      list(APPEND headers <nlohmann/json.hpp>)
-    endif()
-    if("CLI11::CLI11" IN_LIST links)
-      list(APPEND headers <CLI/CLI.hpp>)
-    endif()
-    if("korvel_imgui" IN_LIST links)
-      list(APPEND headers <imgui.h>)
-    endif()
-    if(KORVEL_PRECOMPILE_HEADERS AND headers)
-      list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
-      list(TRANSFORM headers APPEND ">")
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    list(LENGTH sources sourceCount)
+    korvel_heavy_headers("${links}" headers)
+    if(KORVEL_PRECOMPILE_HEADERS AND headers AND sourceCount GREATER_EQUAL 4)
       target_precompile_headers(${target} PRIVATE ${headers})
     endif()
   endforeach()

@@ -21,7 +21,11 @@ std::optional<std::string> sortableDate(std::string_view stored) {
     if (hasShape(stored, "9999-99-99 99-99-99")) {
         date = std::string(stored);
     } else if (hasShape(stored, "9999-99-99:99-99")) {
-        date = std::string(stored.substr(0, 10)) + ' ' + std::string(stored.substr(11)) + "-00";
+        // Appended piece by piece: GCC 12's -Warray-bounds misfires on the chain of operator+.
+        date = stored.substr(0, 10);
+        date += ' ';
+        date += stored.substr(11);
+        date += "-00";
     } else {
         return std::nullopt;
     }

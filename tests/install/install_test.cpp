@@ -19,8 +19,11 @@ protected:
         root_ = fs::temp_directory_path() / ("korvel-install-" + std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "elsewhere");
-        const auto installed = runCommand(std::string(KORVEL_CMAKE_COMMAND) + " --install '" + KORVEL_BUILD_DIR +
-                                          "' --prefix '" + prefix().string() + "' 2>&1");
+        // Appended piece by piece: GCC 12's -Warray-bounds misfires on a chain of operator+.
+        std::string command = KORVEL_CMAKE_COMMAND;
+        command.append(" --install '").append(KORVEL_BUILD_DIR).append("' --prefix '");
+        command.append(prefix().string()).append("' 2>&1");
+        const auto installed = runCommand(command);
         ASSERT_EQ(installed.exitCode, 0) << installed.output;
     }
     void TearDown() override { fs::remove_all(root_); }
