@@ -51,7 +51,13 @@ function(korvel_speed_up_builds)
       endif()
       if(NOT KORVEL_PRECOMPILE_HEADERS)
         continue()
-      elseif(testHeaderDonor)
+      endif()
+      if(NOT WIN32)
+        # SDL2's flags define it in some test executables; the C library's headers read it, so
+        # the shared header needs it everywhere (under the _GNU_SOURCE g++ defines, it changes nothing).
+        target_compile_definitions(${target} PRIVATE _REENTRANT)
+      endif()
+      if(testHeaderDonor)
         target_precompile_headers(${target} REUSE_FROM ${testHeaderDonor})
       else()
         target_precompile_headers(${target} PRIVATE
