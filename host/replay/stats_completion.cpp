@@ -41,6 +41,7 @@ StatsCompletion headerOnly(std::string reason) {
 StatsCompletion completeFromStream(ReplayReadResult& read, const StreamDecodeResult& stream) {
     if (!read.readable()) return headerOnly("the header cannot be read");
     if (!stream.complete) return headerOnly(stream.error);
+    if (stream.framesExpected == 0) return headerOnly("the file holds no network stream frames");
 
     StatsCompletion completion;
     MatchStats& stats = read.stats;

@@ -92,7 +92,14 @@ void trustSection(const TrustFigures& trust, std::string& page) {
             std::to_string(trust.rankedPlayers) + " players' matches in those matches.</li>";
     page += "</ul><p class=\"muted\">These count agreement with the result and with the game's own points. They do "
             "not say the rating is right when it disagrees: the game's points reward things the rating does not "
-            "see, and a team can win with its best player rated low.</p></section>\n";
+            "see, and a team can win with its best player rated low.</p>";
+    if (trust.leftOut > 0) {
+        page += "<p class=\"muted\" id=\"left-out\">" + std::to_string(trust.leftOut) +
+                (trust.leftOut == 1 ? " match is" : " matches are") +
+                " left out of these figures: their players are not all known (the network stream could not be "
+                "decoded, or was not read, and the header lists fewer players than two full teams).</p>";
+    }
+    page += "</section>\n";
 }
 
 void playersSection(const MatchReport& report, std::string& page) {

@@ -407,8 +407,9 @@ TEST_F(RateCommandTest, CorpusPlayersAreRatedAsTheExpectedTableLists) {
         }
         EXPECT_EQ(file["status"], "ok");
         EXPECT_TRUE(file["warnings"].size() <= 1u);
-        // The deliberately broken files' streams do not decode: their headers stand alone.
-        const bool streamBroken = name.rfind("bx_bad_", 0) == 0;
+        // The deliberately broken files' streams do not decode, and a version 0.0 file has no
+        // frames: their headers stand alone.
+        const bool streamBroken = name.rfind("bx_bad_", 0) == 0 || name == "rt_6688.replay";
         const std::string source = headerOnly || streamBroken ? "header-only"
                                    : file["added"].empty()    ? "complete"
                                                               : "completed-from-stream";
