@@ -83,6 +83,7 @@ CompletedStats readCompletedStats(const std::filesystem::path& path, const ReadO
     MatchFile match = readMatchFile(path, options);
     result.read = std::move(match.header);
     result.completion = completeFromStream(result.read, match.stream);
+    if (match.stream.complete) result.timeline = std::move(match.stream.timeline);
     return result;
 }
 

@@ -39,6 +39,7 @@ StatsCompletion headerOnly(std::string reason);
 struct CompletedStats {
     ReplayReadResult read;  // players completed as above
     StatsCompletion completion;
+    MatchTimeline timeline;  // what the stream decoded; empty without it
 };
 
 // Reads a saved match for rating: with `useStream` the whole file, its stream decoded and the

@@ -23,6 +23,7 @@ Result<MatchRecord> rateMatch(rating::ReplayRater& rater, const std::filesystem:
     replay::ReplayReadResult& read = completed.read;
     MatchRecord record;
     record.source = completed.completion.source;
+    record.course = matchCourse(completed.timeline);
     record.playersKnown = record.source != replay::StatsSource::HeaderOnly || headerListsFullTeams(read.stats);
     record.file = file.string();
     record.date = read.stats.date;

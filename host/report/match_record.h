@@ -10,6 +10,7 @@
 #include "host/canvas/recording_canvas.h"
 #include "host/core/result.h"
 #include "host/rating/replay_rater.h"
+#include "host/report/match_course.h"
 
 namespace korvel::report {
 
@@ -44,6 +45,7 @@ struct MatchRecord {
     // Every player of the match is known: the stream completed the header, or the header alone lists
     // two full teams. The trust figures count only such matches.
     bool playersKnown = true;
+    MatchCourse course;  // each player's rating over the match; empty without a decoded stream
 
     // 0 or 1 for a decided match, -1 for a draw.
     int winner() const { return score[0] == score[1] ? -1 : (score[0] > score[1] ? 0 : 1); }

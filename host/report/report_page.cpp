@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "host/report/html_text.h"
+#include "host/report/match_course.h"
 #include "host/report/match_date.h"
 #include "host/report/rating_chart.h"
 
@@ -168,7 +169,13 @@ void matchesSection(const MatchReport& report, std::string& page) {
                 "<th>Shots</th><th>Score</th><th>Rating</th></tr></thead><tbody>";
         teamRows(match, 0, page);
         teamRows(match, 1, page);
-        page += "</tbody></table></div></article>\n";
+        page += "</tbody></table></div>";
+        if (!match.course.players.empty()) {
+            page += "<figure class=\"course\">" + matchCourseSvg(match.course, "Ratings over the match: " + match.file) +
+                    "<figcaption class=\"muted\">Each player's rating as the overlay would show it at each moment "
+                    "(blue team in indigo, orange team in amber; dashed lines are goals).</figcaption></figure>";
+        }
+        page += "</article>\n";
     }
     page += "</section>\n";
 }
