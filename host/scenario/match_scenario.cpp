@@ -26,9 +26,28 @@ std::vector<Player> playingPlayers(const std::vector<replay::TimelinePlayerState
     return players;
 }
 
+// The first frame at or after each step of `every` seconds; a time-SSSS snapshot name for each.
+std::vector<std::pair<std::uint32_t, std::string>> everyFrames(const replay::MatchTimeline& timeline,
+                                                                std::optional<double> every) {
+    std::vector<std::pair<std::uint32_t, std::string>> frames;
+    if (!every || !(*every > 0) || timeline.frameTimes.empty()) return frames;
+    const double start = timeline.frameTimes.front();
+    std::int64_t step = 1;
+    for (std::uint32_t frame = 0; frame < timeline.frameTimes.size(); ++frame) {
+        const double elapsed = timeline.frameTimes[frame] - start;
+        if (elapsed < static_cast<double>(step) * *every) continue;
+        const auto seconds = static_cast<std::int64_t>(static_cast<double>(step) * *every);
+        std::string digits = std::to_string(seconds);
+        if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+        frames.emplace_back(frame, "time-" + digits);
+        while (elapsed >= static_cast<double>(step) * *every) ++step;
+    }
+    return frames;
+}
+
 }  // namespace
 
-Scenario matchScenario(const replay::MatchTimeline& timeline, std::string source) {
+Scenario matchScenario(const replay::MatchTimeline& timeline, std::string source, std::optional<double> everySeconds) {
     Scenario scenario;
     scenario.source = std::move(source);
     scenario.settings.push_back({"kr_alwaysOn", "1"});
@@ -46,10 +65,14 @@ Scenario matchScenario(const replay::MatchTimeline& timeline, std::string source
     std::uint32_t at = 0;  // frames run so far
     std::size_t nextPlayer = 0;
     std::size_t nextScore = 0;
-    while (nextPlayer < timeline.playerChanges.size() || nextScore < timeline.scoreChanges.size()) {
+    const auto every = everyFrames(timeline, everySeconds);
+    std::size_t nextEvery = 0;
+    while (nextPlayer < timeline.playerChanges.size() || nextScore < timeline.scoreChanges.size() ||
+           nextEvery < every.size()) {
         const std::uint32_t frame = std::min(
-            nextPlayer < timeline.playerChanges.size() ? timeline.playerChanges[nextPlayer].frame : UINT32_MAX,
-            nextScore < timeline.scoreChanges.size() ? timeline.scoreChanges[nextScore].frame : UINT32_MAX);
+            {nextPlayer < timeline.playerChanges.size() ? timeline.playerChanges[nextPlayer].frame : UINT32_MAX,
+             nextScore < timeline.scoreChanges.size() ? timeline.scoreChanges[nextScore].frame : UINT32_MAX,
+             nextEvery < every.size() ? std::max(every[nextEvery].first, at) : UINT32_MAX});
         if (frame > at) add(FramesAction{static_cast<int>(frame - at)});
         at = frame;
         for (; nextPlayer < timeline.playerChanges.size() && timeline.playerChanges[nextPlayer].frame == frame; ++nextPlayer) {
@@ -73,9 +96,14 @@ Scenario matchScenario(const replay::MatchTimeline& timeline, std::string source
             shown = players;
             add(PlayersAction{std::move(players)});
         }
-        // One frame drawn with the goal counted, as the game shows it.
-        if (scored) add(FramesAction{1}, "goal-" + std::to_string(++goals));
-        if (scored) ++at;
+        std::optional<std::string> timed;
+        for (; nextEvery < every.size() && every[nextEvery].first <= frame; ++nextEvery) timed = every[nextEvery].second;
+        // One frame drawn with the goal counted, as the game shows it; a timed snapshot on the same
+        // frame is that picture.
+        if (scored || timed) {
+            add(FramesAction{1}, scored ? "goal-" + std::to_string(++goals) : *timed);
+            ++at;
+        }
     }
     const std::uint32_t last = timeline.frameTimes.empty() ? 0 : static_cast<std::uint32_t>(timeline.frameTimes.size());
     if (last > at) add(FramesAction{static_cast<int>(last - at)});
@@ -83,11 +111,11 @@ Scenario matchScenario(const replay::MatchTimeline& timeline, std::string source
     return scenario;
 }
 
-Result<Scenario> readMatchScenario(const std::string& path) {
+Result<Scenario> readMatchScenario(const std::string& path, std::optional<double> everySeconds) {
     const replay::MatchFile match = replay::readMatchFile(path);
     if (!match.header.readable()) return Error{match.header.error};
     if (!match.stream.complete) return Error{terminalText(match.stream.error, false)};
-    return matchScenario(match.stream.timeline, path);
+    return matchScenario(match.stream.timeline, path, everySeconds);
 }
 
 }  // namespace korvel::host
