@@ -10,10 +10,19 @@ namespace {
 // Our table is a tree of a few levels; this only stops a mistaken cycle from running forever.
 constexpr std::size_t kMaxAncestry = 64;
 constexpr std::string_view kLevelPrefix = "TheWorld:PersistentLevel.";
-constexpr std::array<std::string_view, 6> kLevelObjectKeys{
-    "CrowdActor_TA",          "CrowdManager_TA",           "VehiclePickup_Boost_TA",
-    "InMapScoreboard_TA",     "BreakOutActor_Platform_TA", "PlayerStart_Platform_TA",
+// Each level-placed kind: the word after the level prefix, and the generic key it reduces to.
+struct LevelObjectKey {
+    std::string_view word;
+    std::string_view key;
 };
+constexpr std::array<LevelObjectKey, 6> kLevelObjectKeys{{
+    {"CrowdActor_TA", "TheWorld:PersistentLevel.CrowdActor_TA"},
+    {"CrowdManager_TA", "TheWorld:PersistentLevel.CrowdManager_TA"},
+    {"VehiclePickup_Boost_TA", "TheWorld:PersistentLevel.VehiclePickup_Boost_TA"},
+    {"InMapScoreboard_TA", "TheWorld:PersistentLevel.InMapScoreboard_TA"},
+    {"BreakOutActor_Platform_TA", "TheWorld:PersistentLevel.BreakOutActor_Platform_TA"},
+    {"PlayerStart_Platform_TA", "TheWorld:PersistentLevel.PlayerStart_Platform_TA"},
+}};
 
 AttributeRole roleOf(std::string_view attribute) {
     struct Row {
@@ -51,16 +60,8 @@ std::string_view normalisedObjectName(std::string_view name) {
     } else {
         return name;
     }
-    for (const auto key : kLevelObjectKeys) {
-        if (rest.starts_with(key)) {
-            // The keys are the level prefix followed by the word; find that row's text to return a view of it.
-            for (const auto& row : kClassParents) {
-                if (row.name.size() == kLevelPrefix.size() + key.size() && row.name.starts_with(kLevelPrefix) &&
-                    row.name.ends_with(key)) {
-                    return row.name;
-                }
-            }
-        }
+    for (const auto& level : kLevelObjectKeys) {
+        if (rest.starts_with(level.word)) return level.key;
     }
     return name;
 }
@@ -80,6 +81,7 @@ std::optional<AttributeType> attributeType(std::string_view attributeName) {
 }
 
 ClassTables::ClassTables(const ReplayBody& body) : body_(body), built_(body.objects.size()) {
+    firstObject_.reserve(body.objects.size());
     for (std::uint32_t i = 0; i < body.objects.size(); ++i) firstObject_.try_emplace(body.objects[i], i);
     for (std::size_t i = 0; i < body.netCache.size(); ++i) recordsOfClass_[body.netCache[i].classObject].push_back(i);
 }

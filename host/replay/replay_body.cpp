@@ -9,6 +9,25 @@
 namespace korvel::replay {
 namespace {
 
+// A string's bytes, its length bounded first; `wide` when they are UTF-16LE code units.
+std::span<const std::uint8_t> takeBodyString(ByteReader& reader, std::string_view what, bool& wide) {
+    const std::size_t start = reader.offset();
+    const std::int32_t length = reader.i32(what, "length");
+    if (length > kMaxBodyStringLength || length < -kMaxBodyStringLength) {
+        reader.fail(start, std::string(what) + ": text of " + std::to_string(length) + " characters at offset " +
+                               std::to_string(start) + " is longer than the limit of " +
+                               std::to_string(kMaxBodyStringLength));
+    }
+    wide = length < 0;
+    return reader.take(wide ? 2 * static_cast<std::size_t>(-length) : static_cast<std::size_t>(length), what, "text");
+}
+
+// Texts the decoder does not need are passed over without being converted.
+void skipBodyString(ByteReader& reader, std::string_view what) {
+    bool wide = false;
+    takeBodyString(reader, what, wide);
+}
+
 std::string readBodyString(ByteReader& reader, std::string_view what) {
     const std::size_t start = reader.offset();
     const std::int32_t length = reader.i32(what, "length");
@@ -41,6 +60,11 @@ std::size_t readCount(ByteReader& reader, std::string_view what, std::size_t min
     return static_cast<std::size_t>(count);
 }
 
+void skipStringList(ByteReader& reader, std::string_view what) {
+    const std::size_t count = readCount(reader, what, 4);
+    for (std::size_t i = 0; i < count; ++i) skipBodyString(reader, what);
+}
+
 std::vector<std::string> readStringList(ByteReader& reader, std::string_view what) {
     std::vector<std::string> list(readCount(reader, what, 4));
     for (auto& text : list) text = readBodyString(reader, what);
@@ -62,7 +86,7 @@ std::uint32_t readIndex(ByteReader& reader, std::string_view what, std::string_v
 ReplayBody parseReplayBody(std::span<const std::uint8_t> bytes, std::size_t fileOffset) {
     ByteReader reader(bytes, fileOffset);
     ReplayBody body;
-    readStringList(reader, "levels");
+    skipStringList(reader, "levels");
 
     body.keyframes.resize(readCount(reader, "keyframes", 12));
     for (auto& keyframe : body.keyframes) {
@@ -83,8 +107,8 @@ ReplayBody parseReplayBody(std::span<const std::uint8_t> bytes, std::size_t file
     const std::size_t debugCount = readCount(reader, "debug info", 12);
     for (std::size_t i = 0; i < debugCount; ++i) {
         reader.i32("debug info", "frame");
-        readBodyString(reader, "debug info user");
-        readBodyString(reader, "debug info text");
+        skipBodyString(reader, "debug info user");
+        skipBodyString(reader, "debug info text");
     }
 
     body.tickMarks.resize(readCount(reader, "tick marks", 8));
@@ -93,13 +117,13 @@ ReplayBody parseReplayBody(std::span<const std::uint8_t> bytes, std::size_t file
         mark.frame = reader.u32("tick mark", "frame");
     }
 
-    readStringList(reader, "packages");
+    skipStringList(reader, "packages");
     body.objects = readStringList(reader, "objects");
     body.names = readStringList(reader, "names");
 
     const std::size_t classCount = readCount(reader, "class indices", 8);
     for (std::size_t i = 0; i < classCount; ++i) {
-        readBodyString(reader, "class index name");
+        skipBodyString(reader, "class index name");
         reader.i32("class index", "object id");
     }
 
