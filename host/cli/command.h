@@ -25,6 +25,7 @@ struct Outcome {
 CLI::App* addCommand(CLI::App& app, const std::string& name, const std::string& description);
 
 void addModelCommand(CLI::App& app, Outcome& outcome);
+void addTimelineCommand(CLI::App& app, Outcome& outcome);
 void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
 void addPlayCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
 void addPanelCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);

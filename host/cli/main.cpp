@@ -26,6 +26,7 @@ int run(int argc, char** argv) {
     addPlayCommand(app, global, outcome);
     addRateCommand(app, global, outcome);
     addReportCommand(app, global, outcome);
+    addTimelineCommand(app, outcome);
 #if defined(KORVEL_HAS_PICTURES)
     addLiveCommand(app, global, outcome);
     addPanelCommand(app, global, outcome);

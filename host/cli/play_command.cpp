@@ -6,6 +6,7 @@
 #include "host/cli/command.h"
 #include "host/core/terminal_text.h"
 #include "host/scenario/builtin_scenario.h"
+#include "host/scenario/match_scenario.h"
 #if defined(KORVEL_HAS_PICTURES)
 #include "host/gui/settings_panel_driver.h"
 #include "host/scenario/picture_sink.h"
@@ -29,7 +30,10 @@ std::string counted(std::size_t count, const std::string& noun) {
 }
 
 int play(const PlayOptions& options, const GlobalOptions& global) {
+    // A saved match plays as the scenario its network stream makes.
+    const bool savedMatch = options.scenarioPath.ends_with(".replay");
     auto scenario = options.scenarioPath.empty() ? host::builtinScenario()
+                    : savedMatch                 ? host::readMatchScenario(options.scenarioPath)
                                                  : host::readScenarioFile(options.scenarioPath);
     if (!scenario) {
         std::cerr << "korvel-host play: " << scenario.error() << '\n';

@@ -31,6 +31,7 @@ struct RateOptions {
     bool csv = false;
     std::string outDir;
     bool acceptBadCrc = false;
+    bool headerOnly = false;  // skip the stream: the header's statistics as they stand
 };
 
 // One line on a terminal's standard error, rewritten in place; silent when stderr is a file or pipe.
@@ -132,7 +133,9 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
         ProgressLine progress;
         for (std::size_t i = 0; i < found.files.size(); ++i) {
             progress.show("rating", i + 1, found.files.size(), found.files[i].string());
-            rated.push_back((*rater)->rateFile(found.files[i], readOptions));
+            auto completed = replay::readCompletedStats(found.files[i], readOptions, !options.headerOnly);
+            rated.push_back((*rater)->rateRead(found.files[i].string(), std::move(completed.read)));
+            rated.back().completion = std::move(completed.completion);
         }
     }
 
@@ -175,6 +178,8 @@ void addRateCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
     command->add_option("--out", options->outDir, "also write each file's frame as DIR/NAME.draws.txt and DIR/NAME.png");
     command->add_flag("--accept-bad-crc", options->acceptBadCrc,
                       "read a header whose CRC does not match (a warning instead of an error)");
+    command->add_flag("--header-only", options->headerOnly,
+                      "use the header's statistics as they stand, without decoding the network stream (faster)");
     command->callback([options, &global, &outcome] { run(*options, global, outcome); });
 }
 

@@ -23,6 +23,22 @@ using Json = nlohmann::ordered_json;
 
 std::string statusText(const RatedFile& file) { return std::string(replay::replayStatusName(file.status)); }
 
+// "complete", "completed-from-stream: added A, B", "header-only: REASON", safe for a terminal.
+std::string countsSource(const RatedFile& file) {
+    const replay::StatsCompletion& completion = file.completion;
+    std::string text(replay::statsSourceName(completion.source));
+    if (completion.source == replay::StatsSource::HeaderOnly) return text + ": " + terminalText(completion.reason, false);
+    if (completion.source == replay::StatsSource::CompletedFromStream) {
+        text += completion.allFromStream ? ": every count from the stream" : ": added";
+        if (!completion.allFromStream) {
+            for (std::size_t i = 0; i < completion.addedPlayers.size(); ++i) {
+                text += (i == 0 ? " " : ", ") + terminalText(completion.addedPlayers[i], true);
+            }
+        }
+    }
+    return text;
+}
+
 // The float's shortest decimal as a double, so the JSON writer prints that same short text.
 Json jsonNumber(float value) {
     if (!std::isfinite(value)) return nullptr;
@@ -83,6 +99,10 @@ void writeRateTable(const std::vector<RatedFile>& files, std::ostream& out) {
         }
         out << '\n';
         for (const std::string& warning : file.warnings) out << "  warning: " << warning << '\n';
+        // A file rated without a word on its counts' source (no read through the stream) gets no line.
+        if (file.completion.source != replay::StatsSource::HeaderOnly || !file.completion.reason.empty()) {
+            out << "  counts: " << countsSource(file) << '\n';
+        }
         if (file.players.empty()) continue;
         std::vector<TableCells> rows;
         std::array<std::size_t, kTableColumns.size()> widths{};
@@ -117,6 +137,10 @@ void writeRateJson(const std::vector<RatedFile>& files, std::ostream& out) {
         entry["status"] = statusText(file);
         entry["error"] = file.status == replay::ReplayStatus::Error ? Json(file.error) : Json(nullptr);
         entry["warnings"] = file.warnings;
+        entry["source"] = std::string(replay::statsSourceName(file.completion.source));
+        entry["added"] = file.completion.addedPlayers;
+        entry["sourceNote"] = file.completion.source == replay::StatsSource::HeaderOnly ? Json(file.completion.reason)
+                                                                                      : Json(nullptr);
         Json players = Json::array();
         for (const RatedPlayer& p : file.players) {
             Json player;

@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 
 struct ReportOptions {
     std::vector<std::string> paths;
+    bool headerOnly = false;  // the headers' statistics alone, without the stream
     std::string outDir = "report";
     std::vector<std::string> players;
     bool pictures = false;
@@ -79,7 +80,7 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     const bool progress = isatty(STDERR_FILENO) != 0;
     for (std::size_t i = 0; i < found.files.size(); ++i) {
         std::vector<host::DrawCall> frame;
-        auto match = report::rateMatch(**rater, found.files[i], options.pictures ? &frame : nullptr);
+        auto match = report::rateMatch(**rater, found.files[i], options.pictures ? &frame : nullptr, options.headerOnly);
         if (!match) {
             found.errors.push_back({found.files[i].string(), match.error()});
             if (progress) showProgress(i + 1, found.files.size());
@@ -140,6 +141,8 @@ void addReportCommand(CLI::App& app, const GlobalOptions& global, Outcome& outco
     command->add_option("--out", options->outDir, "folder for index.html and report.json (default: report)");
     command->add_option("--player", options->players, "list this player (name or ID) first, chart open; repeatable");
     command->add_flag("--pictures", options->pictures, "also write each match's overlay as DIR/matches/NAME.png");
+    command->add_flag("--header-only", options->headerOnly,
+                      "use the headers' statistics as they stand, without decoding the network streams (faster)");
     command->callback([options, &global, &outcome] { outcome.exitCode = run(*options, global); });
 }
 

@@ -11,6 +11,7 @@
 #include "host/core/plugin_session.h"
 #include "host/core/result.h"
 #include "host/replay/replay_reader.h"
+#include "host/replay/stats_completion.h"
 #include "plugin/rating/rating_model.h"
 
 namespace korvel::rating {
@@ -30,6 +31,7 @@ struct RatedFile {
     std::vector<std::string> warnings;
     std::vector<RatedPlayer> players;
     std::vector<host::DrawCall> draws;  // the frame the plugin drew; empty when it did not run
+    replay::StatsCompletion completion;  // where the counts came from: header, stream, or both
 };
 
 // One module load serves every file; files do not see each other's state.

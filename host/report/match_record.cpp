@@ -5,10 +5,26 @@
 
 namespace korvel::report {
 
+namespace {
+
+// Without the stream, only a header that lists two full teams is known to hold everyone.
+bool headerListsFullTeams(const replay::MatchStats& stats) {
+    if (!stats.teamSize || *stats.teamSize <= 0) return false;
+    std::int32_t onTeams = 0;
+    for (const replay::PlayerStats& player : stats.players) onTeams += player.team == 0 || player.team == 1 ? 1 : 0;
+    return onTeams >= 2 * *stats.teamSize;
+}
+
+}  // namespace
+
 Result<MatchRecord> rateMatch(rating::ReplayRater& rater, const std::filesystem::path& file,
-                              std::vector<host::DrawCall>* frame) {
-    replay::ReplayReadResult read = replay::readReplayFile(file);
+                              std::vector<host::DrawCall>* frame, bool headerOnly) {
+    replay::CompletedStats completed = replay::readCompletedStats(file, {}, !headerOnly);
+    replay::ReplayReadResult& read = completed.read;
     MatchRecord record;
+    record.source = completed.completion.source;
+    record.course = matchCourse(completed.timeline);
+    record.playersKnown = record.source != replay::StatsSource::HeaderOnly || headerListsFullTeams(read.stats);
     record.file = file.string();
     record.date = read.stats.date;
     record.map = read.stats.mapName;

@@ -10,6 +10,7 @@
 #include "host/canvas/recording_canvas.h"
 #include "host/core/result.h"
 #include "host/rating/replay_rater.h"
+#include "host/report/match_course.h"
 
 namespace korvel::report {
 
@@ -40,6 +41,11 @@ struct MatchRecord {
     std::int32_t score[2] = {0, 0};  // blue, orange (an absent score is 0)
     std::vector<PlayerLine> players;  // in file order; empty when the file has no PlayerStats
     std::string picture;              // the picture's path relative to the page; empty when none
+    replay::StatsSource source = replay::StatsSource::HeaderOnly;  // where the players' counts came from
+    // Every player of the match is known: the stream completed the header, or the header alone lists
+    // two full teams. The trust figures count only such matches.
+    bool playersKnown = true;
+    MatchCourse course;  // each player's rating over the match; empty without a decoded stream
 
     // 0 or 1 for a decided match, -1 for a draw.
     int winner() const { return score[0] == score[1] ? -1 : (score[0] > score[1] ? 0 : 1); }
@@ -50,9 +56,9 @@ struct FileError {
     std::string error;  // names the file and the reason
 };
 
-// Reads one file's header and rates its players through the module. The recorded frame goes to
-// `frame` when given (for a picture); nothing of the file's bytes is kept.
+// Reads one file's header, and its stream unless `headerOnly`, and rates its players through the
+// module. The recorded frame goes to `frame` when given (for a picture); nothing of the file's bytes is kept.
 Result<MatchRecord> rateMatch(rating::ReplayRater& rater, const std::filesystem::path& file,
-                              std::vector<host::DrawCall>* frame = nullptr);
+                              std::vector<host::DrawCall>* frame = nullptr, bool headerOnly = false);
 
 }  // namespace korvel::report

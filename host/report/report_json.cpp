@@ -50,6 +50,8 @@ Json playerLineJson(const PlayerLine& line) {
 Json matchJson(const MatchRecord& match) {
     Json entry;
     entry["file"] = match.file;
+    entry["source"] = std::string(replay::statsSourceName(match.source));
+    entry["playersKnown"] = match.playersKnown;
     entry["date"] = match.date.empty() ? Json(nullptr) : Json(match.date);
     entry["map"] = match.map.empty() ? Json(nullptr) : Json(match.map);
     entry["teamSize"] = match.teamSize ? Json(*match.teamSize) : Json(nullptr);
@@ -92,7 +94,8 @@ std::string reportJson(const MatchReport& report) {
                            {"withScores", trust.withScores},
                            {"topRatedIsTopScorer", trust.topRatedIsTopScorer},
                            {"rankedPlayers", trust.rankedPlayers},
-                           {"spearman", optionalNumber(trust.spearman)}};
+                           {"spearman", optionalNumber(trust.spearman)},
+                           {"leftOut", trust.leftOut}};
     Json errors = Json::array();
     for (const FileError& error : report.errors) errors.push_back({{"file", error.file}, {"error", error.error}});
     root["errors"] = std::move(errors);

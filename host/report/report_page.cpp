@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "host/report/html_text.h"
+#include "host/report/match_course.h"
 #include "host/report/match_date.h"
 #include "host/report/rating_chart.h"
 
@@ -92,7 +93,14 @@ void trustSection(const TrustFigures& trust, std::string& page) {
             std::to_string(trust.rankedPlayers) + " players' matches in those matches.</li>";
     page += "</ul><p class=\"muted\">These count agreement with the result and with the game's own points. They do "
             "not say the rating is right when it disagrees: the game's points reward things the rating does not "
-            "see, and a team can win with its best player rated low.</p></section>\n";
+            "see, and a team can win with its best player rated low.</p>";
+    if (trust.leftOut > 0) {
+        page += "<p class=\"muted\" id=\"left-out\">" + std::to_string(trust.leftOut) +
+                (trust.leftOut == 1 ? " match is" : " matches are") +
+                " left out of these figures: their players are not all known (the network stream could not be "
+                "decoded, or was not read, and the header lists fewer players than two full teams).</p>";
+    }
+    page += "</section>\n";
 }
 
 void playersSection(const MatchReport& report, std::string& page) {
@@ -161,7 +169,13 @@ void matchesSection(const MatchReport& report, std::string& page) {
                 "<th>Shots</th><th>Score</th><th>Rating</th></tr></thead><tbody>";
         teamRows(match, 0, page);
         teamRows(match, 1, page);
-        page += "</tbody></table></div></article>\n";
+        page += "</tbody></table></div>";
+        if (!match.course.players.empty()) {
+            page += "<figure class=\"course\">" + matchCourseSvg(match.course, "Ratings over the match: " + match.file) +
+                    "<figcaption class=\"muted\">Each player's rating as the overlay would show it at each moment "
+                    "(blue team in indigo, orange team in amber; dashed lines are goals).</figcaption></figure>";
+        }
+        page += "</article>\n";
     }
     page += "</section>\n";
 }

@@ -50,6 +50,10 @@ TrustFigures computeTrustFigures(const std::vector<MatchRecord>& matches) {
     std::vector<double> ratings;
     std::vector<double> scores;
     for (const MatchRecord& match : matches) {
+        if (!match.playersKnown) {
+            ++figures.leftOut;
+            continue;
+        }
         if (match.winner() >= 0) {
             if (const std::optional<bool> higher = winnerRatedHigher(match)) {
                 ++figures.decided;

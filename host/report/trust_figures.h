@@ -16,6 +16,7 @@ struct TrustFigures {
     std::size_t topRatedIsTopScorer = 0;  // of those, a player with the highest rating has the highest score
     std::size_t rankedPlayers = 0;        // rated player lines in the matches `withScores` counts
     std::optional<double> spearman;       // rank correlation of rating and score over those lines
+    std::size_t leftOut = 0;              // matches not counted: their players are not all known
 };
 
 TrustFigures computeTrustFigures(const std::vector<MatchRecord>& matches);

@@ -376,7 +376,11 @@ TEST_F(RateCommandTest, CorpusPlayersAreRatedAsTheExpectedTableLists) {
     // Windows, expands none. With a drive there, as a path starting with '/' reads as an option.
     std::string files;
     for (const fs::path& file : test::corpusFiles(corpus)) files += " " + fs::absolute(file).make_preferred().string();
-    const RunResult result = run("--json" + files);
+    // The header alone, and the header completed from the stream: the header's players come first
+    // in both, with the header's counts; the stream only adds the players it names as added.
+    for (const bool headerOnly : {true, false}) {
+    SCOPED_TRACE(headerOnly ? "--header-only" : "with the stream");
+    const RunResult result = run(std::string(headerOnly ? "--json --header-only" : "--json") + files);
     const bool anyError = std::any_of(expected.begin(), expected.end(), [](const auto& e) {
         return e.second[0][1] == "ERROR";
     });
@@ -394,12 +398,26 @@ TEST_F(RateCommandTest, CorpusPlayersAreRatedAsTheExpectedTableLists) {
             continue;
         }
         if (rows[0][1] == "NONE") {
-            EXPECT_EQ(file["status"], "no-stats");
+            if (headerOnly || file["source"] != "completed-from-stream") {
+                EXPECT_EQ(file["status"], "no-stats");
+            } else {
+                EXPECT_EQ(file["players"].size(), file["added"].size());
+            }
             continue;
         }
         EXPECT_EQ(file["status"], "ok");
         EXPECT_TRUE(file["warnings"].size() <= 1u);
-        ASSERT_EQ(file["players"].size(), rows.size());
+        // The deliberately broken files' streams do not decode, and a version 0.0 file has no
+        // frames: their headers stand alone.
+        const bool streamBroken = name.rfind("bx_bad_", 0) == 0 || name == "rt_6688.replay";
+        const std::string source = headerOnly || streamBroken ? "header-only"
+                                   : file["added"].empty()    ? "complete"
+                                                              : "completed-from-stream";
+        EXPECT_EQ(file["source"], source);
+        ASSERT_EQ(file["players"].size(), rows.size() + file["added"].size());
+        for (std::size_t i = 0; i < file["added"].size(); ++i) {
+            EXPECT_EQ(file["players"][rows.size() + i]["name"], file["added"][i]);
+        }
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const auto& p = file["players"][i];
             SCOPED_TRACE(rows[i][2]);
@@ -426,6 +444,45 @@ TEST_F(RateCommandTest, CorpusPlayersAreRatedAsTheExpectedTableLists) {
             }
         }
     }
+    }
+}
+
+// The stream completes what the header lacks: the players it names as added, and a whole match
+// without statistics; the deliberately broken streams stay header-only with their reason.
+TEST_F(RateCommandTest, TheStreamAddsThePlayersTheHeaderLacks) {
+    const fs::path corpus = KORVEL_REPLAY_CORPUS;
+    if (corpus.empty() || !fs::exists(corpus / "expected.tsv")) GTEST_SKIP() << "no sample corpus configured";
+    struct Case {
+        std::string file;
+        std::string source;
+        std::vector<std::string> added;  // from the format note's measured table: players the header lacks
+    };
+    const std::vector<Case> cases{
+        {"rt_540d.replay", "completed-from-stream", {"Famous", "Joway"}},
+        {"rt_89cb.replay", "completed-from-stream", {"Dr. Pupper", "I CSLG"}},
+        {"cb_1_EPIC_SAVE.replay", "complete", {}},
+        {"bx_good_c8cf.replay", "complete", {}},  // its three extra actors were never on a team
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const RunResult result = run("--json " + fs::absolute(corpus / c.file).make_preferred().string());
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const auto parsed = nlohmann::json::parse(result.out);
+        ASSERT_EQ(parsed.size(), 1U);
+        EXPECT_EQ(parsed[0]["source"], c.source);
+        std::vector<std::string> added = parsed[0]["added"];
+        std::sort(added.begin(), added.end());
+        EXPECT_EQ(added, c.added);
+    }
+    const RunResult broken = run(fs::absolute(corpus / "bx_bad_fuzz-large-object-id.replay").make_preferred().string());
+    EXPECT_NE(broken.out.find("counts: header-only: "), std::string::npos) << broken.out;
+    EXPECT_NE(broken.out.find("class id 1547"), std::string::npos) << broken.out;
+    const RunResult noStats = run("--json " + fs::absolute(corpus / "bx_good_0e62.replay").make_preferred().string());
+    const auto parsed = nlohmann::json::parse(noStats.out);
+    EXPECT_EQ(parsed[0]["status"], "ok");
+    EXPECT_EQ(parsed[0]["source"], "completed-from-stream");
+    ASSERT_EQ(parsed[0]["players"].size(), 1U);
+    EXPECT_EQ(parsed[0]["players"][0]["name"], "Drogings");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST_F(MatchRecordTest, FactsAndLinesComeFromTheHeaderAndTheBodyIsNeverHeld) {
     const std::string file = write("big.replay", replay::testing::buildReplay(layout));
 
     replay::testing::AllocationProbe probe;
-    auto record = rateMatch(**rater, file);
+    auto record = rateMatch(**rater, file, nullptr, /*headerOnly=*/true);
     const std::size_t largest = probe.largest();
     ASSERT_TRUE(record) << record.error();
     EXPECT_LT(largest, std::size_t{64} << 10);  // the header is under 1 KB; the body is 8 MB
@@ -37,6 +37,23 @@ TEST_F(MatchRecordTest, FactsAndLinesComeFromTheHeaderAndTheBodyIsNeverHeld) {
     EXPECT_TRUE(record->players[0].hasScore);
     EXPECT_TRUE(record->players[0].rated);
     EXPECT_EQ(record->players[0].rating.size(), 5U);  // "dd.dd" as drawn
+    EXPECT_EQ(record->source, replay::StatsSource::HeaderOnly);
+}
+
+// With the stream read, a body that does not decode leaves the header's lines as they are.
+TEST_F(MatchRecordTest, ABodyThatDoesNotDecodeKeepsTheHeadersLines) {
+    auto rater = rating::ReplayRater::start(test::pluginModulePath());
+    ASSERT_TRUE(rater) << rater.error();
+    replay::testing::ReplayLayout layout = testing::matchLayout(
+        {{"Ada", 11, 0, 2, 1, 1, 4, 420}, {"Bo", 0, 1, 1, 0, 2, 2, 260}}, "2024-03-01 20-00-00", 2, 1);
+    layout.body.assign(4096, 0x5A);
+    const std::string file = write("garbage.replay", replay::testing::buildReplay(layout));
+    auto record = rateMatch(**rater, file);
+    ASSERT_TRUE(record) << record.error();
+    EXPECT_EQ(record->source, replay::StatsSource::HeaderOnly);
+    ASSERT_EQ(record->players.size(), 2U);
+    EXPECT_EQ(record->players[1].name, "Bo");
+    EXPECT_EQ(record->players[1].score, 260);
 }
 
 }  // namespace

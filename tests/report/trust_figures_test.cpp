@@ -83,6 +83,17 @@ TEST(TrustFigures, SpearmanPoolsTheRatedPlayersOfTheScoredMatches) {
     EXPECT_NEAR(*figures.spearman, 0.6324555320336759, 1e-12);
 }
 
+TEST(TrustFigures, MatchesWhosePlayersAreNotAllKnownAreLeftOutAndCounted) {
+    MatchRecord partial = match("a", 2, 1, {rated("A", 0, 60), rated("C", 1, 45)});
+    partial.playersKnown = false;
+    const MatchRecord whole = match("b", 0, 2, {rated("A", 0, 70), rated("C", 1, 30)});
+    const TrustFigures figures = computeTrustFigures({partial, whole, partial});
+    EXPECT_EQ(figures.leftOut, 2U);
+    EXPECT_EQ(figures.decided, 1U);
+    EXPECT_EQ(figures.winnerHigher, 0U);
+    EXPECT_EQ(figures.rankedPlayers, 2U);  // the counted match's two, not the four of the others
+}
+
 TEST(RankCorrelation, TiesShareTheirAverageRankAndDegenerateSeriesHaveNone) {
     EXPECT_EQ(averageRanks({5, 1, 5, 3}), (std::vector<double>{3.5, 1, 3.5, 2}));
     EXPECT_EQ(averageRanks({7, 7, 7}), (std::vector<double>{2, 2, 2}));

@@ -122,6 +122,19 @@ TEST_F(PlayCommand, MatchEndPrintsWhatTheOverlayShows) {
     EXPECT_EQ(result.output.find("Watcher"), std::string::npos);  // the spectator gets no row
 }
 
+// A saved match plays through the plugin: the ratings are those `rate` draws from the same counts.
+TEST_F(PlayCommand, ASavedMatchPlaysFrameByFrameWithSnapshotsAtItsGoalAndEnd) {
+    const auto result = play("examples/replays/cb_1_EPIC_SAVE.replay --out '" + scratch_.string() + "'", sourceDir());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("goal-1 (steps["), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("  row 1  Destiphy: 48.46  (team 0: 1 goal, 0 assists, 1 save, 1 shot)\n"
+                                 "  row 2  Foamer: 33.75  (team 1: 0 goals, 0 assists, 0 saves, 1 shot)\n"),
+              std::string::npos)
+        << result.output;
+    const std::set<std::string> expected{"end.draws.txt", "goal-1.draws.txt"};
+    EXPECT_EQ(drawLogsIn(filesIn(scratch_.path())), expected);
+}
+
 TEST_F(PlayCommand, WithoutArgumentsRunsTheBuiltInMatchIntoOut) {
     const auto result = play("", scratch_.path());
     ASSERT_EQ(result.exitCode, 0) << result.output;

@@ -1,0 +1,55 @@
+// timeline FILE... [--json]: how each saved match unfolded, from its network stream.
+#include <iostream>
+#include <memory>
+
+#include "host/cli/command.h"
+#include "host/core/terminal_text.h"
+#include "host/replay/match_file.h"
+#include "host/replay/timeline_output.h"
+
+namespace korvel::cli {
+namespace {
+
+struct TimelineOptions {
+    std::vector<std::string> files;
+    bool json = false;
+};
+
+int run(const TimelineOptions& options) {
+    bool allDecoded = true;
+    for (const std::string& file : options.files) {
+        const replay::MatchFile match = replay::readMatchFile(file);
+        if (!match.header.readable()) {
+            std::cerr << "korvel-host timeline: " << match.header.error << '\n';
+            allDecoded = false;
+            continue;
+        }
+        if (!match.stream.complete) {
+            std::cerr << "korvel-host timeline: " << host::terminalText(match.stream.error, false) << '\n';
+            allDecoded = false;
+        }
+        if (options.json) {
+            replay::writeTimelineJson(std::cout, file, match.stream.timeline);
+        } else {
+            replay::writeTimelineText(std::cout, file, match.stream.timeline);
+        }
+    }
+    std::cout << std::flush;
+    if (!std::cout) {
+        std::cerr << "korvel-host timeline: cannot write to standard output\n";
+        return kFailure;
+    }
+    return allDecoded ? kSuccess : kFailure;
+}
+
+}  // namespace
+
+void addTimelineCommand(CLI::App& app, Outcome& outcome) {
+    auto options = std::make_shared<TimelineOptions>();
+    CLI::App* command = addCommand(app, "timeline", "How each saved match unfolded, frame by frame, from its network stream");
+    command->add_option("files", options->files, "saved-match files")->required();
+    command->add_flag("--json", options->json, "one JSON object a line for each frame where something changed");
+    command->callback([options, &outcome] { outcome.exitCode = run(*options); });
+}
+
+}  // namespace korvel::cli

@@ -1,0 +1,62 @@
+// How a saved match unfolded, from its network stream: frame times, players as they changed, team scores, clock.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvel::replay {
+
+// A player as the game held them at the end of some frame.
+struct TimelinePlayerState {
+    std::string name;        // UTF-8; empty until the stream names the player
+    std::int32_t team = -1;  // the last team the player was on: 0 blue, 1 orange, -1 never on one
+    std::int32_t goals = 0;
+    std::int32_t assists = 0;
+    std::int32_t saves = 0;
+    std::int32_t shots = 0;
+    std::int32_t score = 0;  // in-game points
+    bool bot = false;
+    bool present = false;  // still connected and on a team
+
+    bool operator==(const TimelinePlayerState&) const = default;
+};
+
+// One player replication actor, from its spawn to its destruction.
+struct TimelinePlayer {
+    std::uint32_t actorId = 0;
+    std::uint32_t joinFrame = 0;
+    std::optional<std::uint32_t> closedFrame;  // the frame its actor was destroyed
+    TimelinePlayerState last;                  // at the stream's end
+};
+
+struct PlayerChange {
+    std::uint32_t frame = 0;
+    std::uint32_t player = 0;  // index into MatchTimeline::players
+    TimelinePlayerState state;
+};
+
+struct TeamScoreChange {
+    std::uint32_t frame = 0;
+    std::int32_t team = 0;
+    std::int32_t score = 0;
+};
+
+struct ClockChange {
+    std::uint32_t frame = 0;
+    std::int32_t secondsRemaining = 0;
+    bool overtime = false;
+};
+
+struct MatchTimeline {
+    std::vector<float> frameTimes;        // seconds on the recording's clock, one per decoded frame
+    std::vector<TimelinePlayer> players;  // in the order their actors were spawned
+    std::vector<PlayerChange> playerChanges;  // in frame order
+    std::vector<TeamScoreChange> scoreChanges;
+    std::vector<ClockChange> clockChanges;
+    std::array<std::int32_t, 2> finalScore{0, 0};
+};
+
+}  // namespace korvel::replay

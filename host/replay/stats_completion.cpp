@@ -1,0 +1,90 @@
+// Adds the stream's players to the header's, never replacing a count the header has.
+#include "host/replay/stats_completion.h"
+
+#include "host/replay/match_file.h"
+#include "host/replay/stream_agreement.h"
+
+namespace korvel::replay {
+namespace {
+
+PlayerStats fromStream(const TimelinePlayerState& state) {
+    PlayerStats stats;
+    stats.name = state.name;
+    stats.team = state.team;
+    stats.goals = state.goals;
+    stats.assists = state.assists;
+    stats.saves = state.saves;
+    stats.shots = state.shots;
+    stats.score = state.score;
+    stats.hasScore = true;
+    stats.bot = state.bot;
+    return stats;
+}
+
+}  // namespace
+
+std::string_view statsSourceName(StatsSource source) {
+    switch (source) {
+        case StatsSource::Complete: return "complete";
+        case StatsSource::CompletedFromStream: return "completed-from-stream";
+        case StatsSource::HeaderOnly: return "header-only";
+    }
+    return "header-only";
+}
+
+StatsCompletion headerOnly(std::string reason) {
+    StatsCompletion completion;
+    completion.reason = std::move(reason);
+    return completion;
+}
+
+StatsCompletion completeFromStream(ReplayReadResult& read, const StreamDecodeResult& stream) {
+    if (!read.readable()) return headerOnly("the header cannot be read");
+    if (!stream.complete) return headerOnly(stream.error);
+    if (stream.framesExpected == 0) return headerOnly("the file holds no network stream frames");
+
+    StatsCompletion completion;
+    MatchStats& stats = read.stats;
+    if (!stats.hasPlayerStats) {
+        completion.allFromStream = true;
+        for (const TimelinePlayer& player : stream.timeline.players) {
+            if (player.last.team < 0) continue;  // spectators and players who never got to a team
+            stats.players.push_back(fromStream(player.last));
+            completion.addedPlayers.push_back(player.last.name);
+        }
+        stats.team0Score = stream.timeline.finalScore[0];
+        stats.team1Score = stream.timeline.finalScore[1];
+    } else {
+        const StreamAgreement agreement =
+            compareWithHeader(stats, headerGoals(read.header.properties), stream.timeline, stream.framesExpected);
+        for (const StreamOnlyPlayer& extra : agreement.streamOnly) {
+            const TimelinePlayer& player = stream.timeline.players[extra.streamPlayer];
+            if (extra.state == StreamOnlyState::NeverOnTeam) continue;
+            stats.players.push_back(fromStream(player.last));
+            completion.addedPlayers.push_back(player.last.name);
+        }
+    }
+    if (!stats.players.empty()) {
+        stats.hasPlayerStats = true;
+        read.status = ReplayStatus::Ok;
+    }
+    completion.source = completion.allFromStream || !completion.addedPlayers.empty() ? StatsSource::CompletedFromStream
+                                                                                      : StatsSource::Complete;
+    return completion;
+}
+
+CompletedStats readCompletedStats(const std::filesystem::path& path, const ReadOptions& options, bool useStream) {
+    CompletedStats result;
+    if (!useStream) {
+        result.read = readReplayFile(path, options);
+        result.completion = headerOnly("the stream was not read (--header-only)");
+        return result;
+    }
+    MatchFile match = readMatchFile(path, options);
+    result.read = std::move(match.header);
+    result.completion = completeFromStream(result.read, match.stream);
+    if (match.stream.complete) result.timeline = std::move(match.stream.timeline);
+    return result;
+}
+
+}  // namespace korvel::replay

@@ -1,0 +1,121 @@
+// Turns the timeline's changes into scenario steps: frames up to each change, the array as it then stands.
+#include "host/scenario/match_scenario.h"
+
+#include <algorithm>
+#include <array>
+
+#include "host/core/game_events.h"
+#include "host/core/terminal_text.h"
+#include "host/replay/match_file.h"
+
+namespace korvel::host {
+namespace {
+
+EventAction event(std::string_view alias) {
+    return EventAction{std::string(alias), std::string(*resolveGameEvent(alias))};
+}
+
+std::vector<Player> playingPlayers(const std::vector<replay::TimelinePlayerState>& states, const std::vector<bool>& joined) {
+    std::vector<Player> players;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const replay::TimelinePlayerState& state = states[i];
+        if (!joined[i] || !state.present || (state.team != 0 && state.team != 1)) continue;
+        players.push_back(Player{state.name, static_cast<std::uint8_t>(state.team), state.goals, state.assists,
+                                 state.saves, state.shots});
+    }
+    return players;
+}
+
+// The first frame at or after each step of `every` seconds; a time-SSSS snapshot name for each.
+std::vector<std::pair<std::uint32_t, std::string>> everyFrames(const replay::MatchTimeline& timeline,
+                                                                std::optional<double> every) {
+    std::vector<std::pair<std::uint32_t, std::string>> frames;
+    if (!every || !(*every > 0) || timeline.frameTimes.empty()) return frames;
+    const double start = timeline.frameTimes.front();
+    std::int64_t step = 1;
+    for (std::uint32_t frame = 0; frame < timeline.frameTimes.size(); ++frame) {
+        const double elapsed = timeline.frameTimes[frame] - start;
+        if (elapsed < static_cast<double>(step) * *every) continue;
+        const auto seconds = static_cast<std::int64_t>(static_cast<double>(step) * *every);
+        std::string digits = std::to_string(seconds);
+        if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+        frames.emplace_back(frame, "time-" + digits);
+        while (elapsed >= static_cast<double>(step) * *every) ++step;
+    }
+    return frames;
+}
+
+}  // namespace
+
+Scenario matchScenario(const replay::MatchTimeline& timeline, std::string source, std::optional<double> everySeconds) {
+    Scenario scenario;
+    scenario.source = std::move(source);
+    scenario.settings.push_back({"kr_alwaysOn", "1"});
+    scenario.online = true;
+    const auto add = [&](std::optional<StepAction> action, std::optional<std::string> snapshot = std::nullopt) {
+        scenario.steps.push_back(Step{scenario.steps.size(), std::move(action), std::move(snapshot)});
+    };
+    add(event("game-started"));
+
+    std::vector<replay::TimelinePlayerState> states(timeline.players.size());
+    std::vector<bool> joined(timeline.players.size(), false);
+    std::array<std::int32_t, 2> score{0, 0};
+    std::vector<Player> shown;
+    int goals = 0;
+    std::uint32_t at = 0;  // frames run so far
+    std::size_t nextPlayer = 0;
+    std::size_t nextScore = 0;
+    const auto every = everyFrames(timeline, everySeconds);
+    std::size_t nextEvery = 0;
+    while (nextPlayer < timeline.playerChanges.size() || nextScore < timeline.scoreChanges.size() ||
+           nextEvery < every.size()) {
+        const std::uint32_t frame = std::min(
+            {nextPlayer < timeline.playerChanges.size() ? timeline.playerChanges[nextPlayer].frame : UINT32_MAX,
+             nextScore < timeline.scoreChanges.size() ? timeline.scoreChanges[nextScore].frame : UINT32_MAX,
+             nextEvery < every.size() ? std::max(every[nextEvery].first, at) : UINT32_MAX});
+        if (frame > at) add(FramesAction{static_cast<int>(frame - at)});
+        at = frame;
+        for (; nextPlayer < timeline.playerChanges.size() && timeline.playerChanges[nextPlayer].frame == frame; ++nextPlayer) {
+            const replay::PlayerChange& change = timeline.playerChanges[nextPlayer];
+            states[change.player] = change.state;
+            joined[change.player] = true;
+        }
+        bool scored = false;
+        for (; nextScore < timeline.scoreChanges.size() && timeline.scoreChanges[nextScore].frame == frame; ++nextScore) {
+            const replay::TeamScoreChange& change = timeline.scoreChanges[nextScore];
+            scored = scored || change.score > score[static_cast<std::size_t>(change.team)];
+            score[static_cast<std::size_t>(change.team)] = change.score;
+        }
+        std::vector<Player> players = playingPlayers(states, joined);
+        const bool changed = players.size() != shown.size() ||
+                             !std::equal(players.begin(), players.end(), shown.begin(), [](const Player& a, const Player& b) {
+                                 return a.name == b.name && a.team == b.team && a.goals == b.goals &&
+                                        a.assists == b.assists && a.saves == b.saves && a.shots == b.shots;
+                             });
+        if (changed) {
+            shown = players;
+            add(PlayersAction{std::move(players)});
+        }
+        std::optional<std::string> timed;
+        for (; nextEvery < every.size() && every[nextEvery].first <= frame; ++nextEvery) timed = every[nextEvery].second;
+        // One frame drawn with the goal counted, as the game shows it; a timed snapshot on the same
+        // frame is that picture.
+        if (scored || timed) {
+            add(FramesAction{1}, scored ? "goal-" + std::to_string(++goals) : *timed);
+            ++at;
+        }
+    }
+    const std::uint32_t last = timeline.frameTimes.empty() ? 0 : static_cast<std::uint32_t>(timeline.frameTimes.size());
+    if (last > at) add(FramesAction{static_cast<int>(last - at)});
+    add(event("match-ended"), std::string("end"));
+    return scenario;
+}
+
+Result<Scenario> readMatchScenario(const std::string& path, std::optional<double> everySeconds) {
+    const replay::MatchFile match = replay::readMatchFile(path);
+    if (!match.header.readable()) return Error{match.header.error};
+    if (!match.stream.complete) return Error{terminalText(match.stream.error, false)};
+    return matchScenario(match.stream.timeline, path, everySeconds);
+}
+
+}  // namespace korvel::host

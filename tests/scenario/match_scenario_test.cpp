@@ -1,0 +1,87 @@
+// A saved match as a scenario: the player array follows the stream, snapshots after each goal and at the end.
+#include <gtest/gtest.h>
+
+#include "host/scenario/match_scenario.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_paths.h"
+
+namespace korvel::host {
+namespace {
+
+replay::TimelinePlayerState state(std::string name, std::int32_t team, std::int32_t goals, bool present = true) {
+    replay::TimelinePlayerState s;
+    s.name = std::move(name);
+    s.team = team;
+    s.goals = goals;
+    s.present = present;
+    return s;
+}
+
+// Each step as a short text, to compare a scenario as a whole.
+std::vector<std::string> shapeOf(const Scenario& scenario) {
+    std::vector<std::string> shape;
+    for (const Step& step : scenario.steps) {
+        std::string text;
+        if (const auto* e = std::get_if<EventAction>(&*step.action)) text = "event " + e->event;
+        if (const auto* f = std::get_if<FramesAction>(&*step.action)) text = "frames " + std::to_string(f->count);
+        if (const auto* p = std::get_if<PlayersAction>(&*step.action)) {
+            text = "players";
+            for (const Player& player : p->players) {
+                text += " " + player.name + "/" + std::to_string(player.team) + "/" + std::to_string(player.goals);
+            }
+        }
+        if (step.snapshot) text += " snapshot " + *step.snapshot;
+        shape.push_back(text);
+    }
+    return shape;
+}
+
+TEST(MatchScenario, TheArrayFollowsTheStreamAndGoalsAndTheEndTakeSnapshots) {
+    replay::MatchTimeline timeline;
+    timeline.frameTimes.assign(10, 1.0F);
+    timeline.players.resize(3);
+    timeline.playerChanges = {
+        {0, 0, state("A", 0, 0)},       {0, 1, state("B", 1, 0)},
+        {2, 2, state("Watcher", -1, 0, false)},  // never on a team: never in the array
+        {4, 0, state("A", 0, 1)},       {7, 1, state("B", 1, 0, false)},  // B leaves
+    };
+    timeline.scoreChanges = {{4, 0, 1}};
+    const Scenario scenario = matchScenario(timeline, "m.replay");
+
+    ASSERT_EQ(scenario.settings.size(), 1U);
+    EXPECT_EQ(scenario.settings[0].name, "kr_alwaysOn");
+    const std::vector<std::string> expected{
+        "event game-started", "players A/0/0 B/1/0", "frames 2", "frames 2", "players A/0/1 B/1/0",
+        "frames 1 snapshot goal-1", "frames 2", "players A/0/1", "frames 3", "event match-ended snapshot end",
+    };
+    EXPECT_EQ(shapeOf(scenario), expected);
+}
+
+TEST(MatchScenario, EverySecondsAddsASnapshotAtTheFirstFrameOfEachStep) {
+    replay::MatchTimeline timeline;
+    for (int i = 0; i < 10; ++i) timeline.frameTimes.push_back(0.5F * static_cast<float>(i));  // 0 .. 4.5 s
+    timeline.players.resize(1);
+    timeline.playerChanges = {{0, 0, state("A", 0, 0)}};
+    const std::vector<std::string> expected{
+        "event game-started", "players A/0/0", "frames 4", "frames 1 snapshot time-0002", "frames 3",
+        "frames 1 snapshot time-0004", "frames 1", "event match-ended snapshot end",
+    };
+    EXPECT_EQ(shapeOf(matchScenario(timeline, "m.replay", 2.0)), expected);
+}
+
+TEST(MatchScenario, ALicensedSampleReadsAsAScenarioNamedAfterItsFile) {
+    const std::string path = (test::sourceDir() / "examples" / "replays" / "cb_1_EPIC_SAVE.replay").string();
+    auto scenario = readMatchScenario(path);
+    ASSERT_TRUE(scenario) << scenario.error();
+    EXPECT_EQ(scenario->source, path);
+    std::size_t snapshots = 0;
+    for (const Step& step : scenario->steps) snapshots += step.snapshot ? 1 : 0;
+    EXPECT_EQ(snapshots, 2U);  // its one goal and the end
+
+    test::ScratchFolder scratch{"match-scenario"};
+    const std::string bad = (scratch.path() / "bad.replay").string();
+    EXPECT_FALSE(readMatchScenario(bad));
+}
+
+}  // namespace
+}  // namespace korvel::host
