@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/cli/command.h"
+#include "host/cli/fail.h"
 #include "host/core/host_state.h"
 #include "host/core/plugin_session.h"
 #include "host/core/terminal_text.h"
@@ -24,10 +25,7 @@ struct PanelOptions {
     std::string out = "out/panel.png";
 };
 
-void fail(Outcome& outcome, ExitCode code, const std::string& message) {
-    std::cerr << "korvel-host panel: " << message << '\n';
-    outcome.exitCode = code;
-}
+void fail(Outcome& outcome, ExitCode code, const std::string& message) { outcome.exitCode = fail("panel", message, code); }
 
 // The inputs in command-line order, whatever options they came from.
 Result<std::vector<host::PanelInput>> scriptInOrder(CLI::App& command, const PanelOptions& options) {

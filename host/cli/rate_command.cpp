@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "host/cli/fail.h"
 #include "host/cli/rate_report.h"
 #include "host/rating/recorded_frame.h"
 #include "host/rating/replay_rater.h"
@@ -55,13 +56,12 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) {
-        std::cerr << "korvel-host rate: cannot create " << host::terminalText(dir.string(), false) << ": "
-                  << error.message() << '\n';
+        fail("rate", "cannot create " + host::terminalText(dir.string(), false) + ": " + error.message());
         return false;
     }
 #if defined(KORVEL_HAS_PICTURES)
     auto raster = host::RasterCanvas::create(kRateCanvasSize);
-    if (!raster) std::cerr << "korvel-host rate: no pictures: " << raster.error() << '\n';
+    if (!raster) fail("rate", "no pictures: " + raster.error());
     bool allWritten = static_cast<bool>(raster);
 #else
     bool allWritten = true;  // a build without pictures (no SDL2) writes the draw logs only
@@ -77,7 +77,7 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
         for (int n = 2; !used.insert(name).second; ++n) name = stem + "-" + std::to_string(n);
         auto logWritten = host::writeOutputFile(dir / (name + ".draws.txt"), host::formatDrawLog(file.draws));
         if (!logWritten) {
-            std::cerr << "korvel-host rate: " << logWritten.error() << '\n';
+            fail("rate", logWritten.error());
             allWritten = false;
         }
 #if defined(KORVEL_HAS_PICTURES)
@@ -88,7 +88,7 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
                                : Result<std::filesystem::path>(Error{picture.error()});
         if (!written) {
             progress.clear();
-            std::cerr << "korvel-host rate: " << written.error() << '\n';
+            fail("rate", written.error());
             allWritten = false;
         }
 #endif
@@ -116,13 +116,11 @@ std::string summaryLine(const std::vector<RatedFile>& files) {
 void run(const RateOptions& options, const GlobalOptions& global, Outcome& outcome) {
     const replay::FoundReplays found = replay::findReplayFiles(options.paths);
     for (const replay::UnlistedFolder& unlisted : found.errors) {
-        std::cerr << "korvel-host rate: " << host::terminalText(unlisted.folder.string(), false)
-                  << ": cannot list: " << unlisted.reason << '\n';
+        fail("rate", host::terminalText(unlisted.folder.string(), false) + ": cannot list: " + unlisted.reason);
     }
     auto rater = ReplayRater::start(global.modulePath());
     if (!rater) {
-        std::cerr << "korvel-host rate: " << rater.error() << '\n';
-        outcome.exitCode = kFailure;
+        outcome.exitCode = fail("rate", rater.error());
         return;
     }
     const replay::ReadOptions readOptions{.acceptBadCrc = options.acceptBadCrc};
@@ -141,7 +139,7 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
     for (const RatedFile& file : rated) {
         if (file.status != replay::ReplayStatus::Error) continue;
         anyUnreadable = true;
-        std::cerr << "korvel-host rate: " << file.error << '\n';
+        fail("rate", file.error);
     }
     if (options.json) {
         writeRateJson(rated, std::cout);
@@ -153,7 +151,7 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
     std::cout.flush();
     if (!options.outDir.empty() && !writeFrames(rated, options.outDir)) anyUnreadable = true;
     if (auto stopped = (*rater)->stop(); !stopped) {
-        std::cerr << "korvel-host rate: " << stopped.error() << '\n';
+        fail("rate", stopped.error());
         anyUnreadable = true;
     }
     std::cerr << summaryLine(rated) << '\n';

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/cli/command.h"
+#include "host/cli/fail.h"
 #include "host/rating/replay_rater.h"
 #include "host/report/match_report.h"
 #include "host/report/output_file.h"
@@ -39,38 +40,26 @@ void showProgress(std::size_t done, std::size_t total) {
               << total << std::flush;
 }
 
-std::string shown(const std::string& text) { return host::terminalText(text, false); }
-
 int run(const ReportOptions& options, const GlobalOptions& global) {
     const fs::path dir = options.outDir;
     std::error_code dirError;
     fs::create_directories(dir, dirError);
     if (dirError || !fs::is_directory(dir, dirError)) {
-        std::cerr << "korvel-host report: cannot create " << shown(dir.string()) << ": "
-                  << (dirError ? dirError.message() : std::string("not a folder")) << '\n';
-        return kFailure;
+        return fail("report", "cannot create " + host::terminalText(dir.string(), false) + ": " +
+                                  (dirError ? dirError.message() : std::string("not a folder")));
     }
 #if defined(KORVEL_HAS_PICTURES)
     std::unique_ptr<report::MatchPictures> pictures;
     if (options.pictures) {
         auto made = report::MatchPictures::create(dir);
-        if (!made) {
-            std::cerr << "korvel-host report: " << shown(made.error()) << '\n';
-            return kFailure;
-        }
+        if (!made) return fail("report", made.error());
         pictures = std::move(*made);
     }
 #else
-    if (options.pictures) {
-        std::cerr << "korvel-host report: --pictures: this build draws no pictures\n";
-        return kFailure;
-    }
+    if (options.pictures) return fail("report", "--pictures: this build draws no pictures");
 #endif
     auto rater = rating::ReplayRater::start(global.modulePath());
-    if (!rater) {
-        std::cerr << "korvel-host report: " << shown(rater.error()) << '\n';
-        return kFailure;
-    }
+    if (!rater) return fail("report", rater.error());
 
     report::FoundFiles found = report::findReplayFiles(options.paths);
     std::vector<report::MatchRecord> matches;
@@ -91,7 +80,7 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
             if (picture) {
                 match->picture = *picture;
             } else {
-                std::cerr << "korvel-host report: " << shown(picture.error()) << '\n';
+                fail("report", picture.error());
                 picturesFailed = true;
             }
         }
@@ -102,30 +91,27 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     if (progress) std::cerr << "\r\033[K" << std::flush;
 
     const report::MatchReport built = report::buildMatchReport(std::move(matches), std::move(found.errors), options.players);
-    for (const report::FileError& error : built.errors) std::cerr << "korvel-host report: " << shown(error.error) << '\n';
+    for (const report::FileError& error : built.errors) fail("report", error.error);
     for (const std::string& wanted : options.players) {
         const bool any = std::any_of(built.players.begin(), built.players.end(), [&](const report::PlayerHistory& p) {
             return report::matchesWanted(p, wanted);
         });
-        if (!any) std::cerr << "korvel-host report: no player matches --player " << shown(wanted) << '\n';
+        if (!any) fail("report", "no player matches --player " + host::terminalText(wanted, false));
     }
     bool written = true;
     for (const auto& [name, text] : {std::pair{"index.html", report::reportPage(built)},
                                      std::pair{"report.json", report::reportJson(built)}}) {
         auto file = report::writeOutputFile(dir / name, text);
         if (!file) {
-            std::cerr << "korvel-host report: " << shown(file.error()) << '\n';
+            fail("report", file.error());
             written = false;
         }
     }
     std::cout << built.matches.size() << " matches, " << built.players.size() << " players, " << built.errors.size()
-              << " unreadable; " << (written ? "wrote " : "could not write ") << shown((dir / "index.html").string())
+              << " unreadable; " << (written ? "wrote " : "could not write ") << host::terminalText((dir / "index.html").string(), false)
               << '\n'
               << std::flush;
-    if (!std::cout) {
-        std::cerr << "korvel-host report: cannot write to standard output\n";
-        return kFailure;
-    }
+    if (!std::cout) return fail("report", "cannot write to standard output");
     return written && !picturesFailed && built.errors.empty() ? kSuccess : kFailure;
 }
 

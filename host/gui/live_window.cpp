@@ -15,7 +15,6 @@
 #include "host/canvas/off_canvas_notes.h"
 #include "host/canvas/raster_canvas.h"
 #include "host/canvas/recording_canvas.h"
-#include "host/core/config_file.h"
 #include "host/core/host_state.h"
 #include "host/core/output_file.h"
 #include "host/core/plugin_session.h"
@@ -139,13 +138,7 @@ void onKey(SDL_Keycode key, HostControls& controls) {
 
 }  // namespace
 
-Result<std::monostate> runLiveWindow(const LiveOptions& options) {
-    HostState host;
-    if (options.configPath) {
-        auto loaded = loadConfig(*options.configPath, host.settings());
-        if (!loaded) return Error{loaded.error()};
-        for (const auto& warning : loaded.value().warnings) std::cerr << "korvel-host live: " << warning << '\n';
-    }
+Result<std::monostate> runLiveWindow(const LiveOptions& options, HostState& host) {
     host.match().setOnline(true);
     host.match().setPlayers(presetTeams(3));
 
@@ -278,9 +271,9 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options) {
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     if (auto stopped = session.stop(); !stopped && outcome) outcome = Error{stopped.error()};
-    if (options.configPath) {
-        auto saved = saveConfig(*options.configPath, host.settings());
-        if (!saved && outcome) outcome = Error{saved.error()};
+    if (options.afterClose) {
+        auto after = options.afterClose();
+        if (!after && outcome) outcome = Error{after.error()};
     }
     return outcome;
 }

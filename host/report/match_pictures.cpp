@@ -1,6 +1,7 @@
 // Pictures painted from the frame the rater recorded, so the plugin still runs once per match.
 #include "host/report/match_pictures.h"
 
+#include "host/core/terminal_text.h"
 #include "host/picture/png_writer.h"
 #include "host/rating/recorded_frame.h"
 #include "host/rating/replay_rater.h"
@@ -22,9 +23,9 @@ Result<std::string> MatchPictures::write(const std::string& file, const std::vec
     for (int n = 2; !used_.insert(name).second; ++n) name = stem + "-" + std::to_string(n);
     rating::paintCalls(frame, *canvas_);
     auto picture = canvas_->picture();
-    if (!picture) return Error{file + ": " + picture.error()};
+    if (!picture) return Error{host::terminalText(file, false) + ": " + picture.error()};
     auto png = host::encodePng(*picture);
-    if (!png) return Error{file + ": " + png.error()};
+    if (!png) return Error{host::terminalText(file, false) + ": " + png.error()};
     auto written = writeOutputFile(folder_ / (name + ".png"), *png);
     if (!written) return Error{written.error()};
     return "matches/" + name + ".png";

@@ -2,13 +2,14 @@
 #include "host/report/output_file.h"
 
 #include "host/core/output_file.h"
+#include "host/core/terminal_text.h"
 
 namespace korvel::report {
 namespace {
 
 namespace fs = std::filesystem;
 
-Error failure(const fs::path& path, const std::string& what) { return Error{path.string() + ": " + what}; }
+Error failure(const fs::path& path, const std::string& what) { return Error{host::terminalText(path.string(), false) + ": " + what}; }
 
 }  // namespace
 
