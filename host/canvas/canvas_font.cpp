@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::host {
 

@@ -13,7 +13,7 @@
 #include <exception>
 #include <iostream>
 
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::check {
 

@@ -10,7 +10,7 @@
 #include "host/core/game_events.h"
 #include "host/core/module_loader.h"
 #include "host/core/plugin_session.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::check {
 

@@ -6,7 +6,7 @@
 #include "host/check/module_checker.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
-#include "host/core/whole_number.h"
+#include "host/base/whole_number.h"
 
 namespace korvel::cli {
 

@@ -5,7 +5,7 @@
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
 #include "host/core/config_file.h"
-#include "host/core/pixel_size.h"
+#include "host/base/pixel_size.h"
 #include "host/gui/live_window.h"
 
 namespace korvel::cli {

@@ -9,7 +9,7 @@
 #include "host/cli/fail.h"
 #include "host/cli/rate_command.h"
 #include "host/cli/standard_output.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
-#include "host/core/whole_number.h"
+#include "host/base/whole_number.h"
 #include "plugin/rating/rating_model.h"
 
 namespace korvel::cli {

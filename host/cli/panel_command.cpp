@@ -8,7 +8,7 @@
 #include "host/cli/fail.h"
 #include "host/core/host_state.h"
 #include "host/core/plugin_session.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 #include "host/gui/panel_script.h"
 #include "host/picture/png_writer.h"
 #include "host/gui/settings_window_host.h"

@@ -5,7 +5,7 @@
 
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 #include "host/scenario/builtin_scenario.h"
 #if defined(KORVEL_HAS_PICTURES)
 #include "host/gui/settings_panel_driver.h"

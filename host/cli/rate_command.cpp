@@ -11,8 +11,8 @@
 #include "host/cli/rate_report.h"
 #include "host/rating/recorded_frame.h"
 #include "host/rating/replay_rater.h"
-#include "host/core/output_file.h"
-#include "host/core/terminal_text.h"
+#include "host/base/output_file.h"
+#include "host/base/terminal_text.h"
 #include "host/replay/replay_files.h"
 #if defined(KORVEL_HAS_PICTURES)
 #include "host/canvas/raster_canvas.h"

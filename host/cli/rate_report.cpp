@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/core/csv_cell.h"
-#include "host/core/terminal_text.h"
+#include "host/base/csv_cell.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::cli {
 namespace {

@@ -15,7 +15,7 @@
 #include "host/report/replay_files.h"
 #include "host/report/report_json.h"
 #include "host/report/report_page.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 #if defined(KORVEL_HAS_PICTURES)
 #include "host/report/match_pictures.h"
 #endif

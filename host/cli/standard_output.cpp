@@ -7,7 +7,7 @@
 
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
-#include "host/core/file_descriptor.h"
+#include "host/base/file_descriptor.h"
 
 namespace korvel::cli {
 

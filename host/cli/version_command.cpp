@@ -4,7 +4,7 @@
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
 #include "host/core/module_loader.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 #include "host/korvel_version.h"
 
 namespace korvel::cli {

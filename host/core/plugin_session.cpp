@@ -8,7 +8,7 @@
 #include <typeinfo>
 
 #include "host/core/host_state.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 #include "pluginsdk/cvar_manager_wrapper.h"
 #include "pluginsdk/game_wrapper.h"
 

@@ -8,7 +8,7 @@
 
 #include "host/core/module_game.h"
 #include "host/core/module_loader.h"
-#include "host/core/result.h"
+#include "host/base/result.h"
 #include "pluginsdk/bakkesmod_plugin.h"
 
 namespace korvel::host {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/core/result.h"
+#include "host/base/result.h"
 #include "host/core/host_state.h"
 #include "host/gui/live_script.h"
 #include "pluginsdk/vector2.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "host/core/plugin_session.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 #include "host/gui/panel_script.h"
 
 namespace korvel::host {

@@ -1,7 +1,7 @@
 // Pictures painted from the frame the rater recorded, so the plugin still runs once per match.
 #include "host/report/match_pictures.h"
 
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 #include "host/picture/png_writer.h"
 #include "host/rating/recorded_frame.h"
 #include "host/rating/replay_rater.h"

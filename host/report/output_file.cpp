@@ -1,8 +1,8 @@
 // The report's output: files through the host's writer, which never follows a link planted at the name.
 #include "host/report/output_file.h"
 
-#include "host/core/output_file.h"
-#include "host/core/terminal_text.h"
+#include "host/base/output_file.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::report {
 namespace {

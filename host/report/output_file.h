@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "host/core/result.h"
+#include "host/base/result.h"
 
 namespace korvel::report {
 

@@ -3,7 +3,7 @@
 
 #include <system_error>
 
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 #include "host/replay/replay_files.h"
 
 namespace korvel::report {

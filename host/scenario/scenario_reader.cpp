@@ -12,9 +12,9 @@
 #include <span>
 
 #include "host/core/game_events.h"
-#include "host/core/input_file.h"
+#include "host/base/input_file.h"
 #include "host/scenario/snapshot_name.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::host {
 

@@ -1,8 +1,8 @@
 // Snapshot files are written only after the whole run succeeded, so a failed scenario leaves no partial output.
 #include "host/scenario/snapshot_writer.h"
 
-#include "host/core/output_file.h"
-#include "host/core/terminal_text.h"
+#include "host/base/output_file.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::host {
 

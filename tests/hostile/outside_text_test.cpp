@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "host/core/csv_cell.h"
-#include "host/core/terminal_text.h"
-#include "host/core/whole_number.h"
+#include "host/base/csv_cell.h"
+#include "host/base/terminal_text.h"
+#include "host/base/whole_number.h"
 
 namespace korvel::host {
 namespace {

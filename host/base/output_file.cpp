@@ -1,13 +1,13 @@
 // Output files opened with O_NOFOLLOW, written whole, closed with the result checked.
-#include "host/core/output_file.h"
+#include "host/base/output_file.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "host/core/file_descriptor.h"
-#include "host/core/terminal_text.h"
+#include "host/base/file_descriptor.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::host {
 

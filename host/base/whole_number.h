@@ -8,7 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "host/core/result.h"
+#include "host/base/result.h"
 
 namespace korvel::host {
 

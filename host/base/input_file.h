@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/core/result.h"
+#include "host/base/result.h"
 
 namespace korvel::host {
 

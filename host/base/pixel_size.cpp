@@ -1,8 +1,8 @@
 // Parsing of WIDTHxHEIGHT arguments.
-#include "host/core/pixel_size.h"
+#include "host/base/pixel_size.h"
 
-#include "host/core/terminal_text.h"
-#include "host/core/whole_number.h"
+#include "host/base/terminal_text.h"
+#include "host/base/whole_number.h"
 
 namespace korvel::host {
 

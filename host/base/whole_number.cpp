@@ -1,7 +1,7 @@
 // Messages for whole-number arguments.
-#include "host/core/whole_number.h"
+#include "host/base/whole_number.h"
 
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::host {
 

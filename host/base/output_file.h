@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "host/core/result.h"
+#include "host/base/result.h"
 
 namespace korvel::host {
 

@@ -1,9 +1,9 @@
 // Terminal-safe text.
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 
 #include <cstdio>
 
-#include "host/core/utf8_sequence.h"
+#include "host/base/utf8_sequence.h"
 
 namespace korvel::host {
 

@@ -1,12 +1,12 @@
 // Regular files only, opened without blocking, read in steps the caller bounds.
-#include "host/core/input_file.h"
+#include "host/base/input_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "host/core/file_descriptor.h"
-#include "host/core/terminal_text.h"
+#include "host/base/file_descriptor.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::host {
 

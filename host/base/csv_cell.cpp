@@ -1,5 +1,5 @@
 // CSV text cells.
-#include "host/core/csv_cell.h"
+#include "host/base/csv_cell.h"
 
 namespace korvel::host {
 

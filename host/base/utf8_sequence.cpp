@@ -1,5 +1,5 @@
 // UTF-8 sequences by the strict rules: only the shortest form of a scalar value is well formed.
-#include "host/core/utf8_sequence.h"
+#include "host/base/utf8_sequence.h"
 
 namespace korvel::host {
 
