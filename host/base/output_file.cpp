@@ -109,4 +109,20 @@ Result<std::monostate> replaceFile(const std::filesystem::path& path, std::strin
     return std::monostate{};
 }
 
+Result<std::monostate> makeOutputFolder(const std::filesystem::path& folder, FolderLink link) {
+    const std::string shown = "output folder " + terminalText(folder.string(), false);
+    std::error_code error;
+    if (link == FolderLink::Refuse && std::filesystem::is_symlink(std::filesystem::symlink_status(folder, error))) {
+        return Error{shown + ": is a symbolic link; not followed"};
+    }
+    const auto status = std::filesystem::status(folder, error);
+    if (std::filesystem::exists(status)) {
+        if (!std::filesystem::is_directory(status)) return Error{shown + ": exists and is not a folder"};
+        return std::monostate{};
+    }
+    std::filesystem::create_directories(folder, error);
+    if (error) return Error{shown + ": cannot be created: " + error.message()};
+    return std::monostate{};
+}
+
 }  // namespace korvel::host

@@ -21,4 +21,12 @@ Result<std::monostate> writeOutputFile(const std::filesystem::path& path, std::s
 Result<std::monostate> replaceFile(const std::filesystem::path& path, std::string_view bytes,
                                    std::optional<std::filesystem::perms> mode);
 
+// Whether a link found at an output folder's name is followed: yes for a folder the user named, no
+// for one the tool names inside it, where a planted link would send the files elsewhere.
+enum class FolderLink { Follow, Refuse };
+
+// Creates FOLDER and its parents unless it is there; refuses a file there, and with
+// FolderLink::Refuse a link. Errors read "output folder FOLDER: REASON".
+Result<std::monostate> makeOutputFolder(const std::filesystem::path& folder, FolderLink link);
+
 }  // namespace korvel::host

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/canvas/canvas.h"
+#include "host/sdk/canvas.h"
 #include "host/canvas/canvas_font.h"
 #include "host/base/result.h"
 #include "host/picture/picture.h"

@@ -7,7 +7,7 @@
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
 #include "host/core/host_state.h"
-#include "host/core/plugin_session.h"
+#include "host/session/plugin_session.h"
 #include "host/base/terminal_text.h"
 #include "host/gui/panel_script.h"
 #include "host/picture/png_writer.h"

@@ -8,7 +8,7 @@
 #include "host/base/terminal_text.h"
 #include "host/scenario/builtin_scenario.h"
 #if defined(KORVEL_HAS_PICTURES)
-#include "host/gui/settings_panel_driver.h"
+#include "host/scenario/settings_panel_driver.h"
 #include "host/scenario/picture_sink.h"
 #endif
 #include "host/scenario/scenario_reader.h"

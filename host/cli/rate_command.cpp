@@ -1,14 +1,13 @@
 // rate PATH... [--json|--csv] [--out DIR] [--accept-bad-crc]: wiring, progress, summary and output files.
 #include "host/cli/rate_command.h"
 
-#include <unistd.h>
-
 #include <iostream>
 #include <memory>
 #include <set>
 
 #include "host/cli/fail.h"
-#include "host/cli/rate_report.h"
+#include "host/cli/progress_line.h"
+#include "host/rating/rate_report.h"
 #include "host/rating/recorded_frame.h"
 #include "host/rating/replay_rater.h"
 #include "host/base/output_file.h"
@@ -24,7 +23,11 @@ namespace {
 
 using rating::kRateCanvasSize;
 using rating::paintCalls;
+using rating::RatedFile;
 using rating::ReplayRater;
+using rating::writeRateCsv;
+using rating::writeRateJson;
+using rating::writeRateTable;
 
 struct RateOptions {
     std::vector<std::string> paths;  // files and folders as given
@@ -34,29 +37,11 @@ struct RateOptions {
     bool acceptBadCrc = false;
 };
 
-// One line on a terminal's standard error, rewritten in place; silent when stderr is a file or pipe.
-class ProgressLine {
-public:
-    ProgressLine() : shown_(isatty(STDERR_FILENO) != 0) {}
-    ~ProgressLine() { clear(); }
-    void show(const char* doing, std::size_t done, std::size_t total, const std::string& file) {
-        if (shown_) std::cerr << "\r\033[K" << doing << ' ' << done << '/' << total << ": " << host::terminalText(file, false) << std::flush;
-    }
-    void clear() {
-        if (shown_) std::cerr << "\r\033[K" << std::flush;
-    }
-
-private:
-    bool shown_;
-};
-
 // DIR/NAME.draws.txt and DIR/NAME.png for each file the plugin drew, names made unique when two
 // files share a stem. The picture is painted from the recorded calls: the plugin runs once per file.
 bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::path& dir) {
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    if (error) {
-        fail("rate", "cannot create " + host::terminalText(dir.string(), false) + ": " + error.message());
+    if (auto made = host::makeOutputFolder(dir, host::FolderLink::Follow); !made) {
+        fail("rate", made.error());
         return false;
     }
 #if defined(KORVEL_HAS_PICTURES)
@@ -71,7 +56,7 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
     for (std::size_t i = 0; i < files.size(); ++i) {
         const RatedFile& file = files[i];
         if (file.draws.empty()) continue;
-        progress.show("writing", i + 1, files.size(), file.file);
+        progress.showFile("writing", i + 1, files.size(), file.file);
         const std::string stem = std::filesystem::path(file.file).stem().string();
         std::string name = stem;
         for (int n = 2; !used.insert(name).second; ++n) name = stem + "-" + std::to_string(n);
@@ -115,9 +100,7 @@ std::string summaryLine(const std::vector<RatedFile>& files) {
 
 void run(const RateOptions& options, const GlobalOptions& global, Outcome& outcome) {
     const replay::FoundReplays found = replay::findReplayFiles(options.paths);
-    for (const replay::UnlistedFolder& unlisted : found.errors) {
-        fail("rate", host::terminalText(unlisted.folder.string(), false) + ": cannot list: " + unlisted.reason);
-    }
+    for (const replay::RefusedPath& refused : found.refused) fail("rate", refused.error);
     auto rater = ReplayRater::start(global.modulePath());
     if (!rater) {
         outcome.exitCode = fail("rate", rater.error());
@@ -129,13 +112,13 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
     {
         ProgressLine progress;
         for (std::size_t i = 0; i < found.files.size(); ++i) {
-            progress.show("rating", i + 1, found.files.size(), found.files[i].string());
+            progress.showFile("rating", i + 1, found.files.size(), found.files[i].string());
             rated.push_back((*rater)->rateFile(found.files[i], readOptions));
         }
     }
 
     // Errors go to stderr in every format, each naming its file once; stdout keeps the report.
-    bool anyUnreadable = !found.errors.empty();
+    bool anyUnreadable = !found.refused.empty();
     for (const RatedFile& file : rated) {
         if (file.status != replay::ReplayStatus::Error) continue;
         anyUnreadable = true;

@@ -8,7 +8,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "host/core/plugin_session.h"
+#include "host/session/plugin_session.h"
 #include "host/base/terminal_text.h"
 #include "host/gui/panel_script.h"
 

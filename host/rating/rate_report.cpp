@@ -1,5 +1,5 @@
 // Report formats for rated matches; numbers print as their shortest round-trip text.
-#include "host/cli/rate_report.h"
+#include "host/rating/rate_report.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 #include "host/base/csv_cell.h"
 #include "host/base/terminal_text.h"
 
-namespace korvel::cli {
+namespace korvel::rating {
 namespace {
 
 using host::csvCell;
@@ -169,4 +169,4 @@ void writeRateCsv(const std::vector<RatedFile>& files, std::ostream& out) {
     }
 }
 
-}  // namespace korvel::cli
+}  // namespace korvel::rating

@@ -8,11 +8,7 @@
 #include "host/rating/float_text.h"
 #include "host/rating/replay_rater.h"
 
-namespace korvel::cli {
-
-using rating::RatedFile;
-using rating::RatedPlayer;
-using rating::shortestFloat;
+namespace korvel::rating {
 
 void writeRateTable(const std::vector<RatedFile>& files, std::ostream& out);
 // [{"file", "status", "error", "warnings", "players": [{"name", "team", ..., "defenseRating"}]}]
@@ -20,4 +16,4 @@ void writeRateJson(const std::vector<RatedFile>& files, std::ostream& out);
 // Header line, then one line per player (a file without players gets one line of its own).
 void writeRateCsv(const std::vector<RatedFile>& files, std::ostream& out);
 
-}  // namespace korvel::cli
+}  // namespace korvel::rating

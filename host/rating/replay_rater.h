@@ -8,7 +8,7 @@
 
 #include "host/canvas/recording_canvas.h"
 #include "host/core/host_state.h"
-#include "host/core/plugin_session.h"
+#include "host/session/plugin_session.h"
 #include "host/base/result.h"
 #include "host/replay/replay_reader.h"
 #include "plugin/rating/rating_model.h"

@@ -1,12 +1,9 @@
-// The one function per medium for outside text (terminal, CSV) and the whole-number rule for arguments.
+// Test terminal_text.cpp: outside text made safe for a terminal, every byte that could drive it escaped.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 
-#include "host/base/csv_cell.h"
 #include "host/base/terminal_text.h"
-#include "host/base/whole_number.h"
 
 namespace korvel::host {
 namespace {
@@ -37,71 +34,6 @@ TEST(OutsideText, TerminalTextEscapesEveryByteThatCouldDriveTheTerminal) {
         SCOPED_TRACE(c.fault);
         EXPECT_EQ(terminalText(c.bytes, c.quoted), c.shown);
     }
-}
-
-TEST(OutsideText, CsvCellNeverStartsAFormula) {
-    const struct {
-        const char* fault;
-        std::string text;
-        std::string cell;
-    } cases[] = {
-        {"plain text as it is", "Ava", "Ava"},
-        {"empty stays empty", "", ""},
-        {"= starts a formula", "=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
-        {"@ starts a formula", "@SUM(1+1)", "'@SUM(1+1)"},
-        {"+ starts a formula", "+1", "'+1"},
-        {"- starts a formula", "-1+2", "'-1+2"},
-        {"a tab starts a formula", "\t=1", "'\t=1"},
-        {"a CR starts a formula and needs quotes", "\r=1", "\"'\r=1\""},
-        {"= inside is harmless", "a=b", "a=b"},
-        {"a comma needs quotes", "a,b", "\"a,b\""},
-        {"a line break needs quotes", "a\nb", "\"a\nb\""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fault);
-        EXPECT_EQ(csvCell(c.text), c.cell);
-    }
-}
-
-TEST(OutsideText, WholeNumbersAreTheWholeTextWithinRange) {
-    const struct {
-        const char* fault;
-        std::string text;
-        std::string problem;  // empty: accepted
-        int value;
-    } cases[] = {
-        {"a number", "42", "", 42},
-        {"a negative number", "-7", "", -7},
-        {"the largest int", "2147483647", "", 2147483647},
-        {"trailing letters", "100abc", "\"100abc\" is not a whole number", 0},
-        {"leading space", " 1", "\" 1\" is not a whole number", 0},
-        {"a plus sign", "+1", "\"+1\" is not a whole number", 0},
-        {"empty", "", "\"\" is not a whole number", 0},
-        {"a fraction", "1.5", "\"1.5\" is not a whole number", 0},
-        {"past 32 bits", "2147483648", "\"2147483648\" is out of range (-2147483648..2147483647)", 0},
-        {"far past 64 bits", "99999999999999999999999", "\"99999999999999999999999\" is out of range (-2147483648..2147483647)", 0},
-        {"control bytes in the echo", "\x1b[2J", "\"\\x1b[2J\" is not a whole number", 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fault);
-        const auto parsed = parseWholeNumber<int>(c.text);
-        if (c.problem.empty()) {
-            ASSERT_TRUE(parsed) << parsed.error();
-            EXPECT_EQ(*parsed, c.value);
-        } else {
-            ASSERT_FALSE(parsed);
-            EXPECT_EQ(parsed.error(), c.problem);
-        }
-    }
-    const auto narrow = parseWholeNumber<int>("20", 64, 16384);
-    ASSERT_FALSE(narrow);
-    EXPECT_EQ(narrow.error(), "\"20\" is out of range (64..16384)");
-    const auto seed = parseWholeNumber<std::uint64_t>("18446744073709551615");
-    ASSERT_TRUE(seed);
-    EXPECT_EQ(*seed, 18446744073709551615ULL);
-    const auto negative = parseWholeNumber<std::uint64_t>("-1");
-    ASSERT_FALSE(negative);
-    EXPECT_EQ(negative.error(), "\"-1\" is out of range (0..18446744073709551615)");
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 
 #include <sstream>
 
-#include "host/cli/rate_report.h"
+#include "host/rating/rate_report.h"
 
-namespace korvel::cli {
+namespace korvel::rating {
 namespace {
 
 RatedFile fileWith(std::vector<std::pair<std::string, int>> namesAndGoals) {
@@ -57,4 +57,4 @@ TEST(RateReport, CsvTextCellsNeverStartAFormula) {
 }
 
 }  // namespace
-}  // namespace korvel::cli
+}  // namespace korvel::rating
