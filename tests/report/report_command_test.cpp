@@ -87,10 +87,9 @@ TEST_F(ReportCommandTest, ErrorNamesAFileAsRateDoes) {
     const testing::RunResult report = run("'" + cut + "' --out " + (dir_ / "out").string());
     EXPECT_EQ(report.exitCode, 1);
     EXPECT_NE(report.err.find("korvel-host report: " + shown + "\n"), std::string::npos) << report.err;
-    const fs::path rateErr = dir_ / "rate-stderr.txt";
-    const auto rate = test::runCommand(test::hostBinaryPath().string() + " rate '" + cut + "' 2>" + rateErr.string());
+    const test::HostRun rate = test::runHost("rate '" + cut + "'");
     EXPECT_EQ(rate.exitCode, 1);
-    EXPECT_NE(read(rateErr).find("korvel-host rate: " + shown + "\n"), std::string::npos) << read(rateErr);
+    EXPECT_NE(rate.err.find("korvel-host rate: " + shown + "\n"), std::string::npos) << rate.err;
 }
 
 TEST_F(ReportCommandTest, ProgressBarOnlyOnATerminalAndAFullStandardOutputIsAFailure) {
