@@ -82,7 +82,7 @@ HostRun runHost(const std::string& arguments) {
     const auto errPath = std::filesystem::temp_directory_path() /
                          ("korvel-stderr-" + std::to_string(std::random_device{}()) + ".txt");
     const CommandResult result = runCommand(hostBinaryPath().string() + " " + arguments + " 2>" + errPath.string());
-    std::ifstream errFile(errPath, std::ios::binary);
+    std::ifstream errFile(errPath);  // text mode: on Windows a line ends in "\n" as on POSIX
     HostRun run{result.exitCode, result.output, std::string(std::istreambuf_iterator<char>(errFile), {})};
     errFile.close();
     std::error_code ignored;
