@@ -84,3 +84,11 @@ perf: build
 
 clean:
 	rm -rf build out
+
+# The C++ sources rewritten to follow .clang-format; check-format only reports the files that do not.
+.PHONY: format check-format
+format:
+	@scripts/check-format --fix
+
+check-format:
+	@scripts/check-format

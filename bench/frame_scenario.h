@@ -10,7 +10,7 @@
 #include "host/core/host_state.h"
 #include "host/core/match.h"
 #include "host/core/module_game.h"
-#include "host/core/plugin_session.h"
+#include "host/session/plugin_session.h"
 #include "pluginsdk/cvar_manager_wrapper.h"
 #include "pluginsdk/game_wrapper.h"
 
@@ -39,7 +39,7 @@ public:
     // One frame of the module's drawables.
     void pluginFrame() { session_->drawFrame(canvas_); }
     // One frame of the floor, dispatched the same way as the module's drawable.
-    void baselineFrame() { baselineGame_.drawFrame(canvas_); }
+    void baselineFrame() { baselineGame_.drawFrame(CanvasWrapper(&host_, &canvas_)); }
 
     // Replaces the player array (and the floor's row texts with it).
     void setPlayers(std::vector<host::Player> players);

@@ -16,7 +16,7 @@
 #include "host/core/module_loader.h"
 #include "host/rating/replay_rater.h"
 #include "host/report/match_report.h"
-#include "host/report/replay_files.h"
+#include "host/replay/replay_files.h"
 #include "host/report/report_json.h"
 #include "host/report/report_page.h"
 
@@ -92,13 +92,15 @@ void BM_ReportThousandMatches(benchmark::State& state) {
     std::size_t pageBytes = 0;
     std::size_t matches = 0;
     for (auto _ : state) {
-        korvel::report::FoundFiles found = korvel::report::findReplayFiles({folder.string()});
+        const auto found = korvel::replay::findReplayFiles({folder.string()}, korvel::replay::NonRegular::Refuse);
+        std::vector<korvel::report::FileError> errors;
+        for (const auto& refused : found.refused) errors.push_back({refused.path.string(), refused.error});
         std::vector<korvel::report::MatchRecord> records;
         for (const fs::path& file : found.files) {
             auto record = korvel::report::rateMatch(**rater, file);
             if (record) records.push_back(std::move(*record));
         }
-        const auto report = korvel::report::buildMatchReport(std::move(records), std::move(found.errors), {});
+        const auto report = korvel::report::buildMatchReport(std::move(records), std::move(errors), {});
         const std::string page = korvel::report::reportPage(report);
         const std::string json = korvel::report::reportJson(report);
         pageBytes = page.size() + json.size();

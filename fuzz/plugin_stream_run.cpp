@@ -6,7 +6,7 @@
 
 #include "host/check/plugin_stream.h"
 #include "host/core/host_state.h"
-#include "host/core/plugin_session.h"
+#include "host/session/plugin_session.h"
 
 namespace korvel::fuzz {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "plugin/korvel_rating_plugin.h"
+#include "plugin/setting_table.h"
 
 namespace {
 
@@ -13,11 +14,11 @@ struct Switches {
 
 // Both handles are released, kr_alwaysOn's first, before the caller touches any drawable.
 Switches readSwitches(CVarManagerWrapper& variables) {
-    CVarWrapper enable = variables.getCvar("kr_enableBool");
+    CVarWrapper enable = variables.getCvar(settingName(SettingId::Enable));
     Switches switches;
     switches.enabled = enable.getBoolValue();
     if (!switches.enabled) return switches;
-    CVarWrapper alwaysOn = variables.getCvar("kr_alwaysOn");
+    CVarWrapper alwaysOn = variables.getCvar(settingName(SettingId::AlwaysOn));
     switches.alwaysOn = alwaysOn.getBoolValue();
     return switches;
 }
@@ -42,6 +43,8 @@ void KorvelRatingPlugin::onGameStart(std::string /*eventName*/) {
         gameHost->RegisterDrawable(std::bind(&KorvelRatingPlugin::render, this, std::placeholders::_1));
         return;
     }
+    // The hide rule reads the switches again, as the scoreboard-closed handler would, rather than
+    // reuse the first read: the two rules are separate steps, and the host sees both reads.
     const Switches second = readSwitches(*variableManager);
     if (second.enabled && !second.alwaysOn) gameHost->UnregisterDrawables();
 }
@@ -49,7 +52,7 @@ void KorvelRatingPlugin::onGameStart(std::string /*eventName*/) {
 void KorvelRatingPlugin::onGameLeave(std::string /*eventName*/) {
     bool enabled = false;
     {
-        CVarWrapper enable = variableManager->getCvar("kr_enableBool");
+        CVarWrapper enable = variableManager->getCvar(settingName(SettingId::Enable));
         enabled = enable.getBoolValue();
     }
     if (enabled) gameHost->UnregisterDrawables();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 struct SettingVariable {
     const char* name;
@@ -18,3 +19,8 @@ inline constexpr std::array<SettingVariable, 7> kSettingVariables{{
     {"kr_bgX", "87.0", "X Position %"},
     {"kr_bgY", "0.0", "Y Position %"},
 }};
+
+// A setting by its row in the table, so code names a setting without repeating its text.
+enum class SettingId : std::size_t { Enable, AlwaysOn, BgOpacity, BgWidth, BgHeight, BgX, BgY };
+
+constexpr const char* settingName(SettingId id) { return kSettingVariables[static_cast<std::size_t>(id)].name; }

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/base/terminal_text.h"
+
 namespace korvel::host {
 
 namespace {
@@ -47,9 +49,9 @@ Result<std::unique_ptr<CanvasFont>> CanvasFont::load(const std::filesystem::path
                                                      const std::filesystem::path& fallbackFile) {
     std::unique_ptr<CanvasFont> font{new CanvasFont()};
     if (!readFile(file, font->fileBytes_)) {
-        return Error{"cannot read font " + file.string() + ": no such file or not readable"};
+        return Error{"cannot read font " + terminalText(file.string(), false) + ": no such file or not readable"};
     }
-    if (!isTrueTypeFont(font->fileBytes_)) return Error{"cannot use font " + file.string() + ": not a TrueType font"};
+    if (!isTrueTypeFont(font->fileBytes_)) return Error{"cannot use font " + terminalText(file.string(), false) + ": not a TrueType font"};
     if (!readFile(fallbackFile, font->fallbackBytes_) || !isTrueTypeFont(font->fallbackBytes_)) {
         font->fallbackBytes_.clear();
     }

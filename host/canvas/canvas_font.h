@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/result.h"
+#include "host/base/result.h"
 
 namespace korvel::host {
 

@@ -1,7 +1,7 @@
 // Replaces what a UTF-8 decoder must not be given with U+FFFD.
 #include "host/canvas/display_text.h"
 
-#include "host/core/utf8_sequence.h"
+#include "host/base/utf8_sequence.h"
 
 namespace korvel::host {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/canvas/canvas.h"
+#include "host/sdk/canvas.h"
 
 namespace korvel::host {
 

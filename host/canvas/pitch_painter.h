@@ -3,7 +3,7 @@
 
 #include <imgui.h>
 
-#include "host/canvas/canvas.h"
+#include "host/sdk/canvas.h"
 
 namespace korvel::host {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/canvas/canvas.h"
+#include "host/sdk/canvas.h"
 #include "host/canvas/canvas_font.h"
-#include "host/core/result.h"
+#include "host/base/result.h"
 #include "host/picture/picture.h"
 #include "host/picture/software_renderer.h"
 

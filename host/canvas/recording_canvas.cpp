@@ -48,25 +48,6 @@ void RecordingCanvas::drawString(std::string_view text, float xScale, float ySca
     calls_.push_back(std::move(call));
 }
 
-std::string quoteDrawText(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            quoted += c;
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            quoted += escaped;
-        }
-    }
-    quoted += '"';
-    return quoted;
-}
-
 std::string formatDrawCall(const DrawCall& call) {
     const auto ints = [](const char* name, std::initializer_list<int> values) {
         std::string line = name;

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/canvas/canvas.h"
+#include "host/base/draw_log_text.h"
+#include "host/sdk/canvas.h"
 
 namespace korvel::host {
 
@@ -42,8 +43,6 @@ private:
     std::vector<DrawCall> calls_;
 };
 
-// Text quoted for the draw log: printable ASCII as is, `"` and `\` escaped, other bytes as \xHH.
-std::string quoteDrawText(std::string_view text);
 // One line per call, as written to NAME.draws.txt.
 std::string formatDrawCall(const DrawCall& call);
 std::string formatDrawLog(const std::vector<DrawCall>& calls);

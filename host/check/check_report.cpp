@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::check {
 

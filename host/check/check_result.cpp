@@ -14,10 +14,6 @@ std::string_view verdictName(Verdict verdict) {
     return "fail";
 }
 
-bool countsAsFailure(Verdict verdict) {
-    return verdict == Verdict::Failed || verdict == Verdict::Crashed || verdict == Verdict::TimedOut;
-}
-
 CheckTally tally(const std::vector<CheckResult>& results) {
     CheckTally counts;
     for (const auto& result : results) {

@@ -18,8 +18,6 @@ struct CheckResult {
 
 // "pass", "fail", "crash", "timeout", "skip"
 std::string_view verdictName(Verdict verdict);
-// Crashes and timeouts count as failures; skipped checks count as neither.
-bool countsAsFailure(Verdict verdict);
 
 struct CheckTally {
     int passed = 0;

@@ -8,35 +8,16 @@
 #include <vector>
 
 #include "host/check/check_result.h"
+#include "host/check/verdict_protocol.h"
 
 namespace korvel::check {
 
-// The child's line to the parent: progress notes and verdicts, one line each.
-class ChildChannel {
-public:
-    explicit ChildChannel(int fd) : fd_(fd) {}
-    // Where the child is; shown with a crash or timeout that follows.
-    void note(std::string_view text);
-    void result(std::string_view name, Verdict verdict, std::string_view detail);
-
-private:
-    void send(char tag, std::string_view text);
-    int fd_;
-};
-
-struct ChildVerdict {
-    std::string name;
-    Verdict verdict = Verdict::Passed;
-    std::string detail;
-};
-
-struct ChildOutcome {
+// What the child said (its verdicts and last note) and how it ended.
+struct ChildOutcome : ChildLines {
     enum class Ending { Exited, Signalled, TimedOut };
     Ending ending = Ending::Exited;
     int exitCode = 0;  // Exited
     int signal = 0;    // Signalled
-    std::vector<ChildVerdict> verdicts;
-    std::string lastNote;
 };
 
 // Forks; the child runs `body` and ends with _exit, so nothing of the parent's is flushed or

@@ -7,7 +7,7 @@
 #include "host/check/check_stages.h"
 #include "host/check/child_process.h"
 #include "host/core/module_loader.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 #include "pluginsdk/plugin_descriptor.h"
 
 namespace korvel::check {

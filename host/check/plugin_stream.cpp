@@ -12,7 +12,7 @@
 #include "host/check/hostile_values.h"
 #include "host/check/panel_frames.h"
 #include "host/core/game_events.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::check {
 

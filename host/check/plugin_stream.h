@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/core/host_state.h"
-#include "host/core/plugin_session.h"
+#include "host/session/plugin_session.h"
 
 namespace korvel::check {
 class PanelFrames;

@@ -5,7 +5,8 @@
 #include "host/check/check_report.h"
 #include "host/check/module_checker.h"
 #include "host/cli/command.h"
-#include "host/core/whole_number.h"
+#include "host/cli/fail.h"
+#include "host/base/whole_number.h"
 
 namespace korvel::cli {
 
@@ -38,8 +39,7 @@ void addCheckCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcom
         if (!arguments->seed.empty()) {
             const auto seed = host::parseWholeNumber<std::uint64_t>(arguments->seed);
             if (!seed) {
-                std::cerr << "korvel-host check: --seed: " << seed.error() << '\n';
-                outcome.exitCode = kUsage;
+                outcome.exitCode = fail("check", "--seed: " + seed.error(), kUsage);
                 return;
             }
             options.seed = *seed;

@@ -1,10 +1,11 @@
 // live: the interactive window.
-#include <iostream>
 #include <memory>
+#include <optional>
 
 #include "host/cli/command.h"
+#include "host/cli/fail.h"
 #include "host/core/config_file.h"
-#include "host/core/pixel_size.h"
+#include "host/base/pixel_size.h"
 #include "host/gui/live_window.h"
 
 namespace korvel::cli {
@@ -35,10 +36,7 @@ void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
     command->callback([options, &global, &outcome] {
         host::LiveOptions live;
         live.modulePath = global.modulePath();
-        const auto usage = [&](const std::string& message) {
-            std::cerr << "korvel-host live: " << message << '\n';
-            outcome.exitCode = kUsage;
-        };
+        const auto usage = [&](const std::string& message) { outcome.exitCode = fail("live", message, kUsage); };
         const auto size = host::parsePixelSize(options->size, {64, 16384, 64, 16384});
         if (!size) return usage("--size: " + size.error());
         live.width = size->width;
@@ -50,23 +48,32 @@ void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
             if (!canvas) return usage("--canvas: " + canvas.error());
             live.canvas = Vector2{canvas->width, canvas->height};
         }
-        if (!options->noConfig) {
-            live.configPath = options->config.empty() ? host::defaultConfigPath() : std::filesystem::path(options->config);
-        }
         for (const auto& text : options->script) {
             auto step = host::parseLiveStep(text);
-            if (!step) {
-                std::cerr << "korvel-host live: " << step.error() << '\n';
-                outcome.exitCode = kUsage;
-                return;
-            }
+            if (!step) return usage(step.error());
             live.script.push_back(step.value());
         }
-        const auto result = host::runLiveWindow(live);
-        if (!result) {
-            std::cerr << "korvel-host live: " << result.error() << '\n';
-            outcome.exitCode = kFailure;
+        // The settings are kept between runs: read before the module loads, saved once it has gone.
+        std::optional<std::filesystem::path> configPath;
+        if (!options->noConfig) {
+            configPath = options->config.empty() ? host::defaultConfigPath() : std::filesystem::path(options->config);
         }
+        host::HostState host;
+        if (configPath) {
+            auto loaded = host::loadConfig(*configPath, host.settings());
+            if (!loaded) {
+                outcome.exitCode = fail("live", loaded.error());
+                return;
+            }
+            for (const auto& warning : loaded->warnings) fail("live", warning);
+            live.afterClose = [&]() -> Result<std::monostate> {
+                auto saved = host::saveConfig(*configPath, host.settings());
+                if (!saved) return Error{saved.error()};
+                return std::monostate{};
+            };
+        }
+        const auto result = host::runLiveWindow(live, host);
+        if (!result) outcome.exitCode = fail("live", result.error());
     });
 }
 

@@ -6,9 +6,10 @@
 #include <new>
 
 #include "host/cli/command.h"
+#include "host/cli/fail.h"
 #include "host/cli/rate_command.h"
 #include "host/cli/standard_output.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    using korvel::cli::fail;
     using korvel::cli::kFailure;
     korvel::cli::StandardOutput standardOutput;
     int code = kFailure;
@@ -60,11 +62,11 @@ int main(int argc, char** argv) {
     try {
         code = run(argc, argv);
     } catch (const std::bad_alloc&) {
-        std::cerr << "korvel-host: out of memory\n";
+        fail("", "out of memory");
     } catch (const std::exception& error) {
-        std::cerr << "korvel-host: " << korvel::host::terminalText(error.what(), false) << '\n';
+        fail("", korvel::host::terminalText(error.what(), false));
     } catch (...) {
-        std::cerr << "korvel-host: stopped by an unexpected exception\n";
+        fail("", "stopped by an unexpected exception");
     }
     return standardOutput.finish(code);
 }

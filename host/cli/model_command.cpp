@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "host/cli/command.h"
-#include "host/core/whole_number.h"
+#include "host/cli/fail.h"
+#include "host/base/whole_number.h"
 #include "plugin/rating/rating_model.h"
 
 namespace korvel::cli {
@@ -93,8 +94,7 @@ void addModelCommand(CLI::App& app, Outcome& outcome) {
         if (!options->counts.empty()) {
             const auto counts = parseCounts(options->counts, why);
             if (!counts) {
-                std::cerr << "korvel-host model: " << why << '\n';
-                outcome.exitCode = kUsage;
+                outcome.exitCode = fail("model", why, kUsage);
                 return;
             }
             printResult(*counts, options->json, std::cout);
@@ -106,16 +106,14 @@ void addModelCommand(CLI::App& app, Outcome& outcome) {
             if (fields.empty()) continue;
             const auto counts = parseCounts(fields, why);
             if (!counts) {
-                std::cerr << "korvel-host model: row " << row << ": " << why << '\n';
-                outcome.exitCode = kUsage;
+                outcome.exitCode = fail("model", "row " + std::to_string(row) + ": " + why, kUsage);
                 return;
             }
             printResult(*counts, options->json, std::cout);
         }
         // A read error (standard input is a folder, say) ends the loop like the end of the input would.
         if (std::ferror(stdin) != 0 || std::cin.bad()) {
-            std::cerr << "korvel-host model: cannot read standard input: " << std::strerror(errno) << '\n';
-            outcome.exitCode = kFailure;
+            outcome.exitCode = fail("model", std::string("cannot read standard input: ") + std::strerror(errno));
         }
     });
 }

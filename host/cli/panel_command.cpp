@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "host/cli/command.h"
+#include "host/cli/fail.h"
 #include "host/core/host_state.h"
-#include "host/core/plugin_session.h"
-#include "host/core/terminal_text.h"
+#include "host/session/plugin_session.h"
+#include "host/base/terminal_text.h"
 #include "host/gui/panel_script.h"
 #include "host/picture/png_writer.h"
 #include "host/gui/settings_window_host.h"
@@ -24,10 +25,7 @@ struct PanelOptions {
     std::string out = "out/panel.png";
 };
 
-void fail(Outcome& outcome, ExitCode code, const std::string& message) {
-    std::cerr << "korvel-host panel: " << message << '\n';
-    outcome.exitCode = code;
-}
+void fail(Outcome& outcome, ExitCode code, const std::string& message) { outcome.exitCode = fail("panel", message, code); }
 
 // The inputs in command-line order, whatever options they came from.
 Result<std::vector<host::PanelInput>> scriptInOrder(CLI::App& command, const PanelOptions& options) {

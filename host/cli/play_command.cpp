@@ -4,11 +4,12 @@
 #include <string>
 
 #include "host/cli/command.h"
-#include "host/core/terminal_text.h"
+#include "host/cli/fail.h"
+#include "host/base/terminal_text.h"
 #include "host/scenario/builtin_scenario.h"
 #include "host/scenario/match_scenario.h"
 #if defined(KORVEL_HAS_PICTURES)
-#include "host/gui/settings_panel_driver.h"
+#include "host/scenario/settings_panel_driver.h"
 #include "host/scenario/picture_sink.h"
 #endif
 #include "host/scenario/scenario_reader.h"
@@ -35,38 +36,23 @@ int play(const PlayOptions& options, const GlobalOptions& global) {
     auto scenario = options.scenarioPath.empty() ? host::builtinScenario()
                     : savedMatch                 ? host::readMatchScenario(options.scenarioPath)
                                                  : host::readScenarioFile(options.scenarioPath);
-    if (!scenario) {
-        std::cerr << "korvel-host play: " << scenario.error() << '\n';
-        return kFailure;
-    }
+    if (!scenario) return fail("play", scenario.error());
     host::RunOptions run;
     run.modulePath = global.modulePath();
 #if defined(KORVEL_HAS_PICTURES)
     auto pictures = host::PictureSink::create(scenario->canvas);
-    if (!pictures) {
-        std::cerr << "korvel-host play: " << pictures.error() << '\n';
-        return kFailure;
-    }
+    if (!pictures) return fail("play", pictures.error());
     host::SettingsPanelDriver panel;
     run.panel = &panel;
     run.pictureSinks.push_back(pictures->get());
 #endif
     auto report = host::runScenario(*scenario, std::move(run));
-    if (!report) {
-        std::cerr << "korvel-host play: " << report.error() << '\n';
-        return kFailure;
-    }
+    if (!report) return fail("play", report.error());
 #if defined(KORVEL_HAS_PICTURES)
-    if ((*pictures)->error()) {
-        std::cerr << "korvel-host play: " << *(*pictures)->error() << '\n';
-        return kFailure;
-    }
+    if ((*pictures)->error()) return fail("play", *(*pictures)->error());
 #endif
     auto written = host::writeSnapshotFiles(*report, options.outDir);
-    if (!written) {
-        std::cerr << "korvel-host play: " << written.error() << '\n';
-        return kFailure;
-    }
+    if (!written) return fail("play", written.error());
     std::cout << host::terminalText(scenario->source, false) << ": " << counted(scenario->steps.size(), "step") << ", "
               << counted(static_cast<std::size_t>(report->frames), "frame") << ", "
               << counted(report->snapshots.size(), "snapshot") << '\n';

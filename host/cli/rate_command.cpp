@@ -1,17 +1,17 @@
 // rate PATH... [--json|--csv] [--out DIR] [--accept-bad-crc]: wiring, progress, summary and output files.
 #include "host/cli/rate_command.h"
 
-#include <unistd.h>
-
 #include <iostream>
 #include <memory>
 #include <set>
 
-#include "host/cli/rate_report.h"
+#include "host/cli/fail.h"
+#include "host/cli/progress_line.h"
+#include "host/rating/rate_report.h"
 #include "host/rating/recorded_frame.h"
 #include "host/rating/replay_rater.h"
-#include "host/core/output_file.h"
-#include "host/core/terminal_text.h"
+#include "host/base/output_file.h"
+#include "host/base/terminal_text.h"
 #include "host/replay/replay_files.h"
 #if defined(KORVEL_HAS_PICTURES)
 #include "host/canvas/raster_canvas.h"
@@ -23,7 +23,11 @@ namespace {
 
 using rating::kRateCanvasSize;
 using rating::paintCalls;
+using rating::RatedFile;
 using rating::ReplayRater;
+using rating::writeRateCsv;
+using rating::writeRateJson;
+using rating::writeRateTable;
 
 struct RateOptions {
     std::vector<std::string> paths;  // files and folders as given
@@ -34,35 +38,16 @@ struct RateOptions {
     bool headerOnly = false;  // skip the stream: the header's statistics as they stand
 };
 
-// One line on a terminal's standard error, rewritten in place; silent when stderr is a file or pipe.
-class ProgressLine {
-public:
-    ProgressLine() : shown_(isatty(STDERR_FILENO) != 0) {}
-    ~ProgressLine() { clear(); }
-    void show(const char* doing, std::size_t done, std::size_t total, const std::string& file) {
-        if (shown_) std::cerr << "\r\033[K" << doing << ' ' << done << '/' << total << ": " << host::terminalText(file, false) << std::flush;
-    }
-    void clear() {
-        if (shown_) std::cerr << "\r\033[K" << std::flush;
-    }
-
-private:
-    bool shown_;
-};
-
 // DIR/NAME.draws.txt and DIR/NAME.png for each file the plugin drew, names made unique when two
 // files share a stem. The picture is painted from the recorded calls: the plugin runs once per file.
 bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::path& dir) {
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    if (error) {
-        std::cerr << "korvel-host rate: cannot create " << host::terminalText(dir.string(), false) << ": "
-                  << error.message() << '\n';
+    if (auto made = host::makeOutputFolder(dir, host::FolderLink::Follow); !made) {
+        fail("rate", made.error());
         return false;
     }
 #if defined(KORVEL_HAS_PICTURES)
     auto raster = host::RasterCanvas::create(kRateCanvasSize);
-    if (!raster) std::cerr << "korvel-host rate: no pictures: " << raster.error() << '\n';
+    if (!raster) fail("rate", "no pictures: " + raster.error());
     bool allWritten = static_cast<bool>(raster);
 #else
     bool allWritten = true;  // a build without pictures (no SDL2) writes the draw logs only
@@ -72,13 +57,13 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
     for (std::size_t i = 0; i < files.size(); ++i) {
         const RatedFile& file = files[i];
         if (file.draws.empty()) continue;
-        progress.show("writing", i + 1, files.size(), file.file);
+        progress.showFile("writing", i + 1, files.size(), file.file);
         const std::string stem = std::filesystem::path(file.file).stem().string();
         std::string name = stem;
         for (int n = 2; !used.insert(name).second; ++n) name = stem + "-" + std::to_string(n);
         auto logWritten = host::writeOutputFile(dir / (name + ".draws.txt"), host::formatDrawLog(file.draws));
         if (!logWritten) {
-            std::cerr << "korvel-host rate: " << logWritten.error() << '\n';
+            fail("rate", logWritten.error());
             allWritten = false;
         }
 #if defined(KORVEL_HAS_PICTURES)
@@ -89,7 +74,7 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
                                : Result<std::filesystem::path>(Error{picture.error()});
         if (!written) {
             progress.clear();
-            std::cerr << "korvel-host rate: " << written.error() << '\n';
+            fail("rate", written.error());
             allWritten = false;
         }
 #endif
@@ -116,14 +101,10 @@ std::string summaryLine(const std::vector<RatedFile>& files) {
 
 void run(const RateOptions& options, const GlobalOptions& global, Outcome& outcome) {
     const replay::FoundReplays found = replay::findReplayFiles(options.paths);
-    for (const replay::UnlistedFolder& unlisted : found.errors) {
-        std::cerr << "korvel-host rate: " << host::terminalText(unlisted.folder.string(), false)
-                  << ": cannot list: " << unlisted.reason << '\n';
-    }
+    for (const replay::RefusedPath& refused : found.refused) fail("rate", refused.error);
     auto rater = ReplayRater::start(global.modulePath());
     if (!rater) {
-        std::cerr << "korvel-host rate: " << rater.error() << '\n';
-        outcome.exitCode = kFailure;
+        outcome.exitCode = fail("rate", rater.error());
         return;
     }
     const replay::ReadOptions readOptions{.acceptBadCrc = options.acceptBadCrc};
@@ -132,7 +113,7 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
     {
         ProgressLine progress;
         for (std::size_t i = 0; i < found.files.size(); ++i) {
-            progress.show("rating", i + 1, found.files.size(), found.files[i].string());
+            progress.showFile("rating", i + 1, found.files.size(), found.files[i].string());
             auto completed = replay::readCompletedStats(found.files[i], readOptions, !options.headerOnly);
             rated.push_back((*rater)->rateRead(found.files[i].string(), std::move(completed.read)));
             rated.back().completion = std::move(completed.completion);
@@ -140,11 +121,11 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
     }
 
     // Errors go to stderr in every format, each naming its file once; stdout keeps the report.
-    bool anyUnreadable = !found.errors.empty();
+    bool anyUnreadable = !found.refused.empty();
     for (const RatedFile& file : rated) {
         if (file.status != replay::ReplayStatus::Error) continue;
         anyUnreadable = true;
-        std::cerr << "korvel-host rate: " << file.error << '\n';
+        fail("rate", file.error);
     }
     if (options.json) {
         writeRateJson(rated, std::cout);
@@ -156,7 +137,7 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
     std::cout.flush();
     if (!options.outDir.empty() && !writeFrames(rated, options.outDir)) anyUnreadable = true;
     if (auto stopped = (*rater)->stop(); !stopped) {
-        std::cerr << "korvel-host rate: " << stopped.error() << '\n';
+        fail("rate", stopped.error());
         anyUnreadable = true;
     }
     std::cerr << summaryLine(rated) << '\n';

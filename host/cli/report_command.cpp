@@ -1,6 +1,4 @@
 // report PATH... [--out DIR] [--player NAME-OR-ID]... [--pictures]: wiring, progress and the summary line.
-#include <unistd.h>
-
 #include <algorithm>
 #include <iostream>
 #include <memory>
@@ -8,13 +6,15 @@
 #include <vector>
 
 #include "host/cli/command.h"
+#include "host/cli/fail.h"
+#include "host/cli/progress_line.h"
 #include "host/rating/replay_rater.h"
 #include "host/report/match_report.h"
-#include "host/report/output_file.h"
-#include "host/report/replay_files.h"
+#include "host/replay/replay_files.h"
 #include "host/report/report_json.h"
 #include "host/report/report_page.h"
-#include "host/core/terminal_text.h"
+#include "host/base/output_file.h"
+#include "host/base/terminal_text.h"
 #if defined(KORVEL_HAS_PICTURES)
 #include "host/report/match_pictures.h"
 #endif
@@ -32,101 +32,76 @@ struct ReportOptions {
     bool pictures = false;
 };
 
-constexpr int kBarWidth = 30;
-
-void showProgress(std::size_t done, std::size_t total) {
-    const std::size_t filled = total == 0 ? kBarWidth : done * kBarWidth / total;
-    std::cerr << "\r\033[K[" << std::string(filled, '#') << std::string(kBarWidth - filled, '-') << "] " << done << "/"
-              << total << std::flush;
-}
-
-std::string shown(const std::string& text) { return host::terminalText(text, false); }
-
 int run(const ReportOptions& options, const GlobalOptions& global) {
     const fs::path dir = options.outDir;
-    std::error_code dirError;
-    fs::create_directories(dir, dirError);
-    if (dirError || !fs::is_directory(dir, dirError)) {
-        std::cerr << "korvel-host report: cannot create " << shown(dir.string()) << ": "
-                  << (dirError ? dirError.message() : std::string("not a folder")) << '\n';
-        return kFailure;
-    }
+    if (auto made = host::makeOutputFolder(dir, host::FolderLink::Follow); !made) return fail("report", made.error());
 #if defined(KORVEL_HAS_PICTURES)
     std::unique_ptr<report::MatchPictures> pictures;
     if (options.pictures) {
         auto made = report::MatchPictures::create(dir);
-        if (!made) {
-            std::cerr << "korvel-host report: " << shown(made.error()) << '\n';
-            return kFailure;
-        }
+        if (!made) return fail("report", made.error());
         pictures = std::move(*made);
     }
 #else
-    if (options.pictures) {
-        std::cerr << "korvel-host report: --pictures: this build draws no pictures\n";
-        return kFailure;
-    }
+    if (options.pictures) return fail("report", "--pictures: this build draws no pictures");
 #endif
     auto rater = rating::ReplayRater::start(global.modulePath());
-    if (!rater) {
-        std::cerr << "korvel-host report: " << shown(rater.error()) << '\n';
-        return kFailure;
-    }
+    if (!rater) return fail("report", rater.error());
 
-    report::FoundFiles found = report::findReplayFiles(options.paths);
+    const replay::FoundReplays found = replay::findReplayFiles(options.paths, replay::NonRegular::Refuse);
+    std::vector<report::FileError> errors;
+    for (const replay::RefusedPath& refused : found.refused) errors.push_back({refused.path.string(), refused.error});
     std::vector<report::MatchRecord> matches;
     matches.reserve(found.files.size());
     bool picturesFailed = false;
-    const bool progress = isatty(STDERR_FILENO) != 0;
-    for (std::size_t i = 0; i < found.files.size(); ++i) {
-        std::vector<host::DrawCall> frame;
-        auto match = report::rateMatch(**rater, found.files[i], options.pictures ? &frame : nullptr, options.headerOnly);
-        if (!match) {
-            found.errors.push_back({found.files[i].string(), match.error()});
-            if (progress) showProgress(i + 1, found.files.size());
-            continue;
-        }
-#if defined(KORVEL_HAS_PICTURES)
-        if (pictures && !frame.empty()) {
-            auto picture = pictures->write(match->file, frame);
-            if (picture) {
-                match->picture = *picture;
-            } else {
-                std::cerr << "korvel-host report: " << shown(picture.error()) << '\n';
-                picturesFailed = true;
+    {
+        ProgressLine progress;  // cleared when it goes, before the errors are listed
+        for (std::size_t i = 0; i < found.files.size(); ++i) {
+            std::vector<host::DrawCall> frame;
+            auto match = report::rateMatch(**rater, found.files[i], options.pictures ? &frame : nullptr, options.headerOnly);
+            if (!match) {
+                errors.push_back({found.files[i].string(), match.error()});
+                progress.showBar(i + 1, found.files.size());
+                continue;
             }
-        }
+#if defined(KORVEL_HAS_PICTURES)
+            if (pictures && !frame.empty()) {
+                auto picture = pictures->write(match->file, frame);
+                if (picture) {
+                    match->picture = *picture;
+                } else {
+                    fail("report", picture.error());
+                    picturesFailed = true;
+                }
+            }
 #endif
-        matches.push_back(std::move(*match));
-        if (progress) showProgress(i + 1, found.files.size());
+            matches.push_back(std::move(*match));
+            progress.showBar(i + 1, found.files.size());
+        }
     }
-    if (progress) std::cerr << "\r\033[K" << std::flush;
 
-    const report::MatchReport built = report::buildMatchReport(std::move(matches), std::move(found.errors), options.players);
-    for (const report::FileError& error : built.errors) std::cerr << "korvel-host report: " << shown(error.error) << '\n';
+    const report::MatchReport built = report::buildMatchReport(std::move(matches), std::move(errors), options.players);
+    for (const report::FileError& error : built.errors) fail("report", error.error);
     for (const std::string& wanted : options.players) {
         const bool any = std::any_of(built.players.begin(), built.players.end(), [&](const report::PlayerHistory& p) {
             return report::matchesWanted(p, wanted);
         });
-        if (!any) std::cerr << "korvel-host report: no player matches --player " << shown(wanted) << '\n';
+        if (!any) fail("report", "no player matches --player " + host::terminalText(wanted, false));
     }
     bool written = true;
     for (const auto& [name, text] : {std::pair{"index.html", report::reportPage(built)},
                                      std::pair{"report.json", report::reportJson(built)}}) {
-        auto file = report::writeOutputFile(dir / name, text);
+        auto file = host::writeOutputFile(dir / name, text);
         if (!file) {
-            std::cerr << "korvel-host report: " << shown(file.error()) << '\n';
+            fail("report", file.error());
             written = false;
         }
     }
     std::cout << built.matches.size() << " matches, " << built.players.size() << " players, " << built.errors.size()
-              << " unreadable; " << (written ? "wrote " : "could not write ") << shown((dir / "index.html").string())
+              << " unreadable; " << (written ? "wrote " : "could not write ") << host::terminalText((dir / "index.html").string(), false)
               << '\n'
               << std::flush;
-    if (!std::cout) {
-        std::cerr << "korvel-host report: cannot write to standard output\n";
-        return kFailure;
-    }
+    if (!std::cout) return fail("report", "cannot write to standard output");
     return written && !picturesFailed && built.errors.empty() ? kSuccess : kFailure;
 }
 

@@ -6,7 +6,8 @@
 #include <iostream>
 
 #include "host/cli/command.h"
-#include "host/core/file_descriptor.h"
+#include "host/cli/fail.h"
+#include "host/base/file_descriptor.h"
 
 namespace korvel::cli {
 
@@ -60,8 +61,7 @@ int StandardOutput::finish(int exitCode) {
     drain();
     if (host::closeDescriptor(1) != 0 && failure_ == 0) failure_ = errno;
     if (failure_ == 0) return exitCode;
-    std::cerr << "korvel-host: cannot write standard output: " << std::strerror(failure_) << '\n';
-    return kFailure;
+    return fail("", std::string("cannot write standard output: ") + std::strerror(failure_));
 }
 
 }  // namespace korvel::cli

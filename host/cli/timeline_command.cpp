@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "host/cli/command.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 #include "host/replay/match_file.h"
 #include "host/replay/timeline_output.h"
 

@@ -2,8 +2,9 @@
 #include <iostream>
 
 #include "host/cli/command.h"
+#include "host/cli/fail.h"
 #include "host/core/module_loader.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 #include "host/korvel_version.h"
 
 namespace korvel::cli {
@@ -13,8 +14,7 @@ void printVersion(const GlobalOptions& global, Outcome& outcome) {
     if (global.pluginPath.empty()) return;
     auto module = host::loadModule(global.modulePath());
     if (!module) {
-        std::cerr << "korvel-host: " << module.error() << '\n';
-        outcome.exitCode = kFailure;
+        outcome.exitCode = fail("", module.error());
         return;
     }
     const auto& info = (*module)->info();

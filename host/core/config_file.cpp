@@ -7,10 +7,10 @@
 #include <map>
 #include <system_error>
 
-#include "host/core/input_file.h"
-#include "host/core/output_file.h"
+#include "host/base/input_file.h"
+#include "host/base/output_file.h"
 #include "host/core/setting_store.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::host {
 

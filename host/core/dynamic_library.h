@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "host/core/result.h"
+#include "host/base/result.h"
 
 namespace korvel::host {
 

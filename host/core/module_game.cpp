@@ -63,13 +63,13 @@ void ModuleGame::unregisterDrawables() {
     drawables_.clear();
 }
 
-void ModuleGame::drawFrame(Canvas& canvas) {
+void ModuleGame::drawFrame(const CanvasWrapper& canvas) {
     ++activeCalls_;
     try {
         // Drawables registered during the frame wait for the next one.
         const std::size_t count = drawables_.size();
         for (std::size_t i = 0; i < count && i < drawables_.size(); ++i) {
-            (*drawables_[i])(CanvasWrapper(host_, &canvas));
+            (*drawables_[i])(canvas);
         }
     } catch (...) {
         retireLater();

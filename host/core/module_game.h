@@ -12,7 +12,6 @@
 
 namespace korvel::host {
 
-class Canvas;
 class HostState;
 
 class ModuleGame {
@@ -33,8 +32,8 @@ public:
 
     void registerDrawable(DrawCallback callback);
     void unregisterDrawables();
-    // Calls each drawable once, in registration order, with a canvas onto this frame.
-    void drawFrame(Canvas& canvas);
+    // Calls each drawable once, in registration order, with a copy of the frame's canvas handle.
+    void drawFrame(const CanvasWrapper& canvas);
 
     std::size_t hookCount() const { return hooks_.size(); }
     std::vector<std::string> hookedPaths() const;

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "host/core/dynamic_library.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::host {
 

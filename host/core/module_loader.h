@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "host/core/result.h"
+#include "host/base/result.h"
 #include "pluginsdk/plugin_descriptor.h"
 
 namespace korvel::host {

@@ -9,7 +9,7 @@
 
 #include "host/core/game_events.h"
 #include "host/core/host_state.h"
-#include "host/core/plugin_session.h"
+#include "host/session/plugin_session.h"
 
 namespace korvel::host {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "host/core/game_events.h"
-#include "host/core/terminal_text.h"
-#include "host/core/whole_number.h"
+#include "host/base/terminal_text.h"
+#include "host/base/whole_number.h"
 
 namespace korvel::host {
 

@@ -15,11 +15,10 @@
 #include "host/canvas/off_canvas_notes.h"
 #include "host/canvas/raster_canvas.h"
 #include "host/canvas/recording_canvas.h"
-#include "host/core/config_file.h"
 #include "host/core/host_state.h"
-#include "host/core/output_file.h"
-#include "host/core/plugin_session.h"
-#include "host/core/terminal_text.h"
+#include "host/base/output_file.h"
+#include "host/session/plugin_session.h"
+#include "host/base/terminal_text.h"
 #include "host/gui/canvas_fit.h"
 #include "host/gui/gui_context.h"
 #include "host/gui/hangup_watch.h"
@@ -137,15 +136,31 @@ void onKey(SDL_Keycode key, HostControls& controls) {
     if (key == SDLK_F1) controls.setHidden(!controls.hidden());
 }
 
+// Starts SDL's video and opens the window with a renderer into SDL (made once SDL has started, so
+// it ends SDL when it goes); the error says why there is no window.
+Result<std::monostate> openWindow(const LiveOptions& options, std::optional<SdlWindow>& sdl) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return Error{sdlError("cannot open a window (is there a display? set DISPLAY, or run under xvfb-run)")};
+    }
+    sdl.emplace();
+    // A canvas larger than the window is shrunk; nearest-pixel sampling would drop whole strokes of text.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (options.script.empty() && drawsNowhere(SDL_GetCurrentVideoDriver())) {
+        return Error{"cannot open a window: no display (SDL's " + terminalText(SDL_GetCurrentVideoDriver(), true) +
+                     " video driver draws nowhere; set DISPLAY, or run under xvfb-run; --script runs may run headless)"};
+    }
+    sdl->window = SDL_CreateWindow("korvel-host live: Korvel Rating", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (sdl->window == nullptr) return Error{sdlError("cannot open a window")};
+    sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (sdl->renderer == nullptr) sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_SOFTWARE);
+    if (sdl->renderer == nullptr) return Error{sdlError("cannot draw into the window")};
+    return std::monostate{};
+}
+
 }  // namespace
 
-Result<std::monostate> runLiveWindow(const LiveOptions& options) {
-    HostState host;
-    if (options.configPath) {
-        auto loaded = loadConfig(*options.configPath, host.settings());
-        if (!loaded) return Error{loaded.error()};
-        for (const auto& warning : loaded.value().warnings) std::cerr << "korvel-host live: " << warning << '\n';
-    }
+Result<std::monostate> runLiveWindow(const LiveOptions& options, HostState& host) {
     host.match().setOnline(true);
     host.match().setPlayers(presetTeams(3));
 
@@ -153,22 +168,9 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options) {
     if (!started) return Error{started.error()};
     PluginSession& session = *started.value();
 
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        return Error{sdlError("cannot open a window (is there a display? set DISPLAY, or run under xvfb-run)")};
-    }
-    SdlWindow sdl;
-    // A canvas larger than the window is shrunk; nearest-pixel sampling would drop whole strokes of text.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (options.script.empty() && drawsNowhere(SDL_GetCurrentVideoDriver())) {
-        return Error{"cannot open a window: no display (SDL's " + terminalText(SDL_GetCurrentVideoDriver(), true) +
-                     " video driver draws nowhere; set DISPLAY, or run under xvfb-run; --script runs may run headless)"};
-    }
-    sdl.window = SDL_CreateWindow("korvel-host live: Korvel Rating", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (sdl.window == nullptr) return Error{sdlError("cannot open a window")};
-    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (sdl.renderer == nullptr) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
-    if (sdl.renderer == nullptr) return Error{sdlError("cannot draw into the window")};
+    std::optional<SdlWindow> opened;
+    if (auto open = openWindow(options, opened); !open) return open;
+    SdlWindow& sdl = *opened;
 
     GuiContextOptions guiOptions;
     guiOptions.displaySize = ImVec2(static_cast<float>(options.width), static_cast<float>(options.height));
@@ -278,9 +280,9 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options) {
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     if (auto stopped = session.stop(); !stopped && outcome) outcome = Error{stopped.error()};
-    if (options.configPath) {
-        auto saved = saveConfig(*options.configPath, host.settings());
-        if (!saved && outcome) outcome = Error{saved.error()};
+    if (options.afterClose) {
+        auto after = options.afterClose();
+        if (!after && outcome) outcome = Error{after.error()};
     }
     return outcome;
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
-#include "host/core/result.h"
+#include "host/base/result.h"
+#include "host/core/host_state.h"
 #include "host/gui/live_script.h"
 #include "pluginsdk/vector2.h"
 
@@ -13,15 +15,18 @@ namespace korvel::host {
 
 struct LiveOptions {
     std::filesystem::path modulePath;
-    std::optional<std::filesystem::path> configPath;  // none: nothing read or written
     int width = 1280;                                 // pixels, the window's first size
     int height = 720;
     // The screen the plugin draws for, shown scaled to fit the window; none: the window's own pixels.
     std::optional<Vector2> canvas = Vector2{1920, 1080};
     std::vector<LiveStep> script;  // when given, run it instead of waiting for a person, then close
+    // Runs once the window has closed and the module has been stopped (not when the window never
+    // opened): the live command saves the settings there.
+    std::function<Result<std::monostate>()> afterClose;
 };
 
-// Runs until the window is closed or the script ends; the error says why the window could not run.
-Result<std::monostate> runLiveWindow(const LiveOptions& options);
+// Runs the module over HOST (its settings as the caller read them) until the window is closed or
+// the script ends; the error says why the window could not run.
+Result<std::monostate> runLiveWindow(const LiveOptions& options, HostState& host);
 
 }  // namespace korvel::host

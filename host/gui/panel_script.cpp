@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "host/core/terminal_text.h"
-#include "host/core/whole_number.h"
+#include "host/base/terminal_text.h"
+#include "host/base/whole_number.h"
 
 namespace korvel::host {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/core/result.h"
+#include "host/base/result.h"
 #include "host/core/setting_store.h"
 #include "host/gui/settings_window_host.h"
 

@@ -8,8 +8,8 @@
 #include <charconv>
 #include <cstdint>
 
-#include "host/core/plugin_session.h"
-#include "host/core/terminal_text.h"
+#include "host/session/plugin_session.h"
+#include "host/base/terminal_text.h"
 #include "host/gui/panel_script.h"
 
 namespace korvel::host {

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "host/core/result.h"
+#include "host/base/result.h"
 #include "host/gui/frame_texts.h"
 #include "host/gui/gui_context.h"
 #include "host/picture/picture.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/picture/rgba.h"
+#include "host/base/rgba.h"
 
 namespace korvel::host {
 

@@ -14,8 +14,8 @@
 #include <system_error>
 #include <vector>
 
-#include "host/core/output_file.h"
-#include "host/core/terminal_text.h"
+#include "host/base/output_file.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::host {
 

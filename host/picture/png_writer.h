@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/core/result.h"
+#include "host/base/result.h"
 #include "host/picture/picture.h"
 
 namespace korvel::host {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "host/core/result.h"
+#include "host/base/result.h"
 #include "host/picture/picture.h"
 
 struct SDL_Surface;

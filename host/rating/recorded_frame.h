@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "host/canvas/canvas.h"
+#include "host/sdk/canvas.h"
 #include "host/canvas/recording_canvas.h"
 
 namespace korvel::rating {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <exception>
 
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 #include "plugin/rating/saturating.h"
 
 namespace korvel::rating {

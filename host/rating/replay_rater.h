@@ -8,8 +8,8 @@
 
 #include "host/canvas/recording_canvas.h"
 #include "host/core/host_state.h"
-#include "host/core/plugin_session.h"
-#include "host/core/result.h"
+#include "host/session/plugin_session.h"
+#include "host/base/result.h"
 #include "host/replay/replay_reader.h"
 #include "host/replay/stats_completion.h"
 #include "plugin/rating/rating_model.h"

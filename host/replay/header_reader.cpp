@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 #include "host/replay/byte_reader.h"
 #include "host/replay/crc32.h"
 #include "host/replay/utf.h"

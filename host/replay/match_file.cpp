@@ -1,7 +1,7 @@
 // Reads the file once, whole and bounded, for both the header and the stream.
 #include "host/replay/match_file.h"
 
-#include "host/core/input_file.h"
+#include "host/base/input_file.h"
 
 namespace korvel::replay {
 

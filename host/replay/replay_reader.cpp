@@ -8,8 +8,8 @@
 #include <memory>
 #include <system_error>
 
-#include "host/core/input_file.h"
-#include "host/core/terminal_text.h"
+#include "host/base/input_file.h"
+#include "host/base/terminal_text.h"
 #include "host/replay/byte_reader.h"
 
 namespace korvel::replay {

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::replay {
 namespace {

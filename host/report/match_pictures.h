@@ -9,7 +9,7 @@
 
 #include "host/canvas/raster_canvas.h"
 #include "host/canvas/recording_canvas.h"
-#include "host/core/result.h"
+#include "host/base/result.h"
 
 namespace korvel::report {
 

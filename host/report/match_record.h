@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/canvas/recording_canvas.h"
-#include "host/core/result.h"
+#include "host/base/result.h"
 #include "host/rating/replay_rater.h"
 #include "host/report/match_course.h"
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "host/core/result.h"
+#include "host/base/result.h"
 #include "host/scenario/scenario.h"
 
 namespace korvel::host {

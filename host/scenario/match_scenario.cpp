@@ -5,7 +5,7 @@
 #include <array>
 
 #include "host/core/game_events.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 #include "host/replay/match_file.h"
 
 namespace korvel::host {

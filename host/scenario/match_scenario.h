@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "host/core/result.h"
+#include "host/base/result.h"
 #include "host/replay/match_timeline.h"
 #include "host/scenario/scenario.h"
 

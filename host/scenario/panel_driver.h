@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/result.h"
+#include "host/base/result.h"
 #include "host/scenario/scenario.h"
 #include "host/scenario/snapshot_sink.h"
 

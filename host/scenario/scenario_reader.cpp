@@ -1,5 +1,5 @@
-// Scenario reading: JSON syntax first, then every field checked against the format, then the steps
-// checked in order against the player array and plugin state they will meet when run.
+// The scenario's schema: every field checked against the format, then the steps checked in order
+// against the player array and plugin state they will meet when run.
 #include "host/scenario/scenario_reader.h"
 
 #include <array>
@@ -7,21 +7,18 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
-#include <nlohmann/json.hpp>
-#include <set>
+#include <optional>
 #include <span>
 
 #include "host/core/game_events.h"
-#include "host/core/input_file.h"
+#include "host/base/input_file.h"
+#include "host/scenario/scenario_json.h"
 #include "host/scenario/snapshot_name.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::host {
 
 namespace {
-
-// Keeps keys in file order, so settings are written and problems found in the order the author wrote them.
-using Json = nlohmann::ordered_json;
 
 constexpr int kLargestCanvasSide = 16384;  // pixels; a raster canvas of this size is already 1 GiB
 constexpr int kMostFramesPerStep = 1000000;
@@ -30,12 +27,6 @@ constexpr int kMostNesting = 64;
 constexpr std::size_t kMostScenarioBytes = std::size_t{4} << 20;  // the examples hold a few KB
 constexpr int kInt32Min = std::numeric_limits<int>::min();
 constexpr int kInt32Max = std::numeric_limits<int>::max();
-
-// A problem found while reading; caught at the top and turned into the message.
-struct Invalid {
-    std::string where;  // "steps[3].event"; empty for the file as a whole
-    std::string what;
-};
 
 // A text in double quotes for messages, safe to print whatever the file held.
 std::string quoteText(std::string_view text) { return terminalText(text, true); }
@@ -67,14 +58,6 @@ std::string join(Names names) {
     }
     return out;
 }
-
-// Keys are the file's text: made safe to print as they join the path.
-std::string child(const std::string& where, std::string_view key) {
-    const std::string shown = terminalText(key, false);
-    return where.empty() ? shown : where + "." + shown;
-}
-
-std::string element(const std::string& where, std::size_t index) { return where + "[" + std::to_string(index) + "]"; }
 
 void expectKeys(const Json& object, const std::string& where, Names allowed) {
     for (const auto& [key, value] : object.items()) {
@@ -140,7 +123,7 @@ std::vector<SettingValue> readSettingValues(const Json& value, const std::string
     std::vector<SettingValue> values;
     for (const auto& [name, text] : value.items()) {
         if (name.empty()) throw Invalid{where, "a setting name is empty"};
-        values.push_back({name, readSettingText(text, child(where, name))});
+        values.push_back({name, readSettingText(text, childPath(where, name))});
     }
     return values;
 }
@@ -151,8 +134,8 @@ Vector2 readCanvas(const Json& value, const std::string& where) {
                                                                      std::to_string(value.size()) + " values"
                                                                                  : kindOf(value))};
     }
-    return Vector2{readInt(value[0], element(where, 0), 1, kLargestCanvasSide),
-                   readInt(value[1], element(where, 1), 1, kLargestCanvasSide)};
+    return Vector2{readInt(value[0], elementPath(where, 0), 1, kLargestCanvasSide),
+                   readInt(value[1], elementPath(where, 1), 1, kLargestCanvasSide)};
 }
 
 Player readPlayer(const Json& value, const std::string& where) {
@@ -162,10 +145,10 @@ Player readPlayer(const Json& value, const std::string& where) {
         if (!value.contains(required)) throw Invalid{where, std::string("missing \"") + required + "\""};
     }
     Player player;
-    player.name = readText(value["name"], child(where, "name"));
-    player.team = static_cast<std::uint8_t>(readInt(value["team"], child(where, "team"), 0, 255));
+    player.name = readText(value["name"], childPath(where, "name"));
+    player.team = static_cast<std::uint8_t>(readInt(value["team"], childPath(where, "team"), 0, 255));
     const auto count = [&](const char* key, int& out) {
-        if (value.contains(key)) out = readInt(value[key], child(where, key), kInt32Min, kInt32Max);
+        if (value.contains(key)) out = readInt(value[key], childPath(where, key), kInt32Min, kInt32Max);
     };
     count("goals", player.goals);
     count("assists", player.assists);
@@ -177,7 +160,7 @@ Player readPlayer(const Json& value, const std::string& where) {
 std::vector<Player> readPlayers(const Json& value, const std::string& where) {
     expectArray(value, where, "an array of players");
     std::vector<Player> players;
-    for (std::size_t i = 0; i < value.size(); ++i) players.push_back(readPlayer(value[i], element(where, i)));
+    for (std::size_t i = 0; i < value.size(); ++i) players.push_back(readPlayer(value[i], elementPath(where, i)));
     return players;
 }
 
@@ -211,9 +194,9 @@ public:
                                          " in one step (one action per step, optionally with \"snapshot\")"};
             }
             actionKey = key;
-            step.action = readAction(key, body, child(where, key), index);
+            step.action = readAction(key, body, childPath(where, key), index);
         }
-        if (value.contains("snapshot")) step.snapshot = readSnapshot(value["snapshot"], child(where, "snapshot"), index);
+        if (value.contains("snapshot")) step.snapshot = readSnapshot(value["snapshot"], childPath(where, "snapshot"), index);
         return step;
     }
 
@@ -255,9 +238,9 @@ private:
         expectKeys(body, where, {"player", "goals", "assists", "saves", "shots"});
         if (!body.contains("player")) throw Invalid{where, "missing \"player\""};
         StatsAction action;
-        action.playerIndex = resolvePlayer(body["player"], child(where, "player"));
+        action.playerIndex = resolvePlayer(body["player"], childPath(where, "player"));
         const auto count = [&](const char* key, std::optional<int>& out) {
-            if (body.contains(key)) out = readInt(body[key], child(where, key), kInt32Min, kInt32Max);
+            if (body.contains(key)) out = readInt(body[key], childPath(where, key), kInt32Min, kInt32Max);
         };
         count("goals", action.goals);
         count("assists", action.assists);
@@ -309,19 +292,19 @@ private:
             return text;
         };
         if (body.contains("click")) {
-            const std::string at = child(where, "click");
+            const std::string at = childPath(where, "click");
             const Json& clicks = expectArray(body["click"], at, "an array of widget labels");
-            for (std::size_t i = 0; i < clicks.size(); ++i) action.clicks.push_back(label(clicks[i], element(at, i)));
+            for (std::size_t i = 0; i < clicks.size(); ++i) action.clicks.push_back(label(clicks[i], elementPath(at, i)));
         }
         if (body.contains("drag")) {
-            const std::string at = child(where, "drag");
+            const std::string at = childPath(where, "drag");
             expectObject(body["drag"], at, "an object of slider labels and values");
             for (const auto& [name, value] : body["drag"].items()) {
                 if (name.empty()) throw Invalid{at, "the widget label is empty"};
-                action.drags.emplace_back(name, readInt(value, child(at, name), kInt32Min, kInt32Max));
+                action.drags.emplace_back(name, readInt(value, childPath(at, name), kInt32Min, kInt32Max));
             }
         }
-        if (body.contains("hover")) action.hover = label(body["hover"], child(where, "hover"));
+        if (body.contains("hover")) action.hover = label(body["hover"], childPath(where, "hover"));
         if (action.clicks.empty() && action.drags.empty() && !action.hover) {
             throw Invalid{where, "does nothing (give click, drag or hover)"};
         }
@@ -368,116 +351,14 @@ Scenario readRoot(const Json& root, std::string_view source) {
     return scenario;
 }
 
-// Tracks where the parser is, to name the first key that appears twice in one object: JSON readers
-// differ on which copy wins, so a repeated key is refused rather than silently dropping a value. It
-// also stops the parse past kMostNesting levels. A level keeps its own key and count only; the path is
-// built when a message needs it, so memory stays linear in the file.
-class DuplicateKeyFinder {
-public:
-    bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-            case Json::parse_event_t::object_start:
-            case Json::parse_event_t::array_start:
-                if (levels_.size() == kMostNesting) {
-                    throw Invalid{path(levels_.size()), "nested deeper than " + std::to_string(kMostNesting) + " levels"};
-                }
-                levels_.push_back(Level{event == Json::parse_event_t::array_start, {}, {}, 0});
-                break;
-            case Json::parse_event_t::key: {
-                Level& level = levels_.back();
-                level.key = parsed.get<std::string>();
-                if (!level.keys.insert(level.key).second && !duplicate_) {
-                    duplicate_ = Invalid{path(levels_.size() - 1), "the key " + quoteText(level.key) + " appears twice"};
-                }
-                break;
-            }
-            case Json::parse_event_t::object_end:
-            case Json::parse_event_t::array_end:
-                levels_.pop_back();
-                valueDone();
-                break;
-            case Json::parse_event_t::value:
-                valueDone();
-                break;
-        }
-        return true;
-    }
-
-    const std::optional<Invalid>& duplicate() const { return duplicate_; }
-
-private:
-    struct Level {
-        bool array;
-        std::set<std::string> keys;
-        std::string key;    // the object's key being read
-        std::size_t count;  // elements finished so far, for arrays
-    };
-
-    // The path of the value the first `depth` levels lead to.
-    std::string path(std::size_t depth) const {
-        std::string where;
-        for (std::size_t i = 0; i < depth; ++i) {
-            const Level& level = levels_[i];
-            where = level.array ? element(where, level.count) : child(where, level.key);
-        }
-        return where;
-    }
-
-    void valueDone() {
-        if (!levels_.empty() && levels_.back().array) ++levels_.back().count;
-    }
-
-    std::vector<Level> levels_;
-    std::optional<Invalid> duplicate_;
-};
-
-// "3:14" for the byte the parser stopped at (1-based, as the parser counts it).
-std::string lineAndColumn(std::string_view text, std::size_t byte) {
-    std::size_t line = 1;
-    std::size_t column = 0;
-    for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 0;
-        } else {
-            ++column;
-        }
-    }
-    return std::to_string(line) + ":" + std::to_string(column + 1);
-}
-
-// The parser's own explanation, without its prefix and position.
-std::string parseProblem(const Json::exception& error) {
-    std::string message = error.what();
-    const auto column = message.find(", column ");
-    if (column != std::string::npos) {
-        const auto colon = message.find(": ", column);
-        if (colon != std::string::npos) return message.substr(colon + 2);
-    }
-    const auto bracket = message.find("] ");
-    // The parser quotes what it read, which may hold any byte.
-    return terminalText(bracket == std::string::npos ? message : message.substr(bracket + 2), false);
-}
-
 }  // namespace
 
 Result<Scenario> parseScenario(std::string_view text, std::string_view source) {
     const std::string name = terminalText(source, false);
-    DuplicateKeyFinder finder;
-    Json root;
+    auto root = parseStrictJson(text, kMostNesting);
+    if (!root) return Error{name + root.error()};
     try {
-        root = Json::parse(text.begin(), text.end(), std::ref(finder));
-    } catch (const Invalid& invalid) {
-        return Error{name + ": " + (invalid.where.empty() ? "" : invalid.where + ": ") + invalid.what};
-    } catch (const Json::parse_error& error) {
-        return Error{name + ":" + lineAndColumn(text, error.byte) + ": malformed JSON: " + parseProblem(error)};
-    } catch (const Json::out_of_range& error) {
-        // A number beyond a double's range; the parser gives no position for it.
-        return Error{name + ": malformed JSON: " + parseProblem(error)};
-    }
-    try {
-        if (finder.duplicate()) throw *finder.duplicate();
-        return readRoot(root, source);
+        return readRoot(*root, source);
     } catch (const Invalid& invalid) {
         return Error{name + ": " + (invalid.where.empty() ? "" : invalid.where + ": ") + invalid.what};
     }

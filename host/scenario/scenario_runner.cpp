@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "host/canvas/fan_out_canvas.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::host {
 

@@ -9,8 +9,8 @@
 
 #include "host/canvas/recording_canvas.h"
 #include "host/core/host_state.h"
-#include "host/core/plugin_session.h"
-#include "host/core/result.h"
+#include "host/session/plugin_session.h"
+#include "host/base/result.h"
 #include "host/scenario/panel_driver.h"
 #include "host/scenario/scenario.h"
 #include "host/scenario/snapshot_sink.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/canvas/canvas.h"
+#include "host/sdk/canvas.h"
 #include "host/canvas/recording_canvas.h"
 
 namespace korvel::host {

@@ -5,7 +5,7 @@
 
 #include "host/canvas/off_canvas_notes.h"
 #include "host/core/match.h"
-#include "host/core/terminal_text.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::host {
 

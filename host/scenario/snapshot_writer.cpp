@@ -1,31 +1,13 @@
 // Snapshot files are written only after the whole run succeeded, so a failed scenario leaves no partial output.
 #include "host/scenario/snapshot_writer.h"
 
-#include "host/core/output_file.h"
-#include "host/core/terminal_text.h"
+#include "host/base/output_file.h"
 
 namespace korvel::host {
 
-namespace {
-
-Result<bool> prepareFolder(const std::filesystem::path& folder) {
-    const std::string shown = terminalText(folder.string(), false);
-    std::error_code error;
-    const auto status = std::filesystem::status(folder, error);
-    if (std::filesystem::exists(status)) {
-        if (!std::filesystem::is_directory(status)) return Error{"output folder " + shown + ": exists and is not a folder"};
-        return true;
-    }
-    std::filesystem::create_directories(folder, error);
-    if (error) return Error{"output folder " + shown + ": cannot be created: " + error.message()};
-    return true;
-}
-
-}  // namespace
-
 Result<std::vector<std::filesystem::path>> writeSnapshotFiles(const RunReport& report,
                                                               const std::filesystem::path& folder) {
-    auto prepared = prepareFolder(folder);
+    auto prepared = makeOutputFolder(folder, FolderLink::Follow);
     if (!prepared) return Error{prepared.error()};
     std::vector<std::filesystem::path> written;
     for (const auto& shot : report.snapshots) {

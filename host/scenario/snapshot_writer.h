@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "host/core/result.h"
+#include "host/base/result.h"
 #include "host/scenario/scenario_runner.h"
 
 namespace korvel::host {

@@ -1,7 +1,7 @@
 // CanvasWrapper: forwards a module's drawing to the host's canvas for this frame.
 #include "pluginsdk/canvas_wrapper.h"
 
-#include "host/canvas/canvas.h"
+#include "host/sdk/canvas.h"
 #include "host/sdk/trace_call.h"
 
 using korvel::host::Quoted;

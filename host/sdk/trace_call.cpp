@@ -1,7 +1,7 @@
 // Quoting of text arguments in the call trace.
 #include "host/sdk/trace_call.h"
 
-#include "host/canvas/recording_canvas.h"
+#include "host/base/draw_log_text.h"
 
 namespace korvel::host {
 

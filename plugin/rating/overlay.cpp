@@ -6,6 +6,7 @@
 #include "plugin/rating/rating_model.h"
 #include "plugin/rating/rating_text.h"
 #include "plugin/rating/saturating.h"
+#include "plugin/setting_table.h"
 
 namespace {
 
@@ -33,14 +34,14 @@ void KorvelRatingPlugin::render(CanvasWrapper canvas) {
     // The game object is released at the end of this statement; the array stays in use.
     ArrayWrapper<PriWrapper> players = gameHost->GetOnlineGame().GetPRIs();
 
-    boxXFraction = variableManager->getCvar("kr_bgX").getFloatValue() / 100.0F;
-    boxYFraction = variableManager->getCvar("kr_bgY").getFloatValue() / 100.0F;
+    boxXFraction = variableManager->getCvar(settingName(SettingId::BgX)).getFloatValue() / 100.0F;
+    boxYFraction = variableManager->getCvar(settingName(SettingId::BgY)).getFloatValue() / 100.0F;
     const Vector2 canvasSize = canvas.GetSize();
     boxLeft = truncateToInt32(static_cast<float>(canvasSize.X) * boxXFraction);
     boxTop = truncateToInt32(static_cast<float>(canvasSize.Y) * boxYFraction);
-    boxWidth = variableManager->getCvar("kr_bgWidth").getIntValue();
-    boxHeight = variableManager->getCvar("kr_bgHeight").getIntValue();
-    const int opacity = variableManager->getCvar("kr_bgOpacity").getIntValue();
+    boxWidth = variableManager->getCvar(settingName(SettingId::BgWidth)).getIntValue();
+    boxHeight = variableManager->getCvar(settingName(SettingId::BgHeight)).getIntValue();
+    const int opacity = variableManager->getCvar(settingName(SettingId::BgOpacity)).getIntValue();
 
     canvas.SetColor(0, 0, 0, static_cast<unsigned char>(opacity & 0xFF));
     canvas.DrawRect(Vector2{boxLeft, boxTop},

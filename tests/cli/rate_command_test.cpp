@@ -153,11 +153,7 @@ TEST_F(ReplayRaterTest, FilesWithoutStatsOrUnreadableDoNotRunThePlugin) {
 }
 
 // Runs the binary; standard error goes to a file so both streams can be checked.
-struct RunResult {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
+using RunResult = test::HostRun;
 
 class RateCommandTest : public ::testing::Test {
 protected:
@@ -165,13 +161,7 @@ protected:
         return dir_.write(name, bytes).string();
     }
 
-    RunResult run(const std::string& arguments) {
-        const fs::path errFile = dir_ / "stderr.txt";
-        const auto result = test::runCommand(test::hostBinaryPath().string() + " rate " + arguments + " 2>" +
-                                             errFile.string());
-        std::ifstream err(errFile);
-        return {result.exitCode, result.output, std::string(std::istreambuf_iterator<char>(err), {})};
-    }
+    static RunResult run(const std::string& arguments) { return test::runHost("rate " + arguments); }
 
     test::ScratchFolder dir_{"rate"};
 };

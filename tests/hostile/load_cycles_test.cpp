@@ -6,7 +6,7 @@
 #include "host/check/process_resources.h"
 #include "host/core/game_events.h"
 #include "host/core/host_state.h"
-#include "host/core/plugin_session.h"
+#include "host/session/plugin_session.h"
 #include "tests/support/test_paths.h"
 
 namespace {

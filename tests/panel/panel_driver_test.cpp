@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/picture/png_writer.h"
-#include "host/gui/settings_panel_driver.h"
+#include "host/scenario/settings_panel_driver.h"
 #include "host/scenario/scenario_reader.h"
 #include "host/scenario/scenario_runner.h"
 #include "tests/support/test_paths.h"

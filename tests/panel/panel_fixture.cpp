@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "host/core/plugin_session.h"
+#include "host/session/plugin_session.h"
 #include "pluginsdk/cvar_manager_wrapper.h"
 #include "tests/support/plugin_settings.h"
 #include "tests/support/test_paths.h"

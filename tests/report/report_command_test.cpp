@@ -79,6 +79,19 @@ TEST_F(ReportCommandTest, ExitCodes) {
     }
 }
 
+// An error is made printable once, where it is made: a backslash in a file name shows doubled, as
+// rate shows it, and never doubled twice.
+TEST_F(ReportCommandTest, ErrorNamesAFileAsRateDoes) {
+    const std::string cut = write("a\\b.replay", {'\x40', 0, 0, 0, 0, 0, 0, 0, 1});
+    const std::string shown = (dir_ / "in").string() + "/a\\\\b.replay: header data: need 64 bytes at offset 8, have 1";
+    const testing::RunResult report = run("'" + cut + "' --out " + (dir_ / "out").string());
+    EXPECT_EQ(report.exitCode, 1);
+    EXPECT_NE(report.err.find("korvel-host report: " + shown + "\n"), std::string::npos) << report.err;
+    const test::HostRun rate = test::runHost("rate '" + cut + "'");
+    EXPECT_EQ(rate.exitCode, 1);
+    EXPECT_NE(rate.err.find("korvel-host rate: " + shown + "\n"), std::string::npos) << rate.err;
+}
+
 TEST_F(ReportCommandTest, ProgressBarOnlyOnATerminalAndAFullStandardOutputIsAFailure) {
     if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1) to provide a terminal";
     writeHistory();

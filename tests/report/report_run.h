@@ -55,11 +55,7 @@ inline std::vector<std::uint8_t> matchFile(const std::vector<FilePlayer>& player
     return replay::testing::buildReplay(matchLayout(players, date, blue, orange));
 }
 
-struct RunResult {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
+using RunResult = test::HostRun;
 
 class ReportRunTest : public ::testing::Test {
 protected:
@@ -84,12 +80,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    RunResult run(const std::string& arguments) {
-        const fs::path errFile = dir_ / "stderr.txt";
-        const auto result = test::runCommand(test::hostBinaryPath().string() + " report " + arguments + " 2>" +
-                                             errFile.string());
-        return {result.exitCode, result.output, read(errFile)};
-    }
+    static RunResult run(const std::string& arguments) { return test::runHost("report " + arguments); }
 
     // Two matches of the same three players a day apart, and a third player once.
     void writeHistory() {

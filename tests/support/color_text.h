@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/picture/rgba.h"
+#include "host/base/rgba.h"
 
 namespace korvel::test {
 

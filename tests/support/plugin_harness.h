@@ -8,7 +8,7 @@
 
 #include "host/canvas/recording_canvas.h"
 #include "host/core/host_state.h"
-#include "host/core/plugin_session.h"
+#include "host/session/plugin_session.h"
 
 namespace korvel::test {
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include "host/core/module_loader.h"
@@ -75,6 +76,18 @@ CommandResult runCommand(const std::string& command, std::string_view input) {
     std::error_code ignored;
     std::filesystem::remove(inputPath, ignored);
     return result;
+}
+
+HostRun runHost(const std::string& arguments) {
+    const auto errPath = std::filesystem::temp_directory_path() /
+                         ("korvel-stderr-" + std::to_string(std::random_device{}()) + ".txt");
+    const CommandResult result = runCommand(hostBinaryPath().string() + " " + arguments + " 2>" + errPath.string());
+    std::ifstream errFile(errPath);  // text mode: on Windows a line ends in "\n" as on POSIX
+    HostRun run{result.exitCode, result.output, std::string(std::istreambuf_iterator<char>(errFile), {})};
+    errFile.close();
+    std::error_code ignored;
+    std::filesystem::remove(errPath, ignored);
+    return run;
 }
 
 }  // namespace korvel::test

@@ -24,6 +24,15 @@ CommandResult runCommand(const std::string& command);
 // Runs a command with `input` as its standard input (through a file: portable across shells).
 CommandResult runCommand(const std::string& command, std::string_view input);
 
+// korvel-host run with ARGUMENTS as a shell would split them, its standard error kept apart from
+// its standard output.
+struct HostRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+HostRun runHost(const std::string& arguments);
+
 // A path as the host's messages show it: terminal-safe text doubles every backslash, so a Windows
 // path's separators come out doubled.
 inline std::string shownPath(const std::filesystem::path& path) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/core/result.h"
+#include "host/base/result.h"
 
 namespace korvel::test {
 

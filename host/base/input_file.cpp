@@ -1,0 +1,109 @@
+// Regular files only, opened without blocking, read in steps the caller bounds.
+#include "host/base/input_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "host/base/file_descriptor.h"
+#include "host/base/terminal_text.h"
+
+namespace korvel::host {
+
+namespace {
+
+#if defined(_WIN32)
+int openForReading(const std::filesystem::path& path) { return _wopen(path.c_str(), _O_RDONLY | _O_BINARY); }
+#else
+// Non-blocking, so that opening a FIFO does not wait for a writer before it can be refused.
+int openForReading(const std::filesystem::path& path) {
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+#endif
+
+std::string_view kindOf(unsigned mode) {
+    if (S_ISDIR(mode)) return "a folder";
+#if defined(S_ISFIFO)
+    if (S_ISFIFO(mode)) return "a FIFO";
+#endif
+    if (S_ISCHR(mode)) return "a character device";
+#if defined(S_ISBLK)
+    if (S_ISBLK(mode)) return "a block device";
+#endif
+#if defined(S_ISSOCK)
+    if (S_ISSOCK(mode)) return "a socket";
+#endif
+    return "not a plain file";
+}
+
+std::string shown(const std::filesystem::path& path) { return terminalText(path.string(), false); }
+
+}  // namespace
+
+InputFile::InputFile(std::filesystem::path path, int descriptor, std::uint64_t size)
+    : path_(std::move(path)), descriptor_(descriptor), size_(size) {}
+
+InputFile::~InputFile() { closeDescriptor(descriptor_); }
+
+Result<std::unique_ptr<InputFile>> InputFile::open(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    // Windows refuses to open a folder at all ("permission denied"): say what it is instead.
+    std::error_code folderError;
+    if (std::filesystem::is_directory(path, folderError)) return Error{shown(path) + ": is a folder, not a regular file"};
+#endif
+    const int descriptor = openForReading(path);
+    if (descriptor < 0) return Error{shown(path) + ": cannot open: " + std::strerror(errno)};
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        const int reason = errno;
+        closeDescriptor(descriptor);
+        return Error{shown(path) + ": cannot read its status: " + std::strerror(reason)};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        closeDescriptor(descriptor);
+        return Error{shown(path) + ": is " + std::string(kindOf(status.st_mode)) + ", not a regular file"};
+    }
+    return std::unique_ptr<InputFile>(new InputFile(path, descriptor, static_cast<std::uint64_t>(status.st_size)));
+}
+
+Result<std::size_t> InputFile::readInto(std::string& bytes, std::size_t count) {
+    constexpr std::size_t kStep = std::size_t{1} << 20;  // a file that grows while read costs no more than this
+    std::size_t got = 0;
+    while (got < count) {
+        const std::size_t chunk = std::min(kStep, count - got);
+        const std::size_t before = bytes.size();
+        bytes.resize(before + chunk);
+        const long n = readDescriptor(descriptor_, bytes.data() + before, chunk);
+        if (n < 0 && errno == EINTR) {
+            bytes.resize(before);
+            continue;
+        }
+        if (n < 0) {
+            const int reason = errno;
+            bytes.resize(before);
+            return Error{shown(path_) + ": cannot read: " + std::strerror(reason)};
+        }
+        bytes.resize(before + static_cast<std::size_t>(n));
+        got += static_cast<std::size_t>(n);
+        if (n == 0) break;
+    }
+    return got;
+}
+
+Result<std::string> readWholeFile(const std::filesystem::path& path, std::size_t limit, std::string_view what) {
+    auto file = InputFile::open(path);
+    if (!file) return Error{file.error()};
+    const auto tooLarge = [&](std::uint64_t size) {
+        return Error{shown(path) + ": is " + std::to_string(size) + " bytes, more than the " + std::string(what) +
+                     " limit of " + std::to_string(limit)};
+    };
+    if ((*file)->size() > limit) return tooLarge((*file)->size());
+    std::string bytes;
+    // One byte past the limit tells a file that grew since it was opened.
+    auto read = (*file)->readInto(bytes, limit + 1);
+    if (!read) return Error{read.error()};
+    if (bytes.size() > limit) return tooLarge(bytes.size());
+    return bytes;
+}
+
+}  // namespace korvel::host

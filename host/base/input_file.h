@@ -1,0 +1,40 @@
+// Reading a file named by the user: only a regular file, opened without waiting, read in bounded steps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "host/base/result.h"
+
+namespace korvel::host {
+
+// An open regular file. A FIFO, device, socket or folder is refused when opened (a FIFO would wait for
+// a writer, a device such as /dev/zero never ends), so whatever a read asks for is bounded by the caller.
+class InputFile {
+public:
+    // Errors read "PATH: is a FIFO, not a regular file", "PATH: cannot open: REASON" and the like.
+    static Result<std::unique_ptr<InputFile>> open(const std::filesystem::path& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    std::uint64_t size() const { return size_; }  // bytes, when opened
+    // Appends up to `count` more bytes to `bytes`, fewer only at the end of the file.
+    Result<std::size_t> readInto(std::string& bytes, std::size_t count);
+
+private:
+    InputFile(std::filesystem::path path, int descriptor, std::uint64_t size);
+
+    std::filesystem::path path_;
+    int descriptor_;
+    std::uint64_t size_;
+};
+
+// The whole file, refused when it holds more than `limit` bytes ("PATH: is N bytes, more than the
+// limit of M"); `what` names the kind of file in that message ("scenario file").
+Result<std::string> readWholeFile(const std::filesystem::path& path, std::size_t limit, std::string_view what);
+
+}  // namespace korvel::host

@@ -1,0 +1,26 @@
+// WIDTHxHEIGHT arguments: two whole numbers, each within its own limits.
+#pragma once
+
+#include <string_view>
+
+#include "host/base/result.h"
+
+namespace korvel::host {
+
+struct PixelSize {
+    int width = 0;   // pixels
+    int height = 0;  // pixels
+};
+
+struct PixelSizeLimits {
+    int leastWidth = 1;
+    int mostWidth = 1;
+    int leastHeight = 1;
+    int mostHeight = 1;
+};
+
+// "1920x1080": digits, a lowercase x, digits, nothing else. The error quotes the whole text when it has
+// no x, else names the side at fault: "height \"\" is not a whole number".
+Result<PixelSize> parsePixelSize(std::string_view text, const PixelSizeLimits& limits);
+
+}  // namespace korvel::host

@@ -1,0 +1,38 @@
+// The progress line: "\r" and erase-line before each text, so the terminal keeps one line.
+#include "host/cli/progress_line.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "host/base/terminal_text.h"
+
+namespace korvel::cli {
+namespace {
+
+constexpr std::size_t kBarWidth = 30;
+
+}  // namespace
+
+ProgressLine::ProgressLine() : shown_(isatty(STDERR_FILENO) != 0) {}
+
+ProgressLine::~ProgressLine() { clear(); }
+
+void ProgressLine::showFile(const char* doing, std::size_t done, std::size_t total, const std::string& file) {
+    if (shown_) show(doing + (' ' + std::to_string(done)) + '/' + std::to_string(total) + ": " + host::terminalText(file, false));
+}
+
+void ProgressLine::showBar(std::size_t done, std::size_t total) {
+    if (!shown_) return;
+    const std::size_t filled = total == 0 ? kBarWidth : done * kBarWidth / total;
+    show('[' + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "] " + std::to_string(done) + '/' +
+         std::to_string(total));
+}
+
+void ProgressLine::clear() { show(""); }
+
+void ProgressLine::show(const std::string& text) {
+    if (shown_) std::cerr << "\r\033[K" << text << std::flush;
+}
+
+}  // namespace korvel::cli
