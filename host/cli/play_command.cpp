@@ -1,6 +1,7 @@
 // play: runs a scenario file (or the built-in match) through the plugin and writes each snapshot.
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/cli/command.h"
@@ -24,6 +25,7 @@ namespace {
 struct PlayOptions {
     std::string scenarioPath;  // empty: the built-in match
     std::string outDir = "out";
+    std::optional<double> everySeconds;  // a saved match: also a snapshot every this many seconds
 };
 
 std::string counted(std::size_t count, const std::string& noun) {
@@ -34,7 +36,7 @@ int play(const PlayOptions& options, const GlobalOptions& global) {
     // A saved match plays as the scenario its network stream makes.
     const bool savedMatch = options.scenarioPath.ends_with(".replay");
     auto scenario = options.scenarioPath.empty() ? host::builtinScenario()
-                    : savedMatch                 ? host::readMatchScenario(options.scenarioPath)
+                    : savedMatch                 ? host::readMatchScenario(options.scenarioPath, options.everySeconds)
                                                  : host::readScenarioFile(options.scenarioPath);
     if (!scenario) return fail("play", scenario.error());
     host::RunOptions run;
@@ -71,7 +73,12 @@ void addPlayCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
                                    "each snapshot as DIR/NAME.png and DIR/NAME.draws.txt");
     command->add_option("scenario", options->scenarioPath, "scenario file (JSON); none runs the built-in match");
     command->add_option("--out", options->outDir, "folder for the snapshot files (default: out)");
+    command->add_option("--every", options->everySeconds, "a saved match: also a snapshot every SECONDS of the recording")
+        ->check(CLI::Range(1.0, 3600.0));
     command->callback([options, &global, &outcome] {
+        if (options->everySeconds && !options->scenarioPath.ends_with(".replay")) {
+            throw CLI::ValidationError("--every", "applies to a saved match (FILE.replay) only");
+        }
         if (options->outDir.empty()) throw CLI::ValidationError("--out", "needs a folder name");
         outcome.exitCode = play(*options, global);
     });

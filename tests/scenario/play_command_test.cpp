@@ -135,6 +135,18 @@ TEST_F(PlayCommand, ASavedMatchPlaysFrameByFrameWithSnapshotsAtItsGoalAndEnd) {
     EXPECT_EQ(drawLogsIn(filesIn(scratch_.path())), expected);
 }
 
+// The recording's 568 frames run from 4.74 s to 25.16 s on its clock (fewer than the header's RecordFPS
+// of 30 a second): four 5-second steps, beside the goal and the end.
+TEST_F(PlayCommand, EverySecondsAddsASnapshotAtEachStepOfTheRecording) {
+    const auto result =
+        play("examples/replays/cb_1_EPIC_SAVE.replay --every 5 --out '" + scratch_.string() + "'", sourceDir());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::set<std::string> expected{"end.draws.txt", "goal-1.draws.txt", "time-0005.draws.txt",
+                                         "time-0010.draws.txt", "time-0015.draws.txt", "time-0020.draws.txt"};
+    EXPECT_EQ(drawLogsIn(filesIn(scratch_.path())), expected);
+    EXPECT_NE(result.output.find("time-0005 (steps["), std::string::npos) << result.output;
+}
+
 TEST_F(PlayCommand, WithoutArgumentsRunsTheBuiltInMatchIntoOut) {
     const auto result = play("", scratch_.path());
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -204,7 +216,8 @@ TEST_F(PlayCommand, UnwritableOutIsAClearError) {
 }
 
 TEST_F(PlayCommand, UsageErrorsExitTwo) {
-    for (const std::string arguments : {"one.json two.json", "--out", "--out ''", "--frobnicate"}) {
+    for (const std::string arguments : {"one.json two.json", "--out", "--out ''", "--frobnicate", "one.json --every 5",
+                                        "one.replay --every 0", "one.replay --every 3601", "one.replay --every x"}) {
         SCOPED_TRACE(arguments);
         const auto result = play(arguments, scratch_.path());
         EXPECT_EQ(result.exitCode, 2) << result.output;
