@@ -7,6 +7,8 @@
 #include "host/core/config_file.h"
 #include "host/base/pixel_size.h"
 #include "host/gui/live_window.h"
+#include "host/replay/match_file.h"
+#include "host/base/terminal_text.h"
 
 namespace korvel::cli {
 
@@ -17,6 +19,7 @@ void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
         std::string config;
         bool noConfig = false;
         std::vector<std::string> script;
+        std::string replay;
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = addCommand(app, "live",
@@ -30,6 +33,9 @@ void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
     command->add_option("--config", options->config,
                         "setting values kept between runs (default: " + host::defaultConfigPath().string() + ")");
     command->add_flag("--no-config", options->noConfig, "neither read nor write a configuration file");
+    command->add_option("--replay", options->replay,
+                        "play a saved match (FILE.replay) at its own speed: its players in the online game frame by "
+                        "frame; space pauses, the arrow keys seek by 10 s");
     command->add_option("--script", options->script,
                         "run steps instead of waiting for input, then close: frames:N, event:NAME, "
                         "key:NAME, click:X,Y, status, screenshot:FILE.png, draws:FILE.txt, quit (repeatable, in order)");
@@ -53,6 +59,18 @@ void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
             if (!step) return usage(step.error());
             live.script.push_back(step.value());
         }
+        if (!options->replay.empty()) {
+            const replay::MatchFile match = replay::readMatchFile(options->replay);
+            if (!match.header.readable()) {
+                outcome.exitCode = fail("live", match.header.error);
+                return;
+            }
+            if (!match.stream.complete) {
+                outcome.exitCode = fail("live", host::terminalText(match.stream.error, false));
+                return;
+            }
+            live.replay = match.stream.timeline;
+        }
         // The settings are kept between runs: read before the module loads, saved once it has gone.
         std::optional<std::filesystem::path> configPath;
         if (!options->noConfig) {
@@ -70,6 +88,20 @@ void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
                 auto saved = host::saveConfig(*configPath, host.settings());
                 if (!saved) return Error{saved.error()};
                 return std::monostate{};
+            };
+        }
+        // A saved match shows the overlay throughout, as play does; the value the person chose is what is saved.
+        std::optional<std::string> chosenAlwaysOn;
+        if (live.replay) {
+            if (const host::Setting* setting = host.settings().find("kr_alwaysOn")) chosenAlwaysOn = setting->text;
+            host.settings().supply("kr_alwaysOn", "1");
+        }
+        if (live.replay && live.afterClose) {
+            live.afterClose = [&, save = live.afterClose]() -> Result<std::monostate> {
+                if (host::Setting* setting = host.settings().find("kr_alwaysOn")) {
+                    host.settings().setText(*setting, chosenAlwaysOn.value_or(setting->defaultText));
+                }
+                return save();
             };
         }
         const auto result = host::runLiveWindow(live, host);

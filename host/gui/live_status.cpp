@@ -11,6 +11,7 @@ std::string statusLineText(const LiveStatus& status) {
     std::string text = "canvas " + std::to_string(status.canvas.X) + "x" + std::to_string(status.canvas.Y);
     text += status.canvasIsWindow ? " (the window)"
                                   : " shown at " + std::to_string(std::lround(status.scale * 100.0)) + "%";
+    if (!status.replay.empty()) text += " | " + status.replay;
     if (status.controlsHidden) text += " | F1 shows the host controls";
     for (const std::string& note : status.offCanvas) text += " | " + note;
     return text;

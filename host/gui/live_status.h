@@ -13,6 +13,7 @@ struct LiveStatus {
     bool canvasIsWindow = false;         // the canvas follows the window's pixels
     double scale = 1.0;                  // window pixels per canvas pixel
     bool controlsHidden = false;
+    std::string replay;                  // the saved match's clock, when one plays
     std::vector<std::string> offCanvas;  // notes on what runs past the canvas, as play prints them
 };
 

@@ -24,6 +24,8 @@
 #include "host/gui/hangup_watch.h"
 #include "host/gui/host_controls.h"
 #include "host/gui/live_status.h"
+#include "host/gui/replay_playback.h"
+#include "host/core/game_events.h"
 #include "host/picture/png_writer.h"
 
 namespace korvel::host {
@@ -131,10 +133,68 @@ bool drawsNowhere(const char* driver) {
     return name == "offscreen" || name == "dummy";
 }
 
-// The key the controls' checkbox names: hides and brings back the host controls.
-void onKey(SDL_Keycode key, HostControls& controls) {
+constexpr double kSeekSeconds = 10.0;
+
+// F1 hides and brings back the host controls (the key their checkbox names); a saved match pauses
+// on space and seeks with the arrow keys.
+void onKey(SDL_Keycode key, HostControls& controls, ReplayPlayback* playback) {
     if (key == SDLK_F1) controls.setHidden(!controls.hidden());
+    if (playback == nullptr) return;
+    if (key == SDLK_SPACE) playback->togglePause();
+    if (key == SDLK_LEFT) playback->seek(-kSeekSeconds);
+    if (key == SDLK_RIGHT) playback->seek(kSeekSeconds);
 }
+
+// Keeps the online game on the saved match's frame: its players, a new game when it starts and the
+// match end the first time it reaches the last frame. The plugin registers its overlay on each of
+// those events, so neither fires twice: a seek back from the end only moves the players back.
+class ReplayDriver {
+public:
+    ReplayDriver(ReplayPlayback& playback, HostState& host) : playback_(playback), host_(host) {
+        host_.match().setPlayers(playback_.players());
+    }
+
+    void start(PluginSession& session) {
+        session.fireEvent(*resolveGameEvent("game-started"));
+        shownFrame_ = playback_.frame();
+    }
+
+    void follow(PluginSession& session) {
+        if (playback_.frame() != shownFrame_) {
+            host_.match().setPlayers(playback_.players());
+            shownFrame_ = playback_.frame();
+        }
+        if (playback_.atEnd() && !ended_) {
+            session.fireEvent(*resolveGameEvent("match-ended"));
+            ended_ = true;
+        }
+    }
+
+private:
+    ReplayPlayback& playback_;
+    HostState& host_;
+    std::uint32_t shownFrame_ = 0;
+    bool ended_ = false;
+};
+
+// Seconds since the last call: the window's own pace with a person watching; a script's frames
+// each count a fixed sixtieth, so a scripted run plays the same moments on every machine.
+class FrameClock {
+public:
+    explicit FrameClock(bool scripted) : scripted_(scripted), last_(SDL_GetPerformanceCounter()) {}
+    double tick() {
+        if (scripted_) return 1.0 / 60.0;
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        const double seconds = static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
+        last_ = now;
+        // A stalled window (dragged, minimised) resumes where it was rather than jumping ahead.
+        return std::min(seconds, 0.25);
+    }
+
+private:
+    bool scripted_;
+    std::uint64_t last_;
+};
 
 // Starts SDL's video and opens the window with a renderer into SDL (made once SDL has started, so
 // it ends SDL when it goes); the error says why there is no window.
@@ -162,11 +222,20 @@ Result<std::monostate> openWindow(const LiveOptions& options, std::optional<SdlW
 
 Result<std::monostate> runLiveWindow(const LiveOptions& options, HostState& host) {
     host.match().setOnline(true);
-    host.match().setPlayers(presetTeams(3));
+    std::optional<ReplayPlayback> playback;
+    std::optional<ReplayDriver> driver;
+    if (options.replay) {
+        playback.emplace(*options.replay);
+        driver.emplace(*playback, host);
+    } else {
+        host.match().setPlayers(presetTeams(3));
+    }
+    ReplayPlayback* played = playback ? &*playback : nullptr;
 
     auto started = PluginSession::start(host, options.modulePath);
     if (!started) return Error{started.error()};
     PluginSession& session = *started.value();
+    if (driver) driver->start(session);
 
     std::optional<SdlWindow> opened;
     if (auto open = openWindow(options, opened); !open) return open;
@@ -191,6 +260,7 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options, HostState& host
         line.canvasIsWindow = !options.canvas.has_value();
         line.scale = fitCanvas(line.canvas, window).scale;
         line.controlsHidden = controls.hidden();
+        if (played != nullptr) line.replay = played->statusText();
         if (screen.recording != nullptr) line.offCanvas = offCanvasNotes(screen.recording->calls());
         return line;
     };
@@ -201,6 +271,7 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options, HostState& host
     int clickFrame = 0;           // its frames so far
     bool running = true;
     const HangupWatch hangup;
+    FrameClock frameClock(!options.script.empty());
     // Screenshots and draws files wait for the frame after their step has been drawn.
     const auto outputIsDue = [&] {
         if (framesToRun != 0 || nextStep >= options.script.size()) return false;
@@ -212,7 +283,7 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options, HostState& host
         while (SDL_PollEvent(&event) != 0) {
             ImGui_ImplSDL2_ProcessEvent(&event);
             if (event.type == SDL_QUIT) running = false;
-            if (event.type == SDL_KEYDOWN && event.key.repeat == 0) onKey(event.key.keysym.sym, controls);
+            if (event.type == SDL_KEYDOWN && event.key.repeat == 0) onKey(event.key.keysym.sym, controls, played);
         }
         if (hangup.hungUp()) running = false;
         // Steps run between frames.
@@ -220,7 +291,7 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options, HostState& host
             const LiveStep& step = options.script[nextStep++];
             if (step.kind == LiveStep::Kind::Frames) framesToRun = step.frames;
             if (step.kind == LiveStep::Kind::Event) session.fireEvent(step.eventPath);
-            if (step.kind == LiveStep::Kind::Key) onKey(step.keyCode, controls);
+            if (step.kind == LiveStep::Kind::Key) onKey(step.keyCode, controls, played);
             if (step.kind == LiveStep::Kind::Click) {
                 click = ImVec2(static_cast<float>(step.x), static_cast<float>(step.y));
                 clickFrame = 0;
@@ -232,6 +303,11 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options, HostState& host
         const bool scriptDone = !options.script.empty() && nextStep == options.script.size() && framesToRun == 0;
         if (!running || scriptDone) break;
         if (framesToRun > 0) --framesToRun;
+        if (driver) {
+            // The clock runs between frames, so a status step reads the frame about to be drawn.
+            played->advance(frameClock.tick());
+            driver->follow(session);
+        }
 
         ImGui_ImplSDLRenderer_NewFrame();
         ImGui_ImplSDL2_NewFrame();

@@ -9,6 +9,7 @@
 #include "host/base/result.h"
 #include "host/core/host_state.h"
 #include "host/gui/live_script.h"
+#include "host/replay/match_timeline.h"
 #include "pluginsdk/vector2.h"
 
 namespace korvel::host {
@@ -19,6 +20,8 @@ struct LiveOptions {
     int height = 720;
     // The screen the plugin draws for, shown scaled to fit the window; none: the window's own pixels.
     std::optional<Vector2> canvas = Vector2{1920, 1080};
+    // A saved match to play at its own speed: the online game holds its players frame by frame.
+    std::optional<replay::MatchTimeline> replay;
     std::vector<LiveStep> script;  // when given, run it instead of waiting for a person, then close
     // Runs once the window has closed and the module has been stopped (not when the window never
     // opened): the live command saves the settings there.

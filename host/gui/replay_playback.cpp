@@ -1,0 +1,53 @@
+// The playback clock mapped onto the timeline's frames, and the decoded players as the host's array.
+#include "host/gui/replay_playback.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvel::host {
+
+namespace {
+
+std::string minutesAndSeconds(double seconds) {
+    const auto whole = static_cast<long long>(std::floor(std::max(seconds, 0.0)));
+    const long long rest = whole % 60;
+    return std::to_string(whole / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
+}
+
+}  // namespace
+
+ReplayPlayback::ReplayPlayback(replay::MatchTimeline timeline) : timeline_(std::move(timeline)), cursor_(timeline_) {
+    length_ = cursor_.secondsAt(cursor_.lastFrame());
+}
+
+void ReplayPlayback::moveClock(double seconds) {
+    clock_ = std::clamp(seconds, 0.0, length_);
+    cursor_.moveTo(clock_ >= length_ ? cursor_.lastFrame() : cursor_.frameAt(clock_));
+}
+
+void ReplayPlayback::advance(double seconds) {
+    if (paused_ || !(seconds > 0.0)) return;
+    moveClock(clock_ + seconds);
+}
+
+void ReplayPlayback::seek(double seconds) {
+    if (!std::isfinite(seconds)) return;
+    moveClock(clock_ + seconds);
+}
+
+std::vector<Player> ReplayPlayback::players() const {
+    std::vector<Player> players;
+    for (const replay::TimelinePlayerState& state : cursor_.joinedPlayers()) {
+        if (!replay::playing(state)) continue;
+        players.push_back(Player{state.name, static_cast<std::uint8_t>(state.team), state.goals, state.assists,
+                                 state.saves, state.shots});
+    }
+    return players;
+}
+
+std::string ReplayPlayback::statusText() const {
+    return "replay " + minutesAndSeconds(clock_) + " / " + minutesAndSeconds(length_) + ", frame " +
+           std::to_string(cursor_.frame()) + (paused_ ? " (paused)" : "");
+}
+
+}  // namespace korvel::host
