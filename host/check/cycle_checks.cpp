@@ -68,7 +68,7 @@ void loadUnloadCycles(const CheckOptions& options, ChildChannel& channel) {
                                " -> " + std::to_string(fileMappingsAfter) + ", all mappings " +
                                std::to_string(mappings) + " -> " + std::to_string(mappingsAfter);
     const bool grew = filesAfter > files || fileMappingsAfter > fileMappings ||
-                      (!kAnonymousMappingsGrow && mappingsAfter > mappings);
+                      (!kAnonymousMappingsGrow && mappingsAfter > mappings + kAllocatorMappings);
     channel.result(name, grew ? Verdict::Failed : Verdict::Passed, grew ? "growth over " + counts : counts);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/check/module_checker.h"
+#include "host/check/process_resources.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -130,6 +131,12 @@ TEST(CheckFixtures, LifecycleAndPanelFaultsGetTheirOwnVerdicts) {
         expectVerdicts(check("OpenWindowPanelPlugin"),
                        {{"stream.panelDraws", {Verdict::Failed, "panel release at -10,-10: the panel left 1 window(s) open"}}});
     }
+}
+
+TEST(CheckFixtures, AModuleThatLeaksAMappingOnEveryLoadFailsTheCyclesPastTheAllocatorsOwn) {
+    // Ten cycles leak at least eighteen mappings, far past the few the host's allocator may add.
+    if (korvel::check::kAnonymousMappingsGrow) GTEST_SKIP() << "the sanitizer's allocator maps fresh regions anyway";
+    expectVerdicts(check("MappingLeakPlugin"), {{"cycles.loadUnload", {Verdict::Failed, "growth over 10 cycles"}}});
 }
 
 TEST(CheckFixtures, CrashesAndHangsEndTheirCheckNotTheChecker) {
