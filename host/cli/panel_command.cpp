@@ -104,6 +104,14 @@ void runPanel(CLI::App& command, const GlobalOptions& global, const PanelOptions
     if (auto stopped = (*session)->stop(); !stopped) return fail(outcome, kFailure, stopped.error());
 }
 
+// An option given once per value, each use taking exactly one.
+void addRepeatable(CLI::App& command, const std::string& name, std::vector<std::string>& values,
+                   const std::string& help) {
+    command.add_option(name, values, help)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
 }  // namespace
 
 void addPanelCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome) {
@@ -111,18 +119,11 @@ void addPanelCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcom
     CLI::App* command = addCommand(app, "panel",
                                    "Draw the plugin's settings panel headless after scripted input, write the "
                                    "picture and print the setting values");
-    command->add_option("--click", options->clicks, "click the widget with this label (repeatable)")
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    command->add_option("--drag", options->drags, "drag the slider LABEL to VALUE: LABEL=VALUE (repeatable)")
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    command->add_option("--hover", options->hovers, "rest the pointer on the widget with this label (repeatable)")
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    command->add_option("--set", options->sets, "a setting value the host holds before loading: NAME=VALUE (repeatable)")
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    addRepeatable(*command, "--click", options->clicks, "click the widget with this label (repeatable)");
+    addRepeatable(*command, "--drag", options->drags, "drag the slider LABEL to VALUE: LABEL=VALUE (repeatable)");
+    addRepeatable(*command, "--hover", options->hovers, "rest the pointer on the widget with this label (repeatable)");
+    addRepeatable(*command, "--set", options->sets,
+                  "a setting value the host holds before loading: NAME=VALUE (repeatable)");
     command->add_option("--out", options->out, "picture file to write (PNG)")->capture_default_str();
     command->callback([command, &global, options, &outcome] { runPanel(*command, global, *options, outcome); });
 }

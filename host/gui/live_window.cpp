@@ -10,6 +10,8 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "host/canvas/fan_out_canvas.h"
 #include "host/canvas/off_canvas_notes.h"
@@ -218,6 +220,155 @@ Result<std::monostate> openWindow(const LiveOptions& options, std::optional<SdlW
     return std::monostate{};
 }
 
+// Where a script stands: the next step, the frames to run before it, and a click in progress.
+struct ScriptCursor {
+    explicit ScriptCursor(const std::vector<LiveStep>& script) : steps(script) {}
+
+    const std::vector<LiveStep>& steps;
+    std::size_t next = 0;
+    int framesToRun = 0;
+    std::optional<ImVec2> click;
+    int clickFrame = 0;  // the click's frames so far
+
+    // Screenshots and draws files wait for the frame after their step has been drawn.
+    bool outputIsDue() const {
+        if (framesToRun != 0 || next >= steps.size()) return false;
+        const LiveStep::Kind kind = steps[next].kind;
+        return kind == LiveStep::Kind::Screenshot || kind == LiveStep::Kind::Draws;
+    }
+    bool finished() const { return !steps.empty() && next == steps.size() && framesToRun == 0; }
+};
+
+// One frame after another until the window closes, the terminal hangs up or the script ends.
+class FrameLoop {
+public:
+    // `played` and `driver`: the saved match on the game screen, or both null.
+    FrameLoop(const LiveOptions& options, HostState& host, PluginSession& session, SdlWindow& sdl,
+              ReplayPlayback* played, ReplayDriver* driver)
+        : options_(options), session_(session), sdl_(sdl), controls_(host, session), script_(options.script),
+          played_(played), driver_(driver), frameClock_(!options.script.empty()), panel_(session.settingsWindow()),
+          title_(panel_ != nullptr ? panel_->panelName() : std::string("Settings (this plugin has no panel)")) {}
+
+    Result<std::monostate> run() {
+        for (std::int64_t frameIndex = 0;; ++frameIndex) {
+            bool running = takeEvents();
+            if (running) running = runStepsBetweenFrames();
+            if (!running || script_.finished()) return std::monostate{};
+            if (script_.framesToRun > 0) --script_.framesToRun;
+            if (driver_ != nullptr) {
+                // The clock runs between frames, so a status step reads the frame about to be drawn.
+                played_->advance(frameClock_.tick());
+                driver_->follow(session_);
+            }
+            drawGui();
+            if (auto shown = showFrame(frameIndex); !shown) return shown;
+            if (auto written = writeDueOutputs(); !written) return written;
+            SDL_RenderPresent(sdl_.renderer);
+        }
+    }
+
+private:
+    // False once the window has been closed or the terminal has hung up.
+    bool takeEvents() {
+        bool open = true;
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            ImGui_ImplSDL2_ProcessEvent(&event);
+            if (event.type == SDL_QUIT) open = false;
+            if (event.type == SDL_KEYDOWN && event.key.repeat == 0) onKey(event.key.keysym.sym, controls_, played_);
+        }
+        return open && !hangup_.hungUp();
+    }
+
+    // False when a step quits.
+    bool runStepsBetweenFrames() {
+        while (script_.framesToRun == 0 && script_.next < script_.steps.size() && !script_.outputIsDue()) {
+            const LiveStep& step = script_.steps[script_.next++];
+            if (step.kind == LiveStep::Kind::Frames) script_.framesToRun = step.frames;
+            if (step.kind == LiveStep::Kind::Event) session_.fireEvent(step.eventPath);
+            if (step.kind == LiveStep::Kind::Key) onKey(step.keyCode, controls_, played_);
+            if (step.kind == LiveStep::Kind::Click) {
+                script_.click = ImVec2(static_cast<float>(step.x), static_cast<float>(step.y));
+                script_.clickFrame = 0;
+                script_.framesToRun = 2;
+            }
+            if (step.kind == LiveStep::Kind::Status) std::cout << "status: " << statusLineText(status()) << '\n';
+            if (step.kind == LiveStep::Kind::Quit) return false;
+        }
+        return true;
+    }
+
+    void drawGui() {
+        ImGui_ImplSDLRenderer_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        if (script_.click) {
+            // Over what the backend read from the system pointer: pressed for a frame, released for one.
+            ImGui::GetIO().MousePos = *script_.click;
+            ImGui::GetIO().MouseDown[0] = script_.clickFrame == 0;
+            if (++script_.clickFrame == 2) script_.click.reset();
+        }
+        ImGui::NewFrame();
+        controls_.draw();
+        drawSettingsWindow(panel_, title_, ImGui::GetIO().DisplaySize.y);
+        // From the frame before: this frame's overlay is painted after the GUI has applied its input.
+        drawStatusLine(status());
+        ImGui::Render();
+    }
+
+    // The game screen fitted into the window, and the GUI over it.
+    Result<std::monostate> showFrame(std::int64_t frameIndex) {
+        const Vector2 window = rendererSize(sdl_.renderer);
+        const Vector2 canvasSize = options_.canvas.value_or(window);
+        if (auto painted = paintGameScreen(sdl_, screen_, session_, canvasSize, frameIndex); !painted) return painted;
+        const WindowArea area = fitCanvas(canvasSize, window);
+        const SDL_Rect shown{area.left, area.top, area.width, area.height};
+        SDL_SetRenderDrawColor(sdl_.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(sdl_.renderer);
+        SDL_RenderCopy(sdl_.renderer, sdl_.screen, nullptr, &shown);
+        ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+        return std::monostate{};
+    }
+
+    // Read before the buffers swap: this is the frame just drawn.
+    Result<std::monostate> writeDueOutputs() {
+        while (script_.outputIsDue()) {
+            const LiveStep& step = script_.steps[script_.next++];
+            auto written = step.kind == LiveStep::Kind::Screenshot
+                               ? saveScreenshot(sdl_.renderer, step.screenshot)
+                               : writeDraws(step.draws, frameDrawsText(ImGui::GetDrawData(), screen_.recording.get()));
+            if (!written) return Error{written.error()};
+            std::cout << (step.kind == LiveStep::Kind::Screenshot ? "screenshot " : "draws ")
+                      << terminalText(written.value().string(), false) << '\n';
+        }
+        return std::monostate{};
+    }
+
+    LiveStatus status() const {
+        const Vector2 window = rendererSize(sdl_.renderer);
+        LiveStatus line;
+        line.canvas = options_.canvas.value_or(window);
+        line.canvasIsWindow = !options_.canvas.has_value();
+        line.scale = fitCanvas(line.canvas, window).scale;
+        line.controlsHidden = controls_.hidden();
+        if (played_ != nullptr) line.replay = played_->statusText();
+        if (screen_.recording != nullptr) line.offCanvas = offCanvasNotes(screen_.recording->calls());
+        return line;
+    }
+
+    const LiveOptions& options_;
+    PluginSession& session_;
+    SdlWindow& sdl_;
+    HostControls controls_;
+    GameScreen screen_;
+    ScriptCursor script_;
+    ReplayPlayback* played_;
+    ReplayDriver* driver_;
+    FrameClock frameClock_;
+    BakkesMod::Plugin::PluginSettingsWindow* panel_;
+    const std::string title_;
+    const HangupWatch hangup_;
+};
+
 }  // namespace
 
 Result<std::monostate> runLiveWindow(const LiveOptions& options, HostState& host) {
@@ -248,110 +399,8 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options, HostState& host
     ImGui_ImplSDL2_InitForSDLRenderer(sdl.window);
     ImGui_ImplSDLRenderer_Init(sdl.renderer);
 
-    BakkesMod::Plugin::PluginSettingsWindow* panel = session.settingsWindow();
-    const std::string title = panel != nullptr ? panel->panelName() : std::string("Settings (this plugin has no panel)");
-
-    HostControls controls(host, session);
-    GameScreen screen;
-    const auto status = [&] {
-        const Vector2 window = rendererSize(sdl.renderer);
-        LiveStatus line;
-        line.canvas = options.canvas.value_or(window);
-        line.canvasIsWindow = !options.canvas.has_value();
-        line.scale = fitCanvas(line.canvas, window).scale;
-        line.controlsHidden = controls.hidden();
-        if (played != nullptr) line.replay = played->statusText();
-        if (screen.recording != nullptr) line.offCanvas = offCanvasNotes(screen.recording->calls());
-        return line;
-    };
-    Result<std::monostate> outcome = std::monostate{};
-    std::size_t nextStep = 0;
-    int framesToRun = 0;
-    std::optional<ImVec2> click;  // a scripted click in progress
-    int clickFrame = 0;           // its frames so far
-    bool running = true;
-    const HangupWatch hangup;
-    FrameClock frameClock(!options.script.empty());
-    // Screenshots and draws files wait for the frame after their step has been drawn.
-    const auto outputIsDue = [&] {
-        if (framesToRun != 0 || nextStep >= options.script.size()) return false;
-        const LiveStep::Kind kind = options.script[nextStep].kind;
-        return kind == LiveStep::Kind::Screenshot || kind == LiveStep::Kind::Draws;
-    };
-    for (std::int64_t frameIndex = 0; running; ++frameIndex) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) {
-            ImGui_ImplSDL2_ProcessEvent(&event);
-            if (event.type == SDL_QUIT) running = false;
-            if (event.type == SDL_KEYDOWN && event.key.repeat == 0) onKey(event.key.keysym.sym, controls, played);
-        }
-        if (hangup.hungUp()) running = false;
-        // Steps run between frames.
-        while (running && framesToRun == 0 && nextStep < options.script.size() && !outputIsDue()) {
-            const LiveStep& step = options.script[nextStep++];
-            if (step.kind == LiveStep::Kind::Frames) framesToRun = step.frames;
-            if (step.kind == LiveStep::Kind::Event) session.fireEvent(step.eventPath);
-            if (step.kind == LiveStep::Kind::Key) onKey(step.keyCode, controls, played);
-            if (step.kind == LiveStep::Kind::Click) {
-                click = ImVec2(static_cast<float>(step.x), static_cast<float>(step.y));
-                clickFrame = 0;
-                framesToRun = 2;
-            }
-            if (step.kind == LiveStep::Kind::Status) std::cout << "status: " << statusLineText(status()) << '\n';
-            if (step.kind == LiveStep::Kind::Quit) running = false;
-        }
-        const bool scriptDone = !options.script.empty() && nextStep == options.script.size() && framesToRun == 0;
-        if (!running || scriptDone) break;
-        if (framesToRun > 0) --framesToRun;
-        if (driver) {
-            // The clock runs between frames, so a status step reads the frame about to be drawn.
-            played->advance(frameClock.tick());
-            driver->follow(session);
-        }
-
-        ImGui_ImplSDLRenderer_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
-        if (click) {
-            // Over what the backend read from the system pointer: pressed for a frame, released for one.
-            ImGui::GetIO().MousePos = *click;
-            ImGui::GetIO().MouseDown[0] = clickFrame == 0;
-            if (++clickFrame == 2) click.reset();
-        }
-        ImGui::NewFrame();
-        controls.draw();
-        drawSettingsWindow(panel, title, ImGui::GetIO().DisplaySize.y);
-        // From the frame before: this frame's overlay is painted after the GUI has applied its input.
-        drawStatusLine(status());
-        ImGui::Render();
-
-        const Vector2 window = rendererSize(sdl.renderer);
-        const Vector2 canvasSize = options.canvas.value_or(window);
-        if (auto painted = paintGameScreen(sdl, screen, session, canvasSize, frameIndex); !painted) {
-            outcome = painted;
-            break;
-        }
-        const WindowArea area = fitCanvas(canvasSize, window);
-        const SDL_Rect shown{area.left, area.top, area.width, area.height};
-        SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(sdl.renderer);
-        SDL_RenderCopy(sdl.renderer, sdl.screen, nullptr, &shown);
-        ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
-        // Read before the buffers swap: this is the frame just drawn.
-        while (outputIsDue()) {
-            const LiveStep& step = options.script[nextStep++];
-            auto written = step.kind == LiveStep::Kind::Screenshot
-                               ? saveScreenshot(sdl.renderer, step.screenshot)
-                               : writeDraws(step.draws, frameDrawsText(ImGui::GetDrawData(), screen.recording.get()));
-            if (!written) {
-                outcome = Error{written.error()};
-                break;
-            }
-            std::cout << (step.kind == LiveStep::Kind::Screenshot ? "screenshot " : "draws ")
-                      << terminalText(written.value().string(), false) << '\n';
-        }
-        if (!outcome) break;
-        SDL_RenderPresent(sdl.renderer);
-    }
+    FrameLoop loop(options, host, session, sdl, played, driver ? &*driver : nullptr);  // lives on, like the window, until the module has stopped
+    Result<std::monostate> outcome = loop.run();
 
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();

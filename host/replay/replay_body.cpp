@@ -29,19 +29,12 @@ void skipBodyString(ByteReader& reader, std::string_view what) {
 }
 
 std::string readBodyString(ByteReader& reader, std::string_view what) {
-    const std::size_t start = reader.offset();
-    const std::int32_t length = reader.i32(what, "length");
-    if (length > kMaxBodyStringLength || length < -kMaxBodyStringLength) {
-        reader.fail(start, std::string(what) + ": text of " + std::to_string(length) + " characters at offset " +
-                               std::to_string(start) + " is longer than the limit of " +
-                               std::to_string(kMaxBodyStringLength));
-    }
-    if (length >= 0) {
-        auto bytes = reader.take(static_cast<std::size_t>(length), what, "text");
+    bool wide = false;
+    auto bytes = takeBodyString(reader, what, wide);
+    if (!wide) {
         while (!bytes.empty() && bytes.back() == 0) bytes = bytes.first(bytes.size() - 1);
         return latin1ToUtf8(bytes);
     }
-    auto bytes = reader.take(2 * static_cast<std::size_t>(-length), what, "text");
     while (bytes.size() >= 2 && bytes[bytes.size() - 1] == 0 && bytes[bytes.size() - 2] == 0) {
         bytes = bytes.first(bytes.size() - 2);
     }

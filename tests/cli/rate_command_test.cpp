@@ -1,4 +1,4 @@
-// korvel-host rate: saved matches through the real module, rows paired with players, reports and exit codes.
+// korvel-host rate: saved matches through the real module, reports and exit codes.
 #include <gtest/gtest.h>
 
 #if !defined(_WIN32)
@@ -15,9 +15,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/rating/replay_rater.h"
 #include "plugin/rating/rating_model.h"
-#include "tests/replay/replay_writer.h"
+#include "tests/support/replay_writer.h"
+#include "tests/support/score_lines.h"
 #include "tests/support/replay_corpus.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
@@ -26,131 +26,12 @@ namespace korvel::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using rating::RatedFile;
-using rating::RatedPlayer;
-using rating::ReplayRater;
-using replay::testing::buildReplay;
-using replay::testing::ListWriter;
-using replay::testing::ReplayLayout;
-
-struct Line {
-    const char* name;
-    std::int32_t team, goals, assists, saves, shots;
-};
-
-ListWriter entry(const Line& line) {
-    ListWriter list;
-    list.strProp("Name", line.name)
-        .byteProp("Platform", "OnlinePlatform", "OnlinePlatform_Steam")
-        .qwordProp("OnlineID", 1)
-        .intProp("Team", line.team)
-        .intProp("Score", 100)
-        .intProp("Goals", line.goals)
-        .intProp("Assists", line.assists)
-        .intProp("Saves", line.saves)
-        .intProp("Shots", line.shots)
-        .boolProp("bBot", false);
-    return list;
-}
-
-std::vector<std::uint8_t> matchFile(const std::vector<Line>& lines) {
-    std::vector<ListWriter> entries;
-    for (const Line& line : lines) entries.push_back(entry(line));
-    ReplayLayout layout;
-    layout.properties = ListWriter().intProp("TeamSize", 2).arrayProp("PlayerStats", entries).bytes();
-    return buildReplay(layout);
-}
-
-const std::vector<Line> kMatch = {
-    {"Alpha", 0, 2, 1, 1, 4},
-    {"Watcher", -1, 0, 0, 0, 0},
-    {"AVeryLongPlayerName", 1, 1, 0, 3, 2},
-    {"Oddteam", 7, 5, 5, 5, 5},
-    {"Bravo", 1, 0, 1, 0, 1},
-};
-
-replay::ReplayReadResult readMatch(const std::vector<std::uint8_t>& bytes) {
-    return replay::readReplayBytes(bytes, "match.replay");
-}
-
-class ReplayRaterTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        auto started = ReplayRater::start(test::pluginModulePath());
-        ASSERT_TRUE(started) << started.error();
-        rater_ = std::move(started.value());
-    }
-    std::unique_ptr<ReplayRater> rater_;
-};
-
-TEST_F(ReplayRaterTest, RowsArePairedWithThePlayersOfTeamsZeroAndOne) {
-    const RatedFile rated = rater_->rateRead("match.replay", readMatch(matchFile(kMatch)));
-    ASSERT_EQ(rated.status, replay::ReplayStatus::Ok) << rated.error;
-    EXPECT_TRUE(rated.warnings.empty()) << rated.warnings.front();
-    ASSERT_EQ(rated.players.size(), kMatch.size());
-
-    // Team totals the overlay uses as the other side's goals and shots: blue 2 and 4, orange 1 and 3. The
-    // values were worked out once apart from this code, step by step in numpy.float32 following the model.
-    const struct {
-        bool rated;
-        std::string row;
-        float offense, offenseRating, defense, defenseRating;
-    } expected[] = {
-        {true, "Alpha: 71.67", 2.5149217F, 69.591705F, 2.4522357F, 73.7413F},
-        {false, "", 0, 0, 0, 0},
-        {true, "AVeryLongPla...: 45.85", 0.75113183F, 11.262628F, 2.6410758F, 80.42749F},
-        {false, "", 0, 0, 0, 0},
-        {true, "Bravo: 29.84", 1.0635488F, 17.48099F, 1.7839332F, 42.199234F},
-    };
-    for (std::size_t i = 0; i < kMatch.size(); ++i) {
-        SCOPED_TRACE(kMatch[i].name);
-        const RatedPlayer& p = rated.players[i];
-        EXPECT_EQ(p.stats.name, kMatch[i].name);
-        EXPECT_EQ(p.stats.team, kMatch[i].team);
-        ASSERT_EQ(p.rated, expected[i].rated);
-        EXPECT_EQ(p.row, expected[i].row);
-        if (!p.rated) continue;
-        EXPECT_EQ(p.rating, expected[i].row.substr(expected[i].row.size() - 5));
-        EXPECT_EQ(p.model.offense, expected[i].offense);
-        EXPECT_EQ(p.model.offenseRating, expected[i].offenseRating);
-        EXPECT_EQ(p.model.defense, expected[i].defense);
-        EXPECT_EQ(p.model.defenseRating, expected[i].defenseRating);
-    }
-}
-
-TEST_F(ReplayRaterTest, FilesDoNotSeeEachOther) {
-    const std::vector<std::uint8_t> first = matchFile(kMatch);
-    const std::vector<std::uint8_t> second = matchFile({{"Solo", 0, 1, 0, 0, 1}});
-    const RatedFile a = rater_->rateRead("a.replay", readMatch(first));
-    const RatedFile b = rater_->rateRead("b.replay", readMatch(second));
-    const RatedFile again = rater_->rateRead("a.replay", readMatch(first));
-
-    auto texts = [](const RatedFile& file) {
-        std::vector<std::string> all;
-        for (const auto& call : file.draws) {
-            if (call.kind == host::DrawCall::Kind::Text) all.push_back(call.text);
-        }
-        return all;
-    };
-    EXPECT_EQ(texts(a).size(), 4u);  // the title and three rows
-    ASSERT_EQ(texts(b).size(), 2u);
-    EXPECT_EQ(texts(b)[1].rfind("Solo: ", 0), 0u);
-    EXPECT_EQ(texts(again), texts(a));
-    EXPECT_EQ(host::formatDrawLog(again.draws), host::formatDrawLog(a.draws));
-}
-
-TEST_F(ReplayRaterTest, FilesWithoutStatsOrUnreadableDoNotRunThePlugin) {
-    ReplayLayout noStats;
-    noStats.properties = ListWriter().intProp("TeamSize", 1).bytes();
-    const RatedFile none = rater_->rateRead("none.replay", readMatch(buildReplay(noStats)));
-    EXPECT_EQ(none.status, replay::ReplayStatus::NoStats);
-    EXPECT_TRUE(none.draws.empty());
-
-    const RatedFile broken = rater_->rateRead("broken.replay", readMatch({1, 2, 3}));
-    EXPECT_EQ(broken.status, replay::ReplayStatus::Error);
-    EXPECT_EQ(broken.error, "match.replay: header size: need 4 bytes at offset 0, have 3");
-    EXPECT_TRUE(broken.draws.empty());
-}
+using test::buildReplay;
+using test::ListWriter;
+using test::ReplayLayout;
+using test::kFiveScoreLines;
+using test::scoreEntry;
+using test::scoreMatch;
 
 // Runs the binary; standard error goes to a file so both streams can be checked.
 using RunResult = test::HostRun;
@@ -167,9 +48,9 @@ protected:
 };
 
 TEST_F(RateCommandTest, OneBadFileDoesNotStopTheOthers) {
-    const std::string good = write("good.replay", matchFile(kMatch));
+    const std::string good = write("good.replay", scoreMatch(kFiveScoreLines));
     const std::string cut = write("cut.replay", {0x40, 0, 0, 0, 0, 0, 0, 0, 1});
-    const std::string other = write("other.replay", matchFile({{"Solo", 0, 1, 0, 0, 1}}));
+    const std::string other = write("other.replay", scoreMatch({{"Solo", 0, 1, 0, 0, 1}}));
 
     const RunResult table = run(good + " " + cut + " " + other);
     EXPECT_EQ(table.exitCode, 1);
@@ -195,7 +76,7 @@ TEST_F(RateCommandTest, OneBadFileDoesNotStopTheOthers) {
     EXPECT_EQ(alpha["name"], "Alpha");
     EXPECT_EQ(alpha["team"], 0);
     EXPECT_EQ(alpha["rated"], true);
-    EXPECT_EQ(alpha["row"], "Alpha: 71.67");  // worked out apart from this code, as in the rater's test above
+    EXPECT_EQ(alpha["row"], "Alpha: 71.67");  // worked out apart from this code, as in the rater's test
     EXPECT_EQ(alpha["rating"], "71.67");
     EXPECT_EQ(alpha["offense"].get<float>(), 2.5149217F);
     EXPECT_EQ(alpha["defenseRating"].get<float>(), 73.7413F);
@@ -207,7 +88,7 @@ TEST_F(RateCommandTest, OneBadFileDoesNotStopTheOthers) {
 
 TEST_F(RateCommandTest, TableShowsUtf8ButEscapesControlsAndCutCharacters) {
     // Latin-1 in the file: "a" and seven "Ä" (14 UTF-8 bytes after "a", cut at byte 12), and an escape sequence.
-    const std::string file = write("names.replay", matchFile({{"a\xC4\xC4\xC4\xC4\xC4\xC4\xC4", 0, 0, 0, 0, 0},
+    const std::string file = write("names.replay", scoreMatch({{"a\xC4\xC4\xC4\xC4\xC4\xC4\xC4", 0, 0, 0, 0, 0},
                                                              {"\x1B[31mRed", 1, 0, 0, 0, 0},
                                                              {"\xE9t\xE9", -1, 0, 0, 0, 0}}));
     const RunResult table = run(file);
@@ -229,8 +110,8 @@ TEST_F(RateCommandTest, ProgressLineOnlyWhenStandardErrorIsATerminal) {
     GTEST_SKIP() << "script(1) and pseudo-terminals are POSIX; so is the progress line's terminal check";
 #endif
     if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1) to provide a terminal";
-    const std::string first = write("first.replay", matchFile(kMatch));
-    const std::string second = write("second.replay", matchFile(kMatch));
+    const std::string first = write("first.replay", scoreMatch(kFiveScoreLines));
+    const std::string second = write("second.replay", scoreMatch(kFiveScoreLines));
     // script(1) runs the command on a pseudo-terminal and copies what reaches it; the report goes elsewhere.
     const auto result = test::runCommand("/usr/bin/script -qec '" + test::hostBinaryPath().string() + " rate " +
                                          first + " " + second + " >/dev/null' /dev/null");
@@ -251,13 +132,13 @@ TEST_F(RateCommandTest, ProgressLineOnlyWhenStandardErrorIsATerminal) {
 TEST_F(RateCommandTest, FoldersGiveEveryReplayUnderThemInPathOrder) {
     fs::create_directories(dir_ / "m" / "b" / "deeper");
     fs::create_directories(dir_ / "m" / "a");
-    write("m/b/deeper/z.replay", matchFile({{"Deep", 0, 1, 0, 0, 1}}));
-    write("m/b/c.replay", matchFile({{"Cee", 0, 0, 0, 0, 0}}));
-    write("m/a/y.replay", matchFile({{"Why", 1, 0, 0, 0, 0}}));
+    write("m/b/deeper/z.replay", scoreMatch({{"Deep", 0, 1, 0, 0, 1}}));
+    write("m/b/c.replay", scoreMatch({{"Cee", 0, 0, 0, 0, 0}}));
+    write("m/a/y.replay", scoreMatch({{"Why", 1, 0, 0, 0, 0}}));
     write("m/notes.txt", {'h', 'i'});
     ReplayLayout noStats;
     write("m/none.replay", buildReplay(noStats));
-    const std::string loose = write("loose.replay", matchFile({{"Loose", 0, 0, 0, 0, 0}}));
+    const std::string loose = write("loose.replay", scoreMatch({{"Loose", 0, 0, 0, 0, 0}}));
     const std::string m = (dir_ / "m").string();
 
     const RunResult result = run("--csv " + m + " " + loose);
@@ -298,7 +179,7 @@ TEST_F(RateCommandTest, RefusesWhatIsNotARegularFileWithoutOpeningIt) {
 }
 
 TEST_F(RateCommandTest, CsvHasOneLinePerPlayerAndOnePerFileWithout) {
-    const std::string good = write("good.replay", matchFile(kMatch));
+    const std::string good = write("good.replay", scoreMatch(kFiveScoreLines));
     ReplayLayout noStats;
     const std::string none = write("none.replay", buildReplay(noStats));
     const RunResult csv = run("--csv " + good + " " + none);
@@ -314,7 +195,7 @@ TEST_F(RateCommandTest, CsvHasOneLinePerPlayerAndOnePerFileWithout) {
 
 TEST_F(RateCommandTest, BadCrcIsAnErrorUnlessAccepted) {
     ReplayLayout layout;
-    layout.properties = ListWriter().arrayProp("PlayerStats", {entry({"Alpha", 0, 1, 0, 0, 1})}).bytes();
+    layout.properties = ListWriter().arrayProp("PlayerStats", {scoreEntry({"Alpha", 0, 1, 0, 0, 1})}).bytes();
     layout.validCrc = false;
     const std::string file = write("crc.replay", buildReplay(layout));
     const RunResult strict = run(file);
@@ -327,7 +208,7 @@ TEST_F(RateCommandTest, BadCrcIsAnErrorUnlessAccepted) {
 }
 
 TEST_F(RateCommandTest, OutWritesEachFramesDrawLogAndPicture) {
-    const std::string good = write("good.replay", matchFile(kMatch));
+    const std::string good = write("good.replay", scoreMatch(kFiveScoreLines));
     const RunResult run1 = run("--out " + (dir_ / "out").string() + " " + good);
     EXPECT_EQ(run1.exitCode, 0) << run1.err;
     std::ifstream log(dir_ / "out" / "good.draws.txt");

@@ -10,17 +10,18 @@
 #include <fstream>
 #include <string>
 
-#include "tests/replay/replay_writer.h"
+#include "tests/support/replay_writer.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/window_environment.h"
 #include "tests/support/test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using korvel::replay::testing::buildReplay;
-using korvel::replay::testing::ByteSink;
-using korvel::replay::testing::ListWriter;
-using korvel::replay::testing::ReplayLayout;
+using korvel::test::buildReplay;
+using korvel::test::ByteSink;
+using korvel::test::ListWriter;
+using korvel::test::ReplayLayout;
 using korvel::test::binDir;
 using korvel::test::runCommand;
 
@@ -58,15 +59,6 @@ struct Case {
 
 class HostileCli : public ::testing::Test {
 protected:
-    void SetUp() override {
-        scratch_ = fs::temp_directory_path() /
-                   ("korvel-hostile-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                    "-" + std::to_string(getpid()));
-        fs::remove_all(scratch_);
-        fs::create_directories(scratch_);
-    }
-    void TearDown() override { fs::remove_all(scratch_); }
-
     // Bounded by `timeout`, so that a case that hangs fails rather than stalls the suite.
     korvel::test::CommandResult run(const std::string& command) {
         return runCommand("exec 2>&1; export PATH=" + binDir().string() + ":$PATH; cd " + scratch_.string() +
@@ -89,7 +81,7 @@ protected:
         }
     }
 
-    fs::path scratch_;
+    const korvel::test::ScratchFolder scratch_{"hostile"};
 };
 
 TEST_F(HostileCli, MemoryIsBoundedAndEveryReplayIsReported) {

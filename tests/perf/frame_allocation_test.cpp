@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/canvas/null_canvas.h"
-#include "tests/perf/allocation_counter.h"
+#include "tests/support/allocation_watch.h"
 #include "tests/support/plugin_harness.h"
 
 namespace korvel::test {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "host/core/setting_store.h"
-#include "tests/perf/allocation_counter.h"
+#include "tests/support/allocation_watch.h"
 #include "tests/support/plugin_settings.h"
 
 namespace korvel::test {

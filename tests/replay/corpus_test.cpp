@@ -109,10 +109,10 @@ TEST_F(ReplayCorpus, HeadersAreConsumedExactlyAndOnlyTheCutFileWarns) {
         const ReplayReadResult result = readReplayFile(corpus_ / file);
         if (!result.readable()) continue;
         if (rows[0][13] == "truncated") {
-            ASSERT_EQ(result.warnings.size(), 1u) << testing::joined(result.warnings);
+            ASSERT_EQ(result.warnings.size(), 1u) << test::joined(result.warnings);
             EXPECT_NE(result.warnings[0].find("body cut short"), std::string::npos) << result.warnings[0];
         } else {
-            EXPECT_TRUE(result.warnings.empty()) << testing::joined(result.warnings);
+            EXPECT_TRUE(result.warnings.empty()) << test::joined(result.warnings);
         }
     }
 }
@@ -123,7 +123,7 @@ TEST_F(ReplayCorpus, RealHeadersCutAtEveryOffset) {
         SCOPED_TRACE(name);
         std::ifstream in(corpus_ / name, std::ios::binary);
         const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::size_t headerEnd = testing::headerEnd(file);
+        const std::size_t headerEnd = test::headerEnd(file);
         ASSERT_LE(headerEnd + 8, file.size());
         for (std::size_t length = 0; length <= headerEnd + 8; ++length) {
             SCOPED_TRACE(length);

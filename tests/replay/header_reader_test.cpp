@@ -6,12 +6,12 @@
 namespace korvel::replay {
 namespace {
 
-using testing::buildReplay;
-using testing::ListWriter;
-using testing::readBytes;
-using testing::readLayout;
-using testing::ReplayLayout;
-using testing::withProperties;
+using test::buildReplay;
+using test::ListWriter;
+using test::readBytes;
+using test::readLayout;
+using test::ReplayLayout;
+using test::withProperties;
 
 TEST(HeaderReader, DecodesEveryPropertyType) {
     ListWriter inner;
@@ -33,7 +33,7 @@ TEST(HeaderReader, DecodesEveryPropertyType) {
     const ReplayReadResult result = readLayout(withProperties(list));
     ASSERT_TRUE(result.readable()) << result.error;
     EXPECT_EQ(result.status, ReplayStatus::NoStats);
-    EXPECT_TRUE(result.warnings.empty()) << testing::joined(result.warnings);
+    EXPECT_TRUE(result.warnings.empty()) << test::joined(result.warnings);
     const PropertyList& top = result.header.properties;
     ASSERT_EQ(top.entries.size(), 10u);
 
@@ -125,7 +125,7 @@ TEST(HeaderReader, ByteWithNoneTypeCarriesOneRawByte) {
 }
 
 TEST(HeaderReader, KeepsNestedStructsAndRepeatedKeysInOrder) {
-    const ReplayReadResult result = readLayout(testing::modernMatch());
+    const ReplayReadResult result = readLayout(test::modernMatch());
     ASSERT_TRUE(result.readable()) << result.error;
     const ArrayValue& players = *result.header.properties.find("PlayerStats")->get<ArrayValue>();
     ASSERT_EQ(players.size(), 5u);
@@ -191,9 +191,9 @@ TEST(HeaderReader, ReadsTheContentFields) {
     const std::vector<std::uint8_t> file = buildReplay(layout);
     const ReplayReadResult result = readBytes(file);
     ASSERT_TRUE(result.readable()) << result.error;
-    EXPECT_EQ(result.header.headerSize + 8, testing::headerEnd(file));
+    EXPECT_EQ(result.header.headerSize + 8, test::headerEnd(file));
     EXPECT_EQ(result.header.contentSize, 3u);
-    EXPECT_TRUE(result.warnings.empty()) << testing::joined(result.warnings);
+    EXPECT_TRUE(result.warnings.empty()) << test::joined(result.warnings);
 }
 
 }  // namespace

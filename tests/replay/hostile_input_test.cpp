@@ -4,18 +4,18 @@
 #include <climits>
 #include <random>
 
-#include "allocation_probe.h"
+#include "tests/support/allocation_watch.h"
 #include "test_support.h"
 
 namespace korvel::replay {
 namespace {
 
-using testing::AllocationProbe;
-using testing::buildReplay;
-using testing::ByteSink;
-using testing::ListWriter;
-using testing::readBytes;
-using testing::ReplayLayout;
+using test::AllocationProbe;
+using test::buildReplay;
+using test::ByteSink;
+using test::ListWriter;
+using test::readBytes;
+using test::ReplayLayout;
 
 // In these files (868.32, net version) the first property key starts at offset 48:
 // 8 prefix + 12 versions + 28 class name.
@@ -158,7 +158,7 @@ TEST(HostileInput, NestingIsBoundedAndNamesThePath) {
 }
 
 TEST(HostileInput, HeaderCrcMismatchIsAnErrorUnlessAccepted) {
-    ReplayLayout layout = testing::modernMatch();
+    ReplayLayout layout = test::modernMatch();
     layout.validCrc = false;
     const std::vector<std::uint8_t> file = buildReplay(layout);
 
@@ -177,8 +177,8 @@ TEST(HostileInput, HeaderCrcMismatchIsAnErrorUnlessAccepted) {
 }
 
 TEST(HostileInput, EveryCutIsAnErrorBeforeTheHeaderEndsAndAWarningAfter) {
-    const std::vector<std::uint8_t> file = buildReplay(testing::modernMatch());
-    const std::size_t headerEnd = testing::headerEnd(file);
+    const std::vector<std::uint8_t> file = buildReplay(test::modernMatch());
+    const std::size_t headerEnd = test::headerEnd(file);
     for (std::size_t length = 0; length <= file.size(); ++length) {
         SCOPED_TRACE(length);
         const std::vector<std::uint8_t> prefix(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
@@ -190,14 +190,14 @@ TEST(HostileInput, EveryCutIsAnErrorBeforeTheHeaderEndsAndAWarningAfter) {
         } else {
             ASSERT_EQ(result.status, ReplayStatus::Ok) << result.error;
             ASSERT_EQ(result.stats.players.size(), 5u);
-            ASSERT_EQ(result.warnings.empty(), length == file.size()) << testing::joined(result.warnings);
+            ASSERT_EQ(result.warnings.empty(), length == file.size()) << test::joined(result.warnings);
         }
     }
 }
 
 TEST(HostileInput, EveryChangedHeaderByteFailsTheCrcAndNeverCrashesWhenAccepted) {
-    const std::vector<std::uint8_t> file = buildReplay(testing::modernMatch(2));
-    const std::size_t headerEnd = testing::headerEnd(file);
+    const std::vector<std::uint8_t> file = buildReplay(test::modernMatch(2));
+    const std::size_t headerEnd = test::headerEnd(file);
     int readableWhenAccepted = 0;
     for (std::size_t at = 8; at < headerEnd; ++at) {
         SCOPED_TRACE(at);
@@ -213,9 +213,9 @@ TEST(HostileInput, EveryChangedHeaderByteFailsTheCrcAndNeverCrashesWhenAccepted)
 }
 
 TEST(HostileInput, RandomMutationsNeverCrash) {
-    const std::vector<std::uint8_t> file = buildReplay(testing::modernMatch(2));
+    const std::vector<std::uint8_t> file = buildReplay(test::modernMatch(2));
     std::mt19937 random(20261215);
-    std::uniform_int_distribution<std::size_t> position(0, testing::headerEnd(file) - 1);
+    std::uniform_int_distribution<std::size_t> position(0, test::headerEnd(file) - 1);
     std::uniform_int_distribution<int> byte(0, 255);
     std::uniform_int_distribution<int> changes(1, 6);
     for (int round = 0; round < 3000; ++round) {

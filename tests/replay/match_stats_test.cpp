@@ -6,14 +6,14 @@
 namespace korvel::replay {
 namespace {
 
-using testing::ListWriter;
-using testing::readLayout;
-using testing::withProperties;
+using test::ListWriter;
+using test::readLayout;
+using test::withProperties;
 
 TEST(MatchStats, ListsEveryPlayerEntryInFileOrder) {
-    const ReplayReadResult result = readLayout(testing::modernMatch());
+    const ReplayReadResult result = readLayout(test::modernMatch());
     ASSERT_EQ(result.status, ReplayStatus::Ok) << result.error;
-    EXPECT_TRUE(result.warnings.empty()) << testing::joined(result.warnings);
+    EXPECT_TRUE(result.warnings.empty()) << test::joined(result.warnings);
 
     const struct {
         std::string name;
@@ -46,7 +46,7 @@ TEST(MatchStats, ListsEveryPlayerEntryInFileOrder) {
 }
 
 TEST(MatchStats, ReadsMatchFacts) {
-    const ReplayReadResult result = readLayout(testing::modernMatch());
+    const ReplayReadResult result = readLayout(test::modernMatch());
     ASSERT_TRUE(result.readable()) << result.error;
     EXPECT_EQ(result.stats.teamSize, 3);
     EXPECT_EQ(result.stats.team0Score, 2);
@@ -89,7 +89,7 @@ TEST(MatchStats, WarnsAboutMissingTeamAndMistypedValues) {
     EXPECT_EQ(p.goals, 0);
     EXPECT_EQ(p.shots, 4);
     EXPECT_FALSE(result.stats.teamSize.has_value());
-    const std::string warnings = testing::joined(result.warnings);
+    const std::string warnings = test::joined(result.warnings);
     EXPECT_NE(warnings.find("PlayerStats[0].Team is missing"), std::string::npos) << warnings;
     EXPECT_NE(warnings.find("PlayerStats[0].Goals has type StrProperty, expected IntProperty"), std::string::npos)
         << warnings;

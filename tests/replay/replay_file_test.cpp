@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "allocation_probe.h"
+#include "tests/support/allocation_watch.h"
 #include "test_support.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/scratch_folder.h"
@@ -22,12 +22,12 @@ protected:
 };
 
 TEST_F(ReplayFileTest, ReadsTheSameAsFromMemory) {
-    const std::vector<std::uint8_t> file = testing::buildReplay(testing::modernMatch());
+    const std::vector<std::uint8_t> file = test::buildReplay(test::modernMatch());
     const fs::path path = write("match.replay", file);
     const ReplayReadResult fromDisk = readReplayFile(path);
-    const ReplayReadResult fromMemory = testing::readBytes(file);
+    const ReplayReadResult fromMemory = test::readBytes(file);
     ASSERT_EQ(fromDisk.status, ReplayStatus::Ok) << fromDisk.error;
-    EXPECT_TRUE(fromDisk.warnings.empty()) << testing::joined(fromDisk.warnings);
+    EXPECT_TRUE(fromDisk.warnings.empty()) << test::joined(fromDisk.warnings);
     ASSERT_EQ(fromDisk.stats.players.size(), fromMemory.stats.players.size());
     for (std::size_t i = 0; i < fromDisk.stats.players.size(); ++i) {
         EXPECT_EQ(fromDisk.stats.players[i].name, fromMemory.stats.players[i].name);
@@ -37,10 +37,10 @@ TEST_F(ReplayFileTest, ReadsTheSameAsFromMemory) {
 }
 
 TEST_F(ReplayFileTest, ShortOrLongBodiesAreWarnings) {
-    testing::ReplayLayout layout = testing::modernMatch();
+    test::ReplayLayout layout = test::modernMatch();
     layout.body.assign(4096, 0x5A);
-    const std::vector<std::uint8_t> whole = testing::buildReplay(layout);
-    const std::size_t headerEnd = testing::headerEnd(whole);
+    const std::vector<std::uint8_t> whole = test::buildReplay(layout);
+    const std::size_t headerEnd = test::headerEnd(whole);
 
     std::vector<std::uint8_t> longer = whole;
     longer.insert(longer.end(), {1, 2, 3});
@@ -61,7 +61,7 @@ TEST_F(ReplayFileTest, ShortOrLongBodiesAreWarnings) {
         const ReplayReadResult result = readReplayFile(write("cut.replay", c.bytes));
         ASSERT_EQ(result.status, ReplayStatus::Ok) << result.error;
         EXPECT_EQ(result.stats.players.size(), 5u);
-        ASSERT_EQ(result.warnings.size(), 1u) << testing::joined(result.warnings);
+        ASSERT_EQ(result.warnings.size(), 1u) << test::joined(result.warnings);
         EXPECT_NE(result.warnings[0].find(c.warning), std::string::npos) << result.warnings[0];
     }
 }
@@ -83,13 +83,13 @@ TEST_F(ReplayFileTest, ErrorsNameThePath) {
 }
 
 TEST_F(ReplayFileTest, ReadsOnlyTheHeaderOfALargeFile) {
-    testing::ReplayLayout layout = testing::modernMatch();
+    test::ReplayLayout layout = test::modernMatch();
     layout.body.clear();
-    const fs::path path = write("large.replay", testing::buildReplay(layout));
+    const fs::path path = write("large.replay", test::buildReplay(layout));
     const std::uintmax_t headerAndFields = fs::file_size(path);
     fs::resize_file(path, std::uintmax_t{1} << 30);  // a sparse gigabyte after the header
 
-    testing::AllocationProbe probe;
+    test::AllocationProbe probe;
     const ReplayReadResult result = readReplayFile(path);
     ASSERT_EQ(result.status, ReplayStatus::Ok) << result.error;
     EXPECT_EQ(result.stats.players.size(), 5u);
@@ -115,7 +115,7 @@ TEST_F(ReplayFileTest, NeverAllocatesMoreThanAHeaderMayHold) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.string());
-        testing::AllocationProbe probe;
+        test::AllocationProbe probe;
         const ReplayReadResult result = readReplayFile(c.path);
         EXPECT_FALSE(result.readable());
         EXPECT_EQ(result.error, c.message);

@@ -7,15 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "host/replay/replay_reader.h"
-#include "replay_writer.h"
+#include "tests/support/replay_writer.h"
 
-namespace korvel::replay::testing {
+namespace korvel::test {
 
-inline ReplayReadResult readBytes(const std::vector<std::uint8_t>& file, ReadOptions options = {}) {
-    return readReplayBytes(file, "synthetic.replay", options);
+inline replay::ReplayReadResult readBytes(const std::vector<std::uint8_t>& file, replay::ReadOptions options = {}) {
+    return replay::readReplayBytes(file, "synthetic.replay", options);
 }
 
-inline ReplayReadResult readLayout(const ReplayLayout& layout, ReadOptions options = {}) {
+inline replay::ReplayReadResult readLayout(const ReplayLayout& layout, replay::ReadOptions options = {}) {
     return readBytes(buildReplay(layout), options);
 }
 
@@ -31,4 +31,4 @@ inline std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-}  // namespace korvel::replay::testing
+}  // namespace korvel::test

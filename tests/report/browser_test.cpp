@@ -12,7 +12,7 @@
 namespace korvel::report {
 namespace {
 
-using testing::ReportRunTest;
+using test::ReportRunTest;
 namespace fs = std::filesystem;
 
 std::string chromium() {
@@ -30,10 +30,10 @@ protected:
         if (browser_.empty()) GTEST_SKIP() << "chromium is not installed (scripts/bootstrap-deps installs it for make test)";
         writeHistory();
         // A name that would turn the rest of its row around, were it not neutralised.
-        write("2024/c.replay", testing::matchFile({{"\xE2\x80\xAEreversed", 21, 0, 1, 0, 0, 1, 100},
+        write("2024/c.replay", test::matchFile({{"\xE2\x80\xAEreversed", 21, 0, 1, 0, 0, 1, 100},
                                                    {"Ada", 11, 1, 0, 0, 0, 0, 50}},
                                                   "2024-03-03 20-00-00", 1, 0));
-        const testing::RunResult made =
+        const test::RunResult made =
             run((dir_ / "in").string() + " --player Ada --out " + (dir_ / "out").string());
         ASSERT_EQ(made.exitCode, 0) << made.err;
     }

@@ -3,25 +3,25 @@
 #include <gtest/gtest.h>
 
 #include "host/report/match_record.h"
-#include "tests/replay/allocation_probe.h"
+#include "tests/support/allocation_watch.h"
 #include "tests/report/report_run.h"
 
 namespace korvel::report {
 namespace {
 
-using testing::ReportRunTest;
+using test::ReportRunTest;
 
 class MatchRecordTest : public ReportRunTest {};
 
 TEST_F(MatchRecordTest, FactsAndLinesComeFromTheHeaderAndTheBodyIsNeverHeld) {
     auto rater = rating::ReplayRater::start(test::pluginModulePath());
     ASSERT_TRUE(rater) << rater.error();
-    replay::testing::ReplayLayout layout = testing::matchLayout(
+    test::ReplayLayout layout = test::matchLayout(
         {{"Ada", 11, 0, 2, 1, 1, 4, 420}, {"Bo", 0, 1, 1, 0, 2, 2, 260}}, "2024-03-01 20-00-00", 2, 1);
     layout.body.assign(8u << 20, 0x5A);
-    const std::string file = write("big.replay", replay::testing::buildReplay(layout));
+    const std::string file = write("big.replay", test::buildReplay(layout));
 
-    replay::testing::AllocationProbe probe;
+    test::AllocationProbe probe;
     auto record = rateMatch(**rater, file, nullptr, /*headerOnly=*/true);
     const std::size_t largest = probe.largest();
     ASSERT_TRUE(record) << record.error();
@@ -44,10 +44,10 @@ TEST_F(MatchRecordTest, FactsAndLinesComeFromTheHeaderAndTheBodyIsNeverHeld) {
 TEST_F(MatchRecordTest, ABodyThatDoesNotDecodeKeepsTheHeadersLines) {
     auto rater = rating::ReplayRater::start(test::pluginModulePath());
     ASSERT_TRUE(rater) << rater.error();
-    replay::testing::ReplayLayout layout = testing::matchLayout(
+    test::ReplayLayout layout = test::matchLayout(
         {{"Ada", 11, 0, 2, 1, 1, 4, 420}, {"Bo", 0, 1, 1, 0, 2, 2, 260}}, "2024-03-01 20-00-00", 2, 1);
     layout.body.assign(4096, 0x5A);
-    const std::string file = write("garbage.replay", replay::testing::buildReplay(layout));
+    const std::string file = write("garbage.replay", test::buildReplay(layout));
     auto record = rateMatch(**rater, file);
     ASSERT_TRUE(record) << record.error();
     EXPECT_EQ(record->source, replay::StatsSource::HeaderOnly);

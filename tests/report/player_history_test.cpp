@@ -9,9 +9,9 @@
 namespace korvel::report {
 namespace {
 
-using testing::match;
-using testing::rated;
-using testing::unrated;
+using test::match;
+using test::rated;
+using test::unrated;
 
 PlayerLine bot(std::string name, std::int32_t team) {
     PlayerLine line = rated(std::move(name), team, 90);

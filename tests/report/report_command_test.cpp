@@ -14,8 +14,8 @@
 namespace korvel::report {
 namespace {
 
-using testing::matchFile;
-using testing::ReportRunTest;
+using test::matchFile;
+using test::ReportRunTest;
 namespace fs = std::filesystem;
 
 class ReportCommandTest : public ReportRunTest {};
@@ -23,7 +23,7 @@ class ReportCommandTest : public ReportRunTest {};
 TEST_F(ReportCommandTest, FolderIsSearchedForSavedMatchesAndEveryFileIsReported) {
     writeHistory();
     write("notes.txt", {'h', 'i'});
-    const testing::RunResult result = run((dir_ / "in").string() + " --out " + (dir_ / "out").string());
+    const test::RunResult result = run((dir_ / "in").string() + " --out " + (dir_ / "out").string());
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");  // no progress bar when standard error is not a terminal
     EXPECT_EQ(result.out, "2 matches, 4 players, 0 unreadable; wrote " + (dir_ / "out" / "index.html").string() + "\n");
@@ -37,10 +37,10 @@ TEST_F(ReportCommandTest, ExitCodes) {
     writeHistory();
     const std::string cut = (dir_ / "cut.replay").string();  // outside the searched folder
     std::ofstream(cut, std::ios::binary) << std::string("\x40\0\0\0\0\0\0\0\x01", 9);
-    replay::testing::ReplayLayout badCrc = testing::matchLayout({{"Ada", 11, 0, 1, 0, 0, 1, 100}}, "2024-03-05 20-00-00", 1, 0);
+    test::ReplayLayout badCrc = test::matchLayout({{"Ada", 11, 0, 1, 0, 0, 1, 100}}, "2024-03-05 20-00-00", 1, 0);
     badCrc.validCrc = false;
     const std::string crc = (dir_ / "crc.replay").string();
-    const std::vector<std::uint8_t> crcBytes = replay::testing::buildReplay(badCrc);
+    const std::vector<std::uint8_t> crcBytes = test::buildReplay(badCrc);
     std::ofstream(crc, std::ios::binary).write(reinterpret_cast<const char*>(crcBytes.data()),
                                                static_cast<std::streamsize>(crcBytes.size()));
     const std::string out = " --out " + (dir_ / "out").string();
@@ -66,7 +66,7 @@ TEST_F(ReportCommandTest, ExitCodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir_ / "out");
-        const testing::RunResult result = run(c.arguments);
+        const test::RunResult result = run(c.arguments);
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
         if (c.matches == ~std::size_t{0}) {
@@ -84,7 +84,7 @@ TEST_F(ReportCommandTest, ExitCodes) {
 TEST_F(ReportCommandTest, ErrorNamesAFileAsRateDoes) {
     const std::string cut = write("a\\b.replay", {'\x40', 0, 0, 0, 0, 0, 0, 0, 1});
     const std::string shown = (dir_ / "in").string() + "/a\\\\b.replay: header data: need 64 bytes at offset 8, have 1";
-    const testing::RunResult report = run("'" + cut + "' --out " + (dir_ / "out").string());
+    const test::RunResult report = run("'" + cut + "' --out " + (dir_ / "out").string());
     EXPECT_EQ(report.exitCode, 1);
     EXPECT_NE(report.err.find("korvel-host report: " + shown + "\n"), std::string::npos) << report.err;
     const test::HostRun rate = test::runHost("rate '" + cut + "'");
@@ -103,7 +103,7 @@ TEST_F(ReportCommandTest, ProgressBarOnlyOnATerminalAndAFullStandardOutputIsAFai
     EXPECT_EQ(terminal.output, "\r\x1b[K[" + std::string(15, '#') + std::string(15, '-') + "] 1/2\r\x1b[K[" +
                                    std::string(30, '#') + "] 2/2\r\x1b[K");
 
-    const testing::RunResult full = run((dir_ / "in").string() + " --out " + (dir_ / "out").string() + " >/dev/full");
+    const test::RunResult full = run((dir_ / "in").string() + " --out " + (dir_ / "out").string() + " >/dev/full");
     EXPECT_EQ(full.exitCode, 1);
     EXPECT_NE(full.err.find("cannot write to standard output"), std::string::npos) << full.err;
 }
@@ -114,7 +114,7 @@ TEST_F(ReportCommandTest, LinkPlantedInTheOutputFolderIsNotFollowed) {
     const fs::path target = dir_ / "precious.txt";
     std::ofstream(target) << "keep";
     fs::create_symlink(target, dir_ / "out" / "index.html");
-    const testing::RunResult result = run((dir_ / "in").string() + " --out " + (dir_ / "out").string());
+    const test::RunResult result = run((dir_ / "in").string() + " --out " + (dir_ / "out").string());
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("cannot write " + (dir_ / "out" / "index.html").string() +
                               ": it is a symbolic link, which is not followed"),
@@ -127,7 +127,7 @@ TEST_F(ReportCommandTest, LinkPlantedInTheOutputFolderIsNotFollowed) {
 #if defined(KORVEL_HAS_PICTURES)
 TEST_F(ReportCommandTest, PicturesAreWrittenPerMatchAndLinkedFromThePage) {
     writeHistory();
-    const testing::RunResult result = run((dir_ / "in").string() + " --pictures --out " + (dir_ / "out").string());
+    const test::RunResult result = run((dir_ / "in").string() + " --pictures --out " + (dir_ / "out").string());
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const std::string page = read(dir_ / "out" / "index.html");
     for (const char* name : {"a", "b"}) {
@@ -143,7 +143,7 @@ TEST_F(ReportCommandTest, LinkPlantedAsThePicturesFolderIsRefused) {
     fs::create_directories(dir_ / "out");
     fs::create_directories(dir_ / "elsewhere");
     fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "out" / "matches");
-    const testing::RunResult result = run((dir_ / "in").string() + " --pictures --out " + (dir_ / "out").string());
+    const test::RunResult result = run((dir_ / "in").string() + " --pictures --out " + (dir_ / "out").string());
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
 }

@@ -7,7 +7,10 @@
 
 #include "host/report/match_record.h"
 
-namespace korvel::report::testing {
+namespace korvel::test {
+
+using report::MatchRecord;
+using report::PlayerLine;
 
 // A rated player on `team` with the given rating value (its text with two decimals) and in-game score.
 inline PlayerLine rated(std::string name, std::int32_t team, float rating, std::int32_t score = 0,
@@ -51,4 +54,4 @@ inline MatchRecord match(std::string file, std::int32_t blue, std::int32_t orang
     return record;
 }
 
-}  // namespace korvel::report::testing
+}  // namespace korvel::test

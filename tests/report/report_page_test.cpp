@@ -12,8 +12,8 @@
 namespace korvel::report {
 namespace {
 
-using testing::match;
-using testing::rated;
+using test::match;
+using test::rated;
 
 TEST(HtmlText, MarkupQuotesControlsBrokenBytesAndDirectionChangesAreNeutralised) {
     struct Case {

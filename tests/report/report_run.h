@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/replay/replay_writer.h"
+#include "tests/support/replay_writer.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
-namespace korvel::report::testing {
+namespace korvel::test {
 
 namespace fs = std::filesystem;
 
@@ -22,9 +23,9 @@ struct FilePlayer {
     std::int32_t team, goals, assists, saves, shots, score;
 };
 
-inline replay::testing::ReplayLayout matchLayout(const std::vector<FilePlayer>& players, const char* date,
+inline test::ReplayLayout matchLayout(const std::vector<FilePlayer>& players, const char* date,
                                                std::int32_t blue, std::int32_t orange) {
-    using replay::testing::ListWriter;
+    using test::ListWriter;
     std::vector<ListWriter> entries;
     for (const FilePlayer& p : players) {
         ListWriter list;
@@ -45,34 +46,26 @@ inline replay::testing::ReplayLayout matchLayout(const std::vector<FilePlayer>& 
     if (blue != 0) top.intProp("Team0Score", blue);
     if (orange != 0) top.intProp("Team1Score", orange);
     top.arrayProp("PlayerStats", entries).nameProp("MapName", "Stadium_P").strProp("Date", date);
-    replay::testing::ReplayLayout layout;
+    test::ReplayLayout layout;
     layout.properties = top.bytes();
     return layout;
 }
 
 inline std::vector<std::uint8_t> matchFile(const std::vector<FilePlayer>& players, const char* date, std::int32_t blue,
                                            std::int32_t orange) {
-    return replay::testing::buildReplay(matchLayout(players, date, blue, orange));
+    return test::buildReplay(matchLayout(players, date, blue, orange));
 }
 
 using RunResult = test::HostRun;
 
 class ReportRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) / (std::string("korvel_report_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "in");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    ReportRunTest() { fs::create_directories(dir_ / "in"); }
 
     std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-        const fs::path path = dir_ / "in" / name;
-        fs::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path.string();
+        const fs::path inside = fs::path("in") / name;
+        fs::create_directories((dir_ / inside).parent_path());
+        return scratch_.write(inside.string(), bytes).string();
     }
 
     static std::string read(const fs::path& path) {
@@ -94,7 +87,8 @@ protected:
                                          "2024-03-02 20-00-00", 0, 3));
     }
 
-    fs::path dir_;
+    ScratchFolder scratch_{"report"};
+    const fs::path dir_ = scratch_.path();
 };
 
-}  // namespace korvel::report::testing
+}  // namespace korvel::test

@@ -10,9 +10,9 @@
 namespace korvel::report {
 namespace {
 
-using testing::match;
-using testing::rated;
-using testing::unrated;
+using test::match;
+using test::rated;
+using test::unrated;
 
 struct WinnerCase {
     const char* name;

@@ -1,4 +1,4 @@
-// Builds synthetic saved-match files for the reader's tests: property lists, framing and a correct CRC.
+// Builds synthetic saved-match files for tests: property lists, framing and a correct CRC.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace korvel::replay::testing {
+namespace korvel::test {
 
 // Little-endian byte assembly.
 class ByteSink {
@@ -76,4 +76,4 @@ std::size_t headerEnd(const std::vector<std::uint8_t>& file);
 // first entries only (at most 5) for a smaller file.
 ReplayLayout modernMatch(std::size_t players = 5);
 
-}  // namespace korvel::replay::testing
+}  // namespace korvel::test

@@ -1,11 +1,11 @@
 // The test writer: lays out files exactly as the reader expects them, CRC included.
-#include "replay_writer.h"
+#include "tests/support/replay_writer.h"
 
 #include <bit>
 
 #include "host/replay/crc32.h"
 
-namespace korvel::replay::testing {
+namespace korvel::test {
 
 void ByteSink::u32(std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
@@ -148,11 +148,11 @@ std::vector<std::uint8_t> buildReplay(const ReplayLayout& layout) {
 
     ByteSink file;
     file.u32(static_cast<std::uint32_t>(header.bytes().size()));
-    const std::uint32_t crc = replayCrc(header.bytes());
+    const std::uint32_t crc = replay::replayCrc(header.bytes());
     file.u32(layout.validCrc ? crc : ~crc);
     file.raw(header.bytes());
     file.u32(static_cast<std::uint32_t>(layout.body.size()));
-    file.u32(replayCrc(layout.body));
+    file.u32(replay::replayCrc(layout.body));
     file.raw(layout.body);
     return file.bytes();
 }
@@ -247,4 +247,4 @@ ReplayLayout modernMatch(std::size_t playerCount) {
     return layout;
 }
 
-}  // namespace korvel::replay::testing
+}  // namespace korvel::test
