@@ -105,8 +105,9 @@ FrameScenario::FrameScenario(int playerCount, bool online, const std::filesystem
     session_ = std::move(started.value());
     session_->fireEvent(*host::resolveGameEvent("scoreboard-opened"));
     if (session_->game().drawableCount() != 1) throw std::runtime_error("the module registered no drawable");
-    baselineGame_.registerDrawable(
-        [this](CanvasWrapper canvas) { bench::baselineFrame(baselineGameWrapper_, baselineVariables_, canvas, rowTexts_); });
+    baselineGame_.registerDrawable([this](CanvasWrapper canvas) {
+        bench::baselineFrame(baselineGameWrapper_, baselineVariables_, canvas, rowTexts_);
+    });
     setPlayers(makePlayers(playerCount));
     host_.match().setOnline(online);
 }

@@ -17,9 +17,9 @@ constexpr Vector2 kFullHd{1920, 1080};
 
 // The overlay as the module draws it with the defaults and eight players.
 void drawOverlay(RasterCanvas& canvas) {
-    static const std::vector<std::string> rows{
-        "Alpha: 41.33",     "Kestrel_77: 65.17", "NightOwl: 54.82",  "Bravo: 35.63",
-        "xX_Turbo_Xx: 4.07", "Moonlight Dr...: 89.55", "Zed: 41.33", "CarBallChamp...: 100.00"};
+    static const std::vector<std::string> rows{"Alpha: 41.33", "Kestrel_77: 65.17",      "NightOwl: 54.82",
+                                               "Bravo: 35.63", "xX_Turbo_Xx: 4.07",      "Moonlight Dr...: 89.55",
+                                               "Zed: 41.33",   "CarBallChamp...: 100.00"};
     canvas.beginFrame(0);
     canvas.setColor({0, 0, 0, 173});
     canvas.drawRect({1670, 0}, {1970, 250});

@@ -2,9 +2,9 @@
 // process (one module load), so the cost per file shows apart from start-up.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,7 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> corpusFiles() { return korvel::test::corpusFiles(korvel::test::corpusFolder(KORVEL_BENCH_CORPUS)); }
+std::vector<fs::path> corpusFiles() {
+    return korvel::test::corpusFiles(korvel::test::corpusFolder(KORVEL_BENCH_CORPUS));
+}
 
 // KORVEL_HOST in the environment, else the korvel-host built beside this benchmark.
 std::string hostBinary() {
@@ -77,9 +79,10 @@ const bool registered = [] {
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("BM_RateWholeCorpus", [all, count = files.size()](benchmark::State& state) {
-        rateFiles(state, all, count);
-    })->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_RateWholeCorpus",
+                                 [all, count = files.size()](benchmark::State& state) { rateFiles(state, all, count); })
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

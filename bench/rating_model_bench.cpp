@@ -27,9 +27,9 @@ std::vector<Case> makeCases() {
     std::vector<Case> cases;
     for (int i = 0; i < 256; ++i) {
         Case entry{};
-        entry.inputs = RatingInputs{static_cast<float>(i % 5), static_cast<float>(i % 3),
-                                    static_cast<float>((i / 3) % 6), static_cast<float>(i % 9),
-                                    static_cast<float>((i / 5) % 8), static_cast<float>((i / 2) % 20)};
+        entry.inputs =
+            RatingInputs{static_cast<float>(i % 5), static_cast<float>(i % 3),       static_cast<float>((i / 3) % 6),
+                         static_cast<float>(i % 9), static_cast<float>((i / 5) % 8), static_cast<float>((i / 2) % 20)};
         const RatingResult result = computeRating(entry.inputs);
         entry.offenseExponent = static_cast<double>((result.offense - 2.01F) / 1.34F) * k;
         entry.defenseExponent = static_cast<double>((result.defense - 1.94F) / 1.09F) * k;

@@ -14,7 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> replayFiles() { return korvel::test::corpusFiles(korvel::test::corpusFolder(KORVEL_BENCH_CORPUS)); }
+std::vector<fs::path> replayFiles() {
+    return korvel::test::corpusFiles(korvel::test::corpusFolder(KORVEL_BENCH_CORPUS));
+}
 
 void BM_ReadCorpusFromDisk(benchmark::State& state) {
     const auto files = replayFiles();

@@ -15,8 +15,8 @@
 
 #include "host/core/module_loader.h"
 #include "host/rating/replay_rater.h"
-#include "host/report/match_report.h"
 #include "host/replay/replay_files.h"
+#include "host/report/match_report.h"
 #include "host/report/report_json.h"
 #include "host/report/report_page.h"
 
@@ -34,7 +34,8 @@ fs::path corpusDir() {
 
 std::uint32_t readU32(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return value;
 }
 
@@ -48,7 +49,8 @@ std::vector<std::string> sampleHeaders() {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(corpusDir(), error)) {
         const std::string name = entry.path().filename().string();
-        if (entry.path().extension() == ".replay" && name.find("_bad_") == std::string::npos) files.push_back(entry.path());
+        if (entry.path().extension() == ".replay" && name.find("_bad_") == std::string::npos)
+            files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     std::vector<std::string> headers;
@@ -107,7 +109,8 @@ void BM_ReportThousandMatches(benchmark::State& state) {
         matches = report.matches.size();
         benchmark::DoNotOptimize(pageBytes);
     }
-    if (matches != static_cast<std::size_t>(kMatches)) state.SkipWithError("the sample corpus is missing or unreadable");
+    if (matches != static_cast<std::size_t>(kMatches))
+        state.SkipWithError("the sample corpus is missing or unreadable");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["matches"] = static_cast<double>(matches);

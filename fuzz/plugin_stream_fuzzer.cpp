@@ -45,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!runsTwice(data, size)) return 0;
     const StreamOutcome again = runPluginStream(loaded.module, loaded.panel, data, size);
     if (again != first) {
-        std::fprintf(stderr, "plugin_stream_fuzzer: the same input ran differently the second time: state "
-                             "outlived the input\n");
+        std::fprintf(stderr,
+                     "plugin_stream_fuzzer: the same input ran differently the second time: state "
+                     "outlived the input\n");
         std::abort();
     }
     return 0;

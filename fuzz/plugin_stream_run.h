@@ -15,10 +15,10 @@ namespace korvel::fuzz {
 
 // What the host saw of one stream; two runs of one input from the same state see the same.
 struct StreamOutcome {
-    std::uint64_t draws = 0;       // digest of every canvas call, in order
-    std::uint64_t settings = 0;    // digest of every setting's name and text after unload
-    std::size_t frames = 0;        // overlay frames drawn
-    std::size_t panelFrames = 0;   // settings-panel frames drawn
+    std::uint64_t draws = 0;               // digest of every canvas call, in order
+    std::uint64_t settings = 0;            // digest of every setting's name and text after unload
+    std::size_t frames = 0;                // overlay frames drawn
+    std::size_t panelFrames = 0;           // settings-panel frames drawn
     std::optional<std::string> violation;  // the first broken invariant
 
     bool operator==(const StreamOutcome&) const = default;

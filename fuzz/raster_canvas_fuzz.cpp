@@ -53,28 +53,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     canvas->beginFrame(0);
     for (int call = 0; call < 64 && !in.done(); ++call) {
         switch (in.take<std::uint8_t>() % 4) {
-        case 0:
-            canvas->setColor({in.take<std::uint8_t>(), in.take<std::uint8_t>(), in.take<std::uint8_t>(),
-                              in.take<std::uint8_t>()});
-            break;
-        case 1: {
-            const Vector2 start{in.take<std::int32_t>(), in.take<std::int32_t>()};
-            canvas->drawRect(start, Vector2{in.take<std::int32_t>(), in.take<std::int32_t>()});
-            break;
-        }
-        case 2:
-            canvas->setPosition(Vector2{in.take<std::int32_t>(), in.take<std::int32_t>()});
-            break;
-        default: {
-            const float xScale = in.take<float>();
-            const float yScale = in.take<float>();
-            const std::string_view text = in.text();
-            // Clean text is its own display text: nothing valid is replaced, nothing is added.
-            const std::string shown = korvel::host::displayText(text);
-            if (korvel::host::displayText(shown) != shown) std::abort();
-            canvas->drawString(text, xScale, yScale);
-            break;
-        }
+            case 0:
+                canvas->setColor({in.take<std::uint8_t>(), in.take<std::uint8_t>(), in.take<std::uint8_t>(),
+                                  in.take<std::uint8_t>()});
+                break;
+            case 1: {
+                const Vector2 start{in.take<std::int32_t>(), in.take<std::int32_t>()};
+                canvas->drawRect(start, Vector2{in.take<std::int32_t>(), in.take<std::int32_t>()});
+                break;
+            }
+            case 2: canvas->setPosition(Vector2{in.take<std::int32_t>(), in.take<std::int32_t>()}); break;
+            default: {
+                const float xScale = in.take<float>();
+                const float yScale = in.take<float>();
+                const std::string_view text = in.text();
+                // Clean text is its own display text: nothing valid is replaced, nothing is added.
+                const std::string shown = korvel::host::displayText(text);
+                if (korvel::host::displayText(shown) != shown) std::abort();
+                canvas->drawString(text, xScale, yScale);
+                break;
+            }
         }
     }
     auto picture = canvas->picture();

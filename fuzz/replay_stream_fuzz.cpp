@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto read = korvel::replay::readReplayBytes({data, size}, "fuzz.replay", {.acceptBadCrc = true});
     if (!read.readable()) return 0;
     const auto stream = korvel::replay::decodeMatchStream({data, size}, read.header, read.stats);
-    volatile std::size_t sink = stream.error.size() + stream.timeline.playerChanges.size() + stream.timeline.frameTimes.size();
+    volatile std::size_t sink =
+        stream.error.size() + stream.timeline.playerChanges.size() + stream.timeline.frameTimes.size();
     (void)sink;
     return 0;
 }

@@ -7,8 +7,7 @@
 #include "pluginsdk/bakkesmod_plugin.h"
 #include "pluginsdk/canvas_wrapper.h"
 
-class KorvelRatingPlugin : public BakkesMod::Plugin::BakkesModPlugin,
-                           public BakkesMod::Plugin::PluginSettingsWindow {
+class KorvelRatingPlugin : public BakkesMod::Plugin::BakkesModPlugin, public BakkesMod::Plugin::PluginSettingsWindow {
 public:
     void onLoad() override;
     void onUnload() override;

@@ -8,8 +8,8 @@
 
 void KorvelRatingPlugin::onLoad() {
     for (const auto& variable : kSettingVariables) {
-        variableManager->registerCvar(variable.name, variable.defaultText, variable.description, true, false,
-                                      0.0F, false, 0.0F, true);
+        variableManager->registerCvar(variable.name, variable.defaultText, variable.description, true, false, 0.0F,
+                                      false, 0.0F, true);
     }
     for (const auto& hook : kEventHooks) {
         gameHost->HookEvent(hook.path, std::bind(hook.handler, this, std::placeholders::_1));

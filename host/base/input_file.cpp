@@ -49,7 +49,8 @@ Result<std::unique_ptr<InputFile>> InputFile::open(const std::filesystem::path& 
 #if defined(_WIN32)
     // Windows refuses to open a folder at all ("permission denied"): say what it is instead.
     std::error_code folderError;
-    if (std::filesystem::is_directory(path, folderError)) return Error{shown(path) + ": is a folder, not a regular file"};
+    if (std::filesystem::is_directory(path, folderError))
+        return Error{shown(path) + ": is a folder, not a regular file"};
 #endif
     const int descriptor = openForReading(path);
     if (descriptor < 0) return Error{shown(path) + ": cannot open: " + std::strerror(errno)};

@@ -21,14 +21,23 @@ public:
     bool ok() const { return std::holds_alternative<T>(state_); }
     explicit operator bool() const { return ok(); }
 
-    T& value() { assert(ok()); return std::get<T>(state_); }
-    const T& value() const { assert(ok()); return std::get<T>(state_); }
+    T& value() {
+        assert(ok());
+        return std::get<T>(state_);
+    }
+    const T& value() const {
+        assert(ok());
+        return std::get<T>(state_);
+    }
     T& operator*() { return value(); }
     T* operator->() { return &value(); }
     const T& operator*() const { return value(); }
     const T* operator->() const { return &value(); }
 
-    const std::string& error() const { assert(!ok()); return std::get<Error>(state_).message; }
+    const std::string& error() const {
+        assert(!ok());
+        return std::get<Error>(state_).message;
+    }
 
 private:
     std::variant<T, Error> state_;

@@ -17,16 +17,16 @@ namespace {
 
 // Always baked: Latin with its supplements and Extended-A, Greek, Cyrillic, general punctuation
 // and the replacement character. Other characters are added as texts bring them.
-const ImWchar kBaseGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF, 0x0400, 0x04FF,
-                                    0x2000, 0x206F, 0xFFFD, 0xFFFD, 0};
+const ImWchar kBaseGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF, 0x0400,
+                                    0x04FF, 0x2000, 0x206F, 0xFFFD, 0xFFFD, 0};
 // Each added character is baked at every size: a bound keeps hostile names from growing the atlas
 // without end. Characters past it draw as U+FFFD.
 constexpr std::size_t kMaxDrawnCharacters = 1024;
 
 // The atlas holds every baked size at once, so both the largest size and the number of sizes are
 // bounded: at most about 60 MB of texture whatever scales a module asks for.
-constexpr int kMinSizeKey = 8;     // 4 px
-constexpr int kMaxSizeKey = 128;   // 64 px; larger text is scaled up from this
+constexpr int kMinSizeKey = 8;    // 4 px
+constexpr int kMaxSizeKey = 128;  // 64 px; larger text is scaled up from this
 constexpr std::size_t kMaxBakedSizes = 8;
 
 // The atlas asserts on a file it cannot parse, so fonts are checked before it sees them.
@@ -51,7 +51,8 @@ Result<std::unique_ptr<CanvasFont>> CanvasFont::load(const std::filesystem::path
     if (!readFile(file, font->fileBytes_)) {
         return Error{"cannot read font " + terminalText(file.string(), false) + ": no such file or not readable"};
     }
-    if (!isTrueTypeFont(font->fileBytes_)) return Error{"cannot use font " + terminalText(file.string(), false) + ": not a TrueType font"};
+    if (!isTrueTypeFont(font->fileBytes_))
+        return Error{"cannot use font " + terminalText(file.string(), false) + ": not a TrueType font"};
     if (!readFile(fallbackFile, font->fallbackBytes_) || !isTrueTypeFont(font->fallbackBytes_)) {
         font->fallbackBytes_.clear();
     }

@@ -5,9 +5,7 @@
 
 namespace korvel::host {
 
-FanOutCanvas::FanOutCanvas(std::vector<Canvas*> targets) : targets_(std::move(targets)) {
-    assert(!targets_.empty());
-}
+FanOutCanvas::FanOutCanvas(std::vector<Canvas*> targets) : targets_(std::move(targets)) { assert(!targets_.empty()); }
 
 void FanOutCanvas::beginFrame(std::int64_t frameIndex) {
     for (Canvas* target : targets_) target->beginFrame(frameIndex);

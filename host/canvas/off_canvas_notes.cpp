@@ -33,10 +33,11 @@ std::vector<std::string> offCanvasNotes(const std::vector<DrawCall>& calls) {
             y = call.b;
         } else if (call.kind == DrawCall::Kind::Rect && width >= 0 && notes.empty()) {
             std::string where;
-            if (call.c > width) where = "its right edge at x " + std::to_string(call.c) + " of " + std::to_string(width);
+            if (call.c > width)
+                where = "its right edge at x " + std::to_string(call.c) + " of " + std::to_string(width);
             if (call.d > height) {
-                where += (where.empty() ? "" : ", ") + std::string("its bottom at y ") + std::to_string(call.d) + " of " +
-                         std::to_string(height);
+                where += (where.empty() ? "" : ", ") + std::string("its bottom at y ") + std::to_string(call.d) +
+                         " of " + std::to_string(height);
             }
             if (call.a < 0 || call.b < 0) where += (where.empty() ? "" : ", ") + std::string("its corner before 0");
             if (where.empty()) continue;

@@ -39,7 +39,8 @@ void paintPitch(ImDrawList& list, int width, int height) {
     for (int stripe = 0; stripe < kStripes; ++stripe) {
         const float left = snap(fieldMin.x + fieldWidth * static_cast<float>(stripe) / kStripes);
         const float right = snap(fieldMin.x + fieldWidth * static_cast<float>(stripe + 1) / kStripes);
-        list.AddRectFilled(ImVec2(left, fieldMin.y), ImVec2(right, fieldMax.y), stripe % 2 == 0 ? kTurfLight : kTurfDark);
+        list.AddRectFilled(ImVec2(left, fieldMin.y), ImVec2(right, fieldMax.y),
+                           stripe % 2 == 0 ? kTurfLight : kTurfDark);
     }
 
     const float thickness = std::max(1.0F, snap(std::min(w, h) / 240.0F));

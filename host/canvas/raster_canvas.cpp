@@ -30,8 +30,8 @@ bool usableScale(float scale) { return std::isfinite(scale) && scale > 0.0F; }
 
 Result<std::unique_ptr<RasterCanvas>> RasterCanvas::create(Vector2 size, const std::filesystem::path& fontFile) {
     if (size.X < 1 || size.Y < 1 || size.X > kMaxCanvasSide || size.Y > kMaxCanvasSide) {
-        return Error{"canvas size " + std::to_string(size.X) + "x" + std::to_string(size.Y) +
-                     " is outside 1.." + std::to_string(kMaxCanvasSide)};
+        return Error{"canvas size " + std::to_string(size.X) + "x" + std::to_string(size.Y) + " is outside 1.." +
+                     std::to_string(kMaxCanvasSide)};
     }
     auto font = CanvasFont::load(fontFile);
     if (!font) return Error{font.error()};

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "host/sdk/canvas.h"
-#include "host/canvas/canvas_font.h"
 #include "host/base/result.h"
+#include "host/canvas/canvas_font.h"
 #include "host/picture/picture.h"
 #include "host/picture/software_renderer.h"
+#include "host/sdk/canvas.h"
 
 namespace korvel::host {
 
@@ -50,8 +50,8 @@ private:
     struct Shape {
         bool isText = false;
         Rgba color;
-        Vector2 start;   // box start corner, or the text's top-left
-        Vector2 end;     // box end corner
+        Vector2 start;  // box start corner, or the text's top-left
+        Vector2 end;    // box end corner
         std::string text;
         float xScale = 1.0F;
         float yScale = 1.0F;

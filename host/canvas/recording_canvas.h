@@ -15,10 +15,10 @@ struct DrawCall {
     enum class Kind { Frame, Size, Color, Rect, Position, Text };
     Kind kind = Kind::Frame;
     std::int64_t frame = 0;  // frame index, which outgrows an int in a long enough run
-    int a = 0;  // size width; colour red; rect start x; position x
-    int b = 0;  // size height; colour green; rect start y; position y
-    int c = 0;  // colour blue; rect end x
-    int d = 0;  // colour alpha; rect end y
+    int a = 0;               // size width; colour red; rect start x; position x
+    int b = 0;               // size height; colour green; rect start y; position y
+    int c = 0;               // colour blue; rect end x
+    int d = 0;               // colour alpha; rect end y
     std::string text;
     float xScale = 0.0F;
     float yScale = 0.0F;

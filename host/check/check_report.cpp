@@ -10,8 +10,8 @@ namespace korvel::check {
 namespace {
 
 std::string header(const CheckOptions& options) {
-    return "checking " + host::terminalText(options.module.string(), false) + " (seed " + std::to_string(options.seed) + ", rounds " +
-           std::to_string(options.rounds) + ", cycles " + std::to_string(options.cycles) + ")\n";
+    return "checking " + host::terminalText(options.module.string(), false) + " (seed " + std::to_string(options.seed) +
+           ", rounds " + std::to_string(options.rounds) + ", cycles " + std::to_string(options.cycles) + ")\n";
 }
 
 }  // namespace
@@ -43,14 +43,9 @@ std::string formatJson(const CheckOptions& options, const std::vector<CheckResul
     }
     const CheckTally counts = tally(results);
     const nlohmann::ordered_json report{
-        {"module", options.module.string()},
-        {"seed", options.seed},
-        {"rounds", options.rounds},
-        {"cycles", options.cycles},
-        {"checks", checks},
-        {"passed", counts.passed},
-        {"failed", counts.failed},
-        {"skipped", counts.skipped},
+        {"module", options.module.string()}, {"seed", options.seed},      {"rounds", options.rounds},
+        {"cycles", options.cycles},          {"checks", checks},          {"passed", counts.passed},
+        {"failed", counts.failed},           {"skipped", counts.skipped},
     };
     // Module texts may hold any bytes; replace what is not UTF-8 rather than refuse to print.
     return report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";

@@ -17,9 +17,12 @@ std::string_view verdictName(Verdict verdict) {
 CheckTally tally(const std::vector<CheckResult>& results) {
     CheckTally counts;
     for (const auto& result : results) {
-        if (result.verdict == Verdict::Passed) ++counts.passed;
-        else if (result.verdict == Verdict::Skipped) ++counts.skipped;
-        else ++counts.failed;
+        if (result.verdict == Verdict::Passed)
+            ++counts.passed;
+        else if (result.verdict == Verdict::Skipped)
+            ++counts.skipped;
+        else
+            ++counts.failed;
     }
     return counts;
 }

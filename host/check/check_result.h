@@ -10,8 +10,8 @@ namespace korvel::check {
 enum class Verdict { Passed, Failed, Crashed, TimedOut, Skipped };
 
 struct CheckResult {
-    std::string stage;   // descriptor, lifecycle, cycles, stream
-    std::string name;    // stage.what, e.g. "lifecycle.doubleDeleteMe"
+    std::string stage;  // descriptor, lifecycle, cycles, stream
+    std::string name;   // stage.what, e.g. "lifecycle.doubleDeleteMe"
     Verdict verdict = Verdict::Passed;
     std::string detail;  // what was found, one line
 };

@@ -73,7 +73,8 @@ ChildOutcome runInChild(const std::function<void(ChildChannel&)>& body, std::chr
     bool timedOut = false;
     char buffer[4096];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
@@ -98,8 +99,7 @@ ChildOutcome runInChild(const std::function<void(ChildChannel&)>& body, std::chr
     ::close(fds[0]);
     if (timedOut) ::kill(child, SIGKILL);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     if (timedOut) {
         outcome.ending = ChildOutcome::Ending::TimedOut;
     } else if (WIFSIGNALED(status)) {

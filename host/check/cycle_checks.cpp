@@ -47,7 +47,8 @@ void loadUnloadCycles(const CheckOptions& options, ChildChannel& channel) {
         session.stop();
         if (session.game().drawableCount() != 0 || session.game().hookCount() != 0 ||
             session.game().refusedAfterClose() != 0) {
-            channel.result(name, Verdict::Failed, "cycle " + std::to_string(cycle + 1) + ": callables left after unload");
+            channel.result(name, Verdict::Failed,
+                           "cycle " + std::to_string(cycle + 1) + ": callables left after unload");
             return;
         }
         if (cycle == 0) {
@@ -77,7 +78,8 @@ void loadUnloadCycles(const CheckOptions& options, ChildChannel& channel) {
 std::vector<CheckResult> cyclesStage(const CheckOptions& options, const std::vector<CheckResult>& earlier) {
     const std::vector<std::string> names{"cycles.loadUnload"};
     if (!passed(earlier, "lifecycle.onLoad")) return skipped("cycles", names, "skipped: onLoad did not complete");
-    const auto outcome = runInChild([&](ChildChannel& channel) { loadUnloadCycles(options, channel); }, options.timeout);
+    const auto outcome =
+        runInChild([&](ChildChannel& channel) { loadUnloadCycles(options, channel); }, options.timeout);
     return verdictsFor("cycles", names, outcome, options.timeout);
 }
 

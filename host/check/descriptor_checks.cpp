@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "host/base/terminal_text.h"
 #include "host/check/check_stages.h"
 #include "host/check/child_process.h"
 #include "host/core/module_loader.h"
-#include "host/base/terminal_text.h"
 #include "pluginsdk/plugin_descriptor.h"
 
 namespace korvel::check {
@@ -15,8 +15,8 @@ namespace korvel::check {
 namespace {
 
 const std::vector<std::string> kNames{
-    "descriptor.open",  "descriptor.exports", "descriptor.interfaceVersion", "descriptor.typeCode",
-    "descriptor.texts", "descriptor.classText", "descriptor.entries",       "descriptor.hostAccepts",
+    "descriptor.open",  "descriptor.exports",   "descriptor.interfaceVersion", "descriptor.typeCode",
+    "descriptor.texts", "descriptor.classText", "descriptor.entries",          "descriptor.hostAccepts",
 };
 
 bool textIsSet(const char* text) { return text != nullptr && text[0] != '\0'; }
@@ -32,7 +32,8 @@ void inspect(const std::filesystem::path& path, ChildChannel& channel) {
     void* handle = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = dlerror();
-        channel.result(kNames[0], Verdict::Failed, std::string("not a loadable module: ") + (why ? why : "unknown reason"));
+        channel.result(kNames[0], Verdict::Failed,
+                       std::string("not a loadable module: ") + (why ? why : "unknown reason"));
         skipFrom(1, "skipped: the module does not open");
         return;
     }
@@ -48,8 +49,9 @@ void inspect(const std::filesystem::path& path, ChildChannel& channel) {
     channel.note("reading `exports`");
 
     const auto version = descriptor->interfaceVersion;
-    channel.result(kNames[2], version == kPluginInterfaceVersion ? Verdict::Passed : Verdict::Failed,
-                   "interface version " + std::to_string(version) + ", expected " + std::to_string(kPluginInterfaceVersion));
+    channel.result(
+        kNames[2], version == kPluginInterfaceVersion ? Verdict::Passed : Verdict::Failed,
+        "interface version " + std::to_string(version) + ", expected " + std::to_string(kPluginInterfaceVersion));
     const auto type = descriptor->typeCode;
     channel.result(kNames[3], type == kPluginTypeCode ? Verdict::Passed : Verdict::Failed,
                    "type code " + std::to_string(type) + ", expected " + std::to_string(kPluginTypeCode));

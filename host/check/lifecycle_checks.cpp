@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "host/base/terminal_text.h"
 #include "host/canvas/recording_canvas.h"
 #include "host/check/check_stages.h"
 #include "host/check/child_process.h"
@@ -10,7 +11,6 @@
 #include "host/core/game_events.h"
 #include "host/core/module_loader.h"
 #include "host/session/plugin_session.h"
-#include "host/base/terminal_text.h"
 
 namespace korvel::check {
 
@@ -98,7 +98,8 @@ Finding doubleDeleteMe(host::LoadedModule& module, ObservedHandles& handles, Chi
     release(module, channel);
     if (*owner != nullptr) return fail("the owner still holds an instance after deleteMe");
     if (handles.releases() != kReleaseOrder) {
-        return fail("handles released: " + listReleases(handles.releases()) + "; expected gameHost, variableManager once");
+        return fail("handles released: " + listReleases(handles.releases()) +
+                    "; expected gameHost, variableManager once");
     }
     return pass("the instance was released once, gameHost before variableManager");
 }
@@ -243,13 +244,19 @@ Finding unloadCheck(const CheckOptions& options, ChildChannel& channel) {
 
 std::vector<CheckResult> lifecycleStage(const CheckOptions& options, const std::vector<CheckResult>& earlier) {
     const std::vector<std::string> instanceChecks{
-        "lifecycle.deleteMeBeforeGetPlugin", "lifecycle.doubleDeleteMe",    "lifecycle.getPluginAfterDeleteMe",
-        "lifecycle.hostShareOutlivesDeleteMe", "lifecycle.unloadWithoutDeleteMe", "lifecycle.onLoad",
-        "lifecycle.onUnload",                  "lifecycle.unload",
+        "lifecycle.deleteMeBeforeGetPlugin",
+        "lifecycle.doubleDeleteMe",
+        "lifecycle.getPluginAfterDeleteMe",
+        "lifecycle.hostShareOutlivesDeleteMe",
+        "lifecycle.unloadWithoutDeleteMe",
+        "lifecycle.onLoad",
+        "lifecycle.onUnload",
+        "lifecycle.unload",
     };
     std::vector<std::string> all{"lifecycle.getPlugin"};
     all.insert(all.end(), instanceChecks.begin(), instanceChecks.end());
-    if (!passed(earlier, "descriptor.hostAccepts")) return skipped("lifecycle", all, "skipped: the host refuses the module");
+    if (!passed(earlier, "descriptor.hostAccepts"))
+        return skipped("lifecycle", all, "skipped: the host refuses the module");
 
     std::vector<CheckResult> results{onModule(options, "lifecycle.getPlugin", getPluginCheck)};
     if (results.back().verdict != Verdict::Passed) {
@@ -267,7 +274,8 @@ std::vector<CheckResult> lifecycleStage(const CheckOptions& options, const std::
     results.push_back(isolated(options, "lifecycle.unloadWithoutDeleteMe", withOptions(unloadWithoutDeleteMe)));
     results.push_back(isolated(options, "lifecycle.onLoad", withOptions(onLoadCheck)));
     if (results.back().verdict != Verdict::Passed) {
-        auto rest = skipped("lifecycle", {"lifecycle.onUnload", "lifecycle.unload"}, "skipped: onLoad did not complete");
+        auto rest =
+            skipped("lifecycle", {"lifecycle.onUnload", "lifecycle.unload"}, "skipped: onLoad did not complete");
         results.insert(results.end(), rest.begin(), rest.end());
         return results;
     }

@@ -21,9 +21,7 @@ bool passed(const std::vector<CheckResult>& results, const std::string& name) {
 
 std::vector<CheckResult> checkModule(const CheckOptions& options) {
     std::vector<CheckResult> results = descriptorStage(options, {});
-    const auto append = [&](std::vector<CheckResult> more) {
-        results.insert(results.end(), more.begin(), more.end());
-    };
+    const auto append = [&](std::vector<CheckResult> more) { results.insert(results.end(), more.begin(), more.end()); };
     append(lifecycleStage(options, results));
     append(cyclesStage(options, results));
     append(streamStage(options, results));

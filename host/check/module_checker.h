@@ -12,10 +12,10 @@ namespace korvel::check {
 
 struct CheckOptions {
     std::filesystem::path module;
-    std::uint64_t seed = 1;                       // the random stream's seed; the same seed replays it
-    int rounds = 200;                             // steps of the random stream
-    int cycles = 50;                              // load/unload cycles
-    std::chrono::milliseconds timeout{30000};     // per child process
+    std::uint64_t seed = 1;                    // the random stream's seed; the same seed replays it
+    int rounds = 200;                          // steps of the random stream
+    int cycles = 50;                           // load/unload cycles
+    std::chrono::milliseconds timeout{30000};  // per child process
 };
 
 // Stages run in order: descriptor, lifecycle, cycles, stream. A stage that cannot start (the host

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "host/base/terminal_text.h"
 #include "host/canvas/recording_canvas.h"
 #include "host/check/hostile_values.h"
 #include "host/check/panel_frames.h"
 #include "host/core/game_events.h"
-#include "host/base/terminal_text.h"
 
 namespace korvel::check {
 
@@ -128,7 +128,8 @@ void PluginStream::drawFrame(int width, int height) {
     ++frames_;
     canvasCalls_ += canvas.calls().size();
     for (const host::DrawCall& call : canvas.calls()) {
-        const std::int64_t numbers[] = {static_cast<std::int64_t>(call.kind), call.frame, call.a, call.b, call.c, call.d};
+        const std::int64_t numbers[] = {
+            static_cast<std::int64_t>(call.kind), call.frame, call.a, call.b, call.c, call.d};
         const float scales[] = {call.xScale, call.yScale};
         drawDigest_ = digestBytes(drawDigest_, numbers, sizeof numbers);
         drawDigest_ = digestBytes(drawDigest_, scales, sizeof scales);
@@ -240,9 +241,8 @@ std::string PluginStream::describe(const StreamStep& step) {
     switch (step.kind) {
         case StreamStep::Kind::Event:
             return "event " + std::string(step.event < host::kGameEvents.size() ? host::kGameEvents[step.event].alias
-                                                                                  : "unhooked");
-        case StreamStep::Kind::Frame:
-            return "frame " + std::to_string(step.width) + "x" + std::to_string(step.height);
+                                                                                : "unhooked");
+        case StreamStep::Kind::Frame: return "frame " + std::to_string(step.width) + "x" + std::to_string(step.height);
         case StreamStep::Kind::Setting: return "set " + step.name + " " + describeText(step.text);
         case StreamStep::Kind::Players: return "players " + std::to_string(step.players.size());
         case StreamStep::Kind::Online: return step.online ? "online" : "offline";
@@ -319,8 +319,10 @@ void PluginStream::finish() {
     if (!canvas.calls().empty()) fail(what, "drawn after unload");
     for (const auto& [name, tracked] : settings_) {
         const host::Setting* setting = host_->settings().find(name);
-        if (setting == nullptr) fail(what, "setting " + name + " did not survive unload");
-        else if (setting->text != tracked.text) fail(what, "setting " + name + " changed at unload");
+        if (setting == nullptr)
+            fail(what, "setting " + name + " did not survive unload");
+        else if (setting->text != tracked.text)
+            fail(what, "setting " + name + " changed at unload");
     }
 }
 

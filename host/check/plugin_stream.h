@@ -54,16 +54,16 @@ private:
 struct StreamStep {
     enum class Kind { Event, Frame, Setting, Players, Online, Panel };
     Kind kind = Kind::Frame;
-    std::size_t event = 0;               // Event: index into kGameEvents; past its end, an unhooked path
-    int width = 0;                       // Frame
-    int height = 0;                      // Frame
-    std::string name;                    // Setting
-    std::string text;                    // Setting
-    std::vector<host::Player> players;   // Players
-    bool online = true;                  // Online
-    float x = 0.0F;                      // Panel: the mouse in the settings window
-    float y = 0.0F;                      // Panel
-    bool buttonDown = false;             // Panel
+    std::size_t event = 0;              // Event: index into kGameEvents; past its end, an unhooked path
+    int width = 0;                      // Frame
+    int height = 0;                     // Frame
+    std::string name;                   // Setting
+    std::string text;                   // Setting
+    std::vector<host::Player> players;  // Players
+    bool online = true;                 // Online
+    float x = 0.0F;                     // Panel: the mouse in the settings window
+    float y = 0.0F;                     // Panel
+    bool buttonDown = false;            // Panel
 };
 
 // The digest of nothing.
@@ -110,10 +110,10 @@ private:
 
     host::HostState* host_;
     host::PluginSession* session_;
-    std::vector<std::string> hookedPaths_;            // as onLoad left them
+    std::vector<std::string> hookedPaths_;  // as onLoad left them
     struct TrackedSetting {
         const host::Setting* setting = nullptr;  // in the host's store, which never drops one
-        std::string text;              // what the host expects it to hold
+        std::string text;                        // what the host expects it to hold
     };
     std::map<std::string, TrackedSetting> settings_;  // by registered name
     std::optional<std::string> violation_;

@@ -73,7 +73,8 @@ void hostileSettings(const CheckOptions& options, ChildChannel& channel) {
     const std::string name = "stream.hostileSettings";
     host::HostState host;
     prepareMatch(host);
-    host.match().editPlayers().push_back({std::string("\xff\xfe\x80 not UTF-8 \xc3", 15), 1, INT_MAX, INT_MIN, INT_MAX, INT_MAX});
+    host.match().editPlayers().push_back(
+        {std::string("\xff\xfe\x80 not UTF-8 \xc3", 15), 1, INT_MAX, INT_MIN, INT_MAX, INT_MAX});
     auto session = startOnMatch(host, options, channel, name);
     if (!session) return;
     PluginStream stream(host, *session);

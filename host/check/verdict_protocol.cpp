@@ -30,7 +30,8 @@ void writeAll(int fd, const std::string& data) {
 std::string_view verdictTag(Verdict verdict) { return verdictName(verdict); }
 
 bool parseVerdict(std::string_view text, Verdict& verdict) {
-    for (Verdict candidate : {Verdict::Passed, Verdict::Failed, Verdict::Crashed, Verdict::TimedOut, Verdict::Skipped}) {
+    for (Verdict candidate :
+         {Verdict::Passed, Verdict::Failed, Verdict::Crashed, Verdict::TimedOut, Verdict::Skipped}) {
         if (verdictName(candidate) == text) {
             verdict = candidate;
             return true;

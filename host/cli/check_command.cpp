@@ -2,11 +2,11 @@
 #include <iostream>
 #include <random>
 
+#include "host/base/whole_number.h"
 #include "host/check/check_report.h"
 #include "host/check/module_checker.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
-#include "host/base/whole_number.h"
 
 namespace korvel::cli {
 
@@ -25,13 +25,16 @@ struct CheckArguments {
 
 void addCheckCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome) {
     auto arguments = std::make_shared<CheckArguments>();
-    CLI::App* command = addCommand(app, "check", "validate a plugin module: descriptor, lifecycle orders, "
-                                                 "load/unload cycles, seeded random streams");
-    command->add_option("PLUGIN", arguments->plugin, "module to check (default: --plugin, or the one next to korvel-host)");
+    CLI::App* command = addCommand(app, "check",
+                                   "validate a plugin module: descriptor, lifecycle orders, "
+                                   "load/unload cycles, seeded random streams");
+    command->add_option("PLUGIN", arguments->plugin,
+                        "module to check (default: --plugin, or the one next to korvel-host)");
     command->add_option("--seed", arguments->seed, "seed of the random stream; the same seed replays it");
     command->add_option("--rounds", arguments->rounds, "steps of the random stream")->check(CLI::Range(0, 1000000));
     command->add_option("--cycles", arguments->cycles, "load/unload cycles")->check(CLI::Range(1, 100000));
-    command->add_option("--timeout", arguments->timeoutMs, "milliseconds each check may take")->check(CLI::Range(1, 3600000));
+    command->add_option("--timeout", arguments->timeoutMs, "milliseconds each check may take")
+        ->check(CLI::Range(1, 3600000));
     command->add_flag("--json", arguments->json, "print the verdicts as JSON");
     command->callback([arguments, &global, &outcome] {
         check::CheckOptions options;

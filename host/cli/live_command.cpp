@@ -2,13 +2,13 @@
 #include <memory>
 #include <optional>
 
+#include "host/base/pixel_size.h"
+#include "host/base/terminal_text.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
 #include "host/core/config_file.h"
-#include "host/base/pixel_size.h"
 #include "host/gui/live_window.h"
 #include "host/replay/match_file.h"
-#include "host/base/terminal_text.h"
 
 namespace korvel::cli {
 
@@ -26,9 +26,10 @@ void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
                                    "Open a window with the game screen and overlay, the host's controls (events, "
                                    "players) and the plugin's settings panel");
     command->add_option("--size", options->size, "first window size, WIDTHxHEIGHT")->capture_default_str();
-    command->add_option("--canvas", options->canvas,
-                        "the screen the overlay is drawn for, WIDTHxHEIGHT (320..7680 x 200..4320), shown scaled "
-                        "to fit the window; \"window\": the window's own pixels")
+    command
+        ->add_option("--canvas", options->canvas,
+                     "the screen the overlay is drawn for, WIDTHxHEIGHT (320..7680 x 200..4320), shown scaled "
+                     "to fit the window; \"window\": the window's own pixels")
         ->capture_default_str();
     command->add_option("--config", options->config,
                         "setting values kept between runs (default: " + host::defaultConfigPath().string() + ")");
@@ -36,9 +37,10 @@ void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
     command->add_option("--replay", options->replay,
                         "play a saved match (FILE.replay) at its own speed: its players in the online game frame by "
                         "frame; space pauses, the arrow keys seek by 10 s");
-    command->add_option("--script", options->script,
-                        "run steps instead of waiting for input, then close: frames:N, event:NAME, "
-                        "key:NAME, click:X,Y, status, screenshot:FILE.png, draws:FILE.txt, quit (repeatable, in order)");
+    command->add_option(
+        "--script", options->script,
+        "run steps instead of waiting for input, then close: frames:N, event:NAME, "
+        "key:NAME, click:X,Y, status, screenshot:FILE.png, draws:FILE.txt, quit (repeatable, in order)");
     command->callback([options, &global, &outcome] {
         host::LiveOptions live;
         live.modulePath = global.modulePath();

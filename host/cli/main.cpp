@@ -5,11 +5,11 @@
 #include <iostream>
 #include <new>
 
+#include "host/base/terminal_text.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
 #include "host/cli/rate_command.h"
 #include "host/cli/standard_output.h"
-#include "host/base/terminal_text.h"
 
 namespace {
 

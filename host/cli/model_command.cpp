@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "host/base/whole_number.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
-#include "host/base/whole_number.h"
 #include "plugin/rating/rating_model.h"
 
 namespace korvel::cli {
@@ -68,12 +68,12 @@ void printResult(const Counts& counts, bool json, std::ostream& out) {
             << ", \"shotsAgainst\": " << counts[5] << ", \"offense\": " << shortest(result.offense)
             << ", \"offenseRating\": " << shortest(result.offenseRating)
             << ", \"defense\": " << shortest(result.defense)
-            << ", \"defenseRating\": " << shortest(result.defenseRating)
-            << ", \"rating\": " << shortest(result.rating) << "}\n";
+            << ", \"defenseRating\": " << shortest(result.defenseRating) << ", \"rating\": " << shortest(result.rating)
+            << "}\n";
         return;
     }
-    out << shortest(result.offense) << ' ' << shortest(result.offenseRating) << ' ' << shortest(result.defense)
-        << ' ' << shortest(result.defenseRating) << ' ' << shortest(result.rating) << '\n';
+    out << shortest(result.offense) << ' ' << shortest(result.offenseRating) << ' ' << shortest(result.defense) << ' '
+        << shortest(result.defenseRating) << ' ' << shortest(result.rating) << '\n';
 }
 
 }  // namespace

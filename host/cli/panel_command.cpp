@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "host/base/terminal_text.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
 #include "host/core/host_state.h"
-#include "host/session/plugin_session.h"
-#include "host/base/terminal_text.h"
 #include "host/gui/panel_script.h"
-#include "host/picture/png_writer.h"
 #include "host/gui/settings_window_host.h"
+#include "host/picture/png_writer.h"
+#include "host/session/plugin_session.h"
 
 namespace korvel::cli {
 
@@ -25,7 +25,9 @@ struct PanelOptions {
     std::string out = "out/panel.png";
 };
 
-void fail(Outcome& outcome, ExitCode code, const std::string& message) { outcome.exitCode = fail("panel", message, code); }
+void fail(Outcome& outcome, ExitCode code, const std::string& message) {
+    outcome.exitCode = fail("panel", message, code);
+}
 
 // The inputs in command-line order, whatever options they came from.
 Result<std::vector<host::PanelInput>> scriptInOrder(CLI::App& command, const PanelOptions& options) {

@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "host/base/terminal_text.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
-#include "host/base/terminal_text.h"
 #include "host/scenario/builtin_scenario.h"
 #include "host/scenario/match_scenario.h"
 #if defined(KORVEL_HAS_PICTURES)
-#include "host/scenario/settings_panel_driver.h"
 #include "host/scenario/picture_sink.h"
+#include "host/scenario/settings_panel_driver.h"
 #endif
 #include "host/scenario/scenario_reader.h"
 #include "host/scenario/scenario_runner.h"
@@ -73,7 +73,8 @@ void addPlayCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
                                    "each snapshot as DIR/NAME.png and DIR/NAME.draws.txt");
     command->add_option("scenario", options->scenarioPath, "scenario file (JSON); none runs the built-in match");
     command->add_option("--out", options->outDir, "folder for the snapshot files (default: out)");
-    command->add_option("--every", options->everySeconds, "a saved match: also a snapshot every SECONDS of the recording")
+    command
+        ->add_option("--every", options->everySeconds, "a saved match: also a snapshot every SECONDS of the recording")
         ->check(CLI::Range(1.0, 3600.0));
     command->callback([options, &global, &outcome] {
         if (options->everySeconds && !options->scenarioPath.ends_with(".replay")) {

@@ -19,7 +19,9 @@ ProgressLine::ProgressLine() : shown_(isatty(STDERR_FILENO) != 0) {}
 ProgressLine::~ProgressLine() { clear(); }
 
 void ProgressLine::showFile(const char* doing, std::size_t done, std::size_t total, const std::string& file) {
-    if (shown_) show(doing + (' ' + std::to_string(done)) + '/' + std::to_string(total) + ": " + host::terminalText(file, false));
+    if (shown_)
+        show(doing + (' ' + std::to_string(done)) + '/' + std::to_string(total) + ": " +
+             host::terminalText(file, false));
 }
 
 void ProgressLine::showBar(std::size_t done, std::size_t total) {

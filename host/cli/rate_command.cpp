@@ -5,13 +5,13 @@
 #include <memory>
 #include <set>
 
+#include "host/base/output_file.h"
+#include "host/base/terminal_text.h"
 #include "host/cli/fail.h"
 #include "host/cli/progress_line.h"
 #include "host/rating/rate_report.h"
 #include "host/rating/recorded_frame.h"
 #include "host/rating/replay_rater.h"
-#include "host/base/output_file.h"
-#include "host/base/terminal_text.h"
 #include "host/replay/replay_files.h"
 #if defined(KORVEL_HAS_PICTURES)
 #include "host/canvas/raster_canvas.h"
@@ -156,7 +156,8 @@ void addRateCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
     CLI::Option* json = command->add_flag("--json", options->json, "print one JSON array, an object per file");
     CLI::Option* csv = command->add_flag("--csv", options->csv, "print CSV, a line per player");
     json->excludes(csv);
-    command->add_option("--out", options->outDir, "also write each file's frame as DIR/NAME.draws.txt and DIR/NAME.png");
+    command->add_option("--out", options->outDir,
+                        "also write each file's frame as DIR/NAME.draws.txt and DIR/NAME.png");
     command->add_flag("--accept-bad-crc", options->acceptBadCrc,
                       "read a header whose CRC does not match (a warning instead of an error)");
     command->add_flag("--header-only", options->headerOnly,

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "host/base/output_file.h"
+#include "host/base/terminal_text.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
 #include "host/cli/progress_line.h"
 #include "host/rating/replay_rater.h"
-#include "host/report/match_report.h"
 #include "host/replay/replay_files.h"
+#include "host/report/match_report.h"
 #include "host/report/report_json.h"
 #include "host/report/report_page.h"
-#include "host/base/output_file.h"
-#include "host/base/terminal_text.h"
 #if defined(KORVEL_HAS_PICTURES)
 #include "host/report/match_pictures.h"
 #endif
@@ -58,7 +58,8 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
         ProgressLine progress;  // cleared when it goes, before the errors are listed
         for (std::size_t i = 0; i < found.files.size(); ++i) {
             std::vector<host::DrawCall> frame;
-            auto match = report::rateMatch(**rater, found.files[i], options.pictures ? &frame : nullptr, options.headerOnly);
+            auto match =
+                report::rateMatch(**rater, found.files[i], options.pictures ? &frame : nullptr, options.headerOnly);
             if (!match) {
                 errors.push_back({found.files[i].string(), match.error()});
                 progress.showBar(i + 1, found.files.size());
@@ -83,14 +84,13 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     const report::MatchReport built = report::buildMatchReport(std::move(matches), std::move(errors), options.players);
     for (const report::FileError& error : built.errors) fail("report", error.error);
     for (const std::string& wanted : options.players) {
-        const bool any = std::any_of(built.players.begin(), built.players.end(), [&](const report::PlayerHistory& p) {
-            return report::matchesWanted(p, wanted);
-        });
+        const bool any = std::any_of(built.players.begin(), built.players.end(),
+                                     [&](const report::PlayerHistory& p) { return report::matchesWanted(p, wanted); });
         if (!any) fail("report", "no player matches --player " + host::terminalText(wanted, false));
     }
     bool written = true;
-    for (const auto& [name, text] : {std::pair{"index.html", report::reportPage(built)},
-                                     std::pair{"report.json", report::reportJson(built)}}) {
+    for (const auto& [name, text] :
+         {std::pair{"index.html", report::reportPage(built)}, std::pair{"report.json", report::reportJson(built)}}) {
         auto file = host::writeOutputFile(dir / name, text);
         if (!file) {
             fail("report", file.error());
@@ -98,8 +98,8 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
         }
     }
     std::cout << built.matches.size() << " matches, " << built.players.size() << " players, " << built.errors.size()
-              << " unreadable; " << (written ? "wrote " : "could not write ") << host::terminalText((dir / "index.html").string(), false)
-              << '\n'
+              << " unreadable; " << (written ? "wrote " : "could not write ")
+              << host::terminalText((dir / "index.html").string(), false) << '\n'
               << std::flush;
     if (!std::cout) return fail("report", "cannot write to standard output");
     return written && !picturesFailed && built.errors.empty() ? kSuccess : kFailure;

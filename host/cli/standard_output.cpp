@@ -5,14 +5,13 @@
 #include <cstring>
 #include <iostream>
 
+#include "host/base/file_descriptor.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
-#include "host/base/file_descriptor.h"
 
 namespace korvel::cli {
 
 namespace {
-
 
 bool isTerminal() {
 #if defined(_WIN32)
@@ -26,8 +25,7 @@ bool isTerminal() {
 
 // A terminal sees each line as it is printed (model answers rows as they are typed); elsewhere output
 // goes in blocks.
-StandardOutput::StandardOutput()
-    : buffer_(isTerminal() ? 1 : std::size_t{1} << 16), previous_(std::cout.rdbuf(this)) {
+StandardOutput::StandardOutput() : buffer_(isTerminal() ? 1 : std::size_t{1} << 16), previous_(std::cout.rdbuf(this)) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 

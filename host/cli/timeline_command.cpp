@@ -2,8 +2,8 @@
 #include <iostream>
 #include <memory>
 
-#include "host/cli/command.h"
 #include "host/base/terminal_text.h"
+#include "host/cli/command.h"
 #include "host/replay/match_file.h"
 #include "host/replay/timeline_output.h"
 
@@ -46,7 +46,8 @@ int run(const TimelineOptions& options) {
 
 void addTimelineCommand(CLI::App& app, Outcome& outcome) {
     auto options = std::make_shared<TimelineOptions>();
-    CLI::App* command = addCommand(app, "timeline", "How each saved match unfolded, frame by frame, from its network stream");
+    CLI::App* command =
+        addCommand(app, "timeline", "How each saved match unfolded, frame by frame, from its network stream");
     command->add_option("files", options->files, "saved-match files")->required();
     command->add_flag("--json", options->json, "one JSON object a line for each frame where something changed");
     command->callback([options, &outcome] { outcome.exitCode = run(*options); });

@@ -1,10 +1,10 @@
 // --version: the host's version and, with --plugin, the module's descriptor.
 #include <iostream>
 
+#include "host/base/terminal_text.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
 #include "host/core/module_loader.h"
-#include "host/base/terminal_text.h"
 #include "host/korvel_version.h"
 
 namespace korvel::cli {

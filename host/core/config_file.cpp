@@ -1,16 +1,16 @@
 // Reading and writing the host's configuration file.
 #include "host/core/config_file.h"
 
-#include <cstdlib>
-#include <optional>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <system_error>
 
 #include "host/base/input_file.h"
 #include "host/base/output_file.h"
-#include "host/core/setting_store.h"
 #include "host/base/terminal_text.h"
+#include "host/core/setting_store.h"
 
 namespace korvel::host {
 
@@ -149,7 +149,8 @@ std::string configText(const std::string& previous, const SettingStore& settings
     for (std::string& line : lines) {
         const auto entry = isComment(line) ? std::nullopt : parseLine(line);
         if (!entry) continue;
-        const auto held = std::find_if(all.begin(), all.end(), [&](const Setting* s) { return s->name == entry->name; });
+        const auto held =
+            std::find_if(all.begin(), all.end(), [&](const Setting* s) { return s->name == entry->name; });
         if (held == all.end()) continue;
         line = (*held)->name + ' ' + quote((*held)->text);
         unwritten.erase((*held)->name);

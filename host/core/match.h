@@ -9,8 +9,8 @@
 namespace korvel::host {
 
 struct Player {
-    std::string name;        // narrow text, bytes as the game delivers them
-    std::uint8_t team = 0;   // 0 and 1 play; anything else is on neither team
+    std::string name;       // narrow text, bytes as the game delivers them
+    std::uint8_t team = 0;  // 0 and 1 play; anything else is on neither team
     int goals = 0;
     int assists = 0;
     int saves = 0;

@@ -18,8 +18,8 @@ void ModuleGame::hook(std::string path, EventCallback callback) {
 }
 
 void ModuleGame::unhook(std::string_view path) {
-    auto removed = std::stable_partition(hooks_.begin(), hooks_.end(),
-                                         [&](const auto& hook) { return hook->path != path; });
+    auto removed =
+        std::stable_partition(hooks_.begin(), hooks_.end(), [&](const auto& hook) { return hook->path != path; });
     for (auto it = removed; it != hooks_.end(); ++it) {
         (*it)->live = false;
         if (activeCalls_ > 0) retiredHooks_.push_back(std::move(*it));

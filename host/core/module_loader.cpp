@@ -4,8 +4,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "host/core/dynamic_library.h"
 #include "host/base/terminal_text.h"
+#include "host/core/dynamic_library.h"
 
 namespace korvel::host {
 
@@ -36,7 +36,8 @@ Result<std::unique_ptr<LoadedModule>> loadModule(const std::filesystem::path& pa
     const bool alreadyLoaded = isLibraryLoaded(path);
     auto opened = openLibrary(path);
     if (!opened) {
-        return Error{"cannot load module " + shown + ": not a loadable module (" + terminalText(opened.error(), false) + ")"};
+        return Error{"cannot load module " + shown + ": not a loadable module (" + terminalText(opened.error(), false) +
+                     ")"};
     }
     void* handle = opened.value();
     const auto fail = [&](const std::string& why) {
@@ -69,7 +70,7 @@ Result<std::unique_ptr<LoadedModule>> loadModule(const std::filesystem::path& pa
 
     if (alreadyLoaded) return fail("it is already loaded in this host");
 
-    ModuleInfo info{descriptor->interfaceVersion, descriptor->sourcePath, descriptor->classText,
+    ModuleInfo info{descriptor->interfaceVersion, descriptor->sourcePath,  descriptor->classText,
                     descriptor->displayText,      descriptor->versionText, descriptor->typeCode};
     return std::make_unique<LoadedModule>(handle, descriptor, std::move(info), path);
 }

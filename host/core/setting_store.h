@@ -49,8 +49,8 @@ public:
     SettingStore& operator=(SettingStore&& other) = default;
 
     // Registers a name; a value the host already holds for it is kept, otherwise the default applies.
-    Setting& registerSetting(std::string_view name, std::string_view defaultText,
-                             std::string_view description, const SettingFlags& flags);
+    Setting& registerSetting(std::string_view name, std::string_view defaultText, std::string_view description,
+                             const SettingFlags& flags);
     // A value the host holds before (or after) registration, as a config file or console would set it.
     Setting& supply(std::string_view name, std::string_view text);
     void setInt(Setting& setting, int value);

@@ -6,10 +6,10 @@
 namespace korvel::host {
 
 struct WindowArea {
-    int left = 0;    // pixels from the window's left edge
-    int top = 0;     // pixels from the window's top edge
-    int width = 0;   // pixels
-    int height = 0;  // pixels
+    int left = 0;        // pixels from the window's left edge
+    int top = 0;         // pixels from the window's top edge
+    int width = 0;       // pixels
+    int height = 0;      // pixels
     double scale = 1.0;  // window pixels per canvas pixel
 };
 

@@ -135,8 +135,8 @@ std::vector<DrawnText> readDrawnTexts(const ImDrawList& list, const ImFont& font
             const float scale = placed->height / font.FontSize;
             const int spaces = previous ? spacesBetween(*previous, *placed, baseSpace * scale) : -1;
             if (spaces < 0) {
-                texts.push_back(DrawnText{{}, ScreenRect{placed->penStart, placed->top, placed->penEnd,
-                                                       placed->top + placed->height}});
+                texts.push_back(DrawnText{
+                    {}, ScreenRect{placed->penStart, placed->top, placed->penEnd, placed->top + placed->height}});
             } else {
                 texts.back().text.append(static_cast<std::size_t>(spaces), ' ');
             }

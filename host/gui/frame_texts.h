@@ -31,7 +31,7 @@ std::optional<ScreenRect> findColorBounds(const ImDrawList& list, ImU32 color, c
 
 struct DrawnText {
     std::string text;  // UTF-8; spaces restored from the gaps between glyphs
-    ScreenRect rect;     // from the pen's start to its end, one line high
+    ScreenRect rect;   // from the pen's start to its end, one line high
 };
 
 // Every run of text drawn with `font` into `list`, in drawing order. Glyphs cut by a clip rectangle

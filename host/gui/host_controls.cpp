@@ -15,8 +15,8 @@ namespace korvel::host {
 
 namespace {
 
-constexpr std::array<const char*, 8> kPresetNames{"Alpha", "Bravo", "Charlie", "Delta",
-                                                  "Echo",  "Foxtrot", "Golf", "Hotel"};
+constexpr std::array<const char*, 8> kPresetNames{"Alpha", "Bravo",   "Charlie", "Delta",
+                                                  "Echo",  "Foxtrot", "Golf",    "Hotel"};
 
 // An int field whose value is kept within limits the type can hold.
 bool editCount(const char* id, int& value, int minimum, int maximum) {

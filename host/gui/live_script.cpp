@@ -6,9 +6,9 @@
 #include <charconv>
 #include <string>
 
-#include "host/core/game_events.h"
 #include "host/base/terminal_text.h"
 #include "host/base/whole_number.h"
+#include "host/core/game_events.h"
 
 namespace korvel::host {
 
@@ -71,8 +71,10 @@ Result<LiveStep> parseLiveStep(std::string_view text) {
     if (verb == "click") {
         const auto comma = argument.find(',');
         const auto x = parseWholeNumber<int>(argument.substr(0, comma), 0, 16384);
-        const auto y = comma == std::string_view::npos ? x : parseWholeNumber<int>(argument.substr(comma + 1), 0, 16384);
-        if (comma == std::string_view::npos || !x || !y) return bad("click takes X,Y: whole window pixels from 0 to 16384");
+        const auto y =
+            comma == std::string_view::npos ? x : parseWholeNumber<int>(argument.substr(comma + 1), 0, 16384);
+        if (comma == std::string_view::npos || !x || !y)
+            return bad("click takes X,Y: whole window pixels from 0 to 16384");
         step.kind = LiveStep::Kind::Click;
         step.x = *x;
         step.y = *y;

@@ -9,9 +9,9 @@
 namespace korvel::host {
 
 struct LiveStatus {
-    Vector2 canvas{0, 0};                // pixels the plugin draws on
-    bool canvasIsWindow = false;         // the canvas follows the window's pixels
-    double scale = 1.0;                  // window pixels per canvas pixel
+    Vector2 canvas{0, 0};         // pixels the plugin draws on
+    bool canvasIsWindow = false;  // the canvas follows the window's pixels
+    double scale = 1.0;           // window pixels per canvas pixel
     bool controlsHidden = false;
     std::string replay;                  // the saved match's clock, when one plays
     std::vector<std::string> offCanvas;  // notes on what runs past the canvas, as play prints them

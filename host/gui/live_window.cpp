@@ -13,22 +13,22 @@
 #include <string>
 #include <vector>
 
+#include "host/base/output_file.h"
+#include "host/base/terminal_text.h"
 #include "host/canvas/fan_out_canvas.h"
 #include "host/canvas/off_canvas_notes.h"
 #include "host/canvas/raster_canvas.h"
 #include "host/canvas/recording_canvas.h"
+#include "host/core/game_events.h"
 #include "host/core/host_state.h"
-#include "host/base/output_file.h"
-#include "host/session/plugin_session.h"
-#include "host/base/terminal_text.h"
 #include "host/gui/canvas_fit.h"
 #include "host/gui/gui_context.h"
 #include "host/gui/hangup_watch.h"
 #include "host/gui/host_controls.h"
 #include "host/gui/live_status.h"
 #include "host/gui/replay_playback.h"
-#include "host/core/game_events.h"
 #include "host/picture/png_writer.h"
+#include "host/session/plugin_session.h"
 
 namespace korvel::host {
 
@@ -84,7 +84,8 @@ Result<std::monostate> paintGameScreen(SdlWindow& sdl, GameScreen& screen, Plugi
         screen.raster = std::move(made.value());
         screen.recording = std::make_unique<RecordingCanvas>(size);
         if (sdl.screen != nullptr) SDL_DestroyTexture(sdl.screen);
-        sdl.screen = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, size.X, size.Y);
+        sdl.screen =
+            SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, size.X, size.Y);
         if (sdl.screen == nullptr) return Error{sdlError("cannot make the game screen")};
         sdl.screenSize = size;
     }
@@ -208,8 +209,9 @@ Result<std::monostate> openWindow(const LiveOptions& options, std::optional<SdlW
     // A canvas larger than the window is shrunk; nearest-pixel sampling would drop whole strokes of text.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (options.script.empty() && drawsNowhere(SDL_GetCurrentVideoDriver())) {
-        return Error{"cannot open a window: no display (SDL's " + terminalText(SDL_GetCurrentVideoDriver(), true) +
-                     " video driver draws nowhere; set DISPLAY, or run under xvfb-run; --script runs may run headless)"};
+        return Error{
+            "cannot open a window: no display (SDL's " + terminalText(SDL_GetCurrentVideoDriver(), true) +
+            " video driver draws nowhere; set DISPLAY, or run under xvfb-run; --script runs may run headless)"};
     }
     sdl->window = SDL_CreateWindow("korvel-host live: Korvel Rating", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -399,7 +401,8 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options, HostState& host
     ImGui_ImplSDL2_InitForSDLRenderer(sdl.window);
     ImGui_ImplSDLRenderer_Init(sdl.renderer);
 
-    FrameLoop loop(options, host, session, sdl, played, driver ? &*driver : nullptr);  // lives on, like the window, until the module has stopped
+    FrameLoop loop(options, host, session, sdl, played,
+                   driver ? &*driver : nullptr);  // lives on, like the window, until the module has stopped
     Result<std::monostate> outcome = loop.run();
 
     ImGui_ImplSDLRenderer_Shutdown();

@@ -8,17 +8,17 @@
 #include <charconv>
 #include <cstdint>
 
-#include "host/session/plugin_session.h"
 #include "host/base/terminal_text.h"
 #include "host/gui/panel_script.h"
+#include "host/session/plugin_session.h"
 
 namespace korvel::host {
 
 namespace {
 
 // A fixed window as the real host frames its settings: title bar, no resizing or moving by clicks.
-constexpr ImGuiWindowFlags kWindowFlags =
-    ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+constexpr ImGuiWindowFlags kWindowFlags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                          ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
 
 // Enough halvings to pin any pixel position to well under a hundredth of a pixel.
 constexpr int kMaxDragSteps = 32;
@@ -38,9 +38,9 @@ std::optional<int> parseInt(std::string_view text) {
 
 SettingsWindowHost::SettingsWindowHost(BakkesMod::Plugin::PluginSettingsWindow& panel,
                                        const SettingsWindowLayout& layout)
-    : panel_(&panel),
-      layout_(layout),
-      gui_(GuiContextOptions{ImVec2(static_cast<float>(layout.pictureWidth), static_cast<float>(layout.pictureHeight))}),
+    : panel_(&panel), layout_(layout),
+      gui_(
+          GuiContextOptions{ImVec2(static_cast<float>(layout.pictureWidth), static_cast<float>(layout.pictureHeight))}),
       title_(panel.panelName()) {
     // Made before any frame, so that frames name the font texture. Without it (a size that is not
     // positive, or no memory) frames still run and pictures come out empty.
@@ -124,8 +124,8 @@ void SettingsWindowHost::captureViews() {
         if (!window->Active || window->Hidden || window->DrawList == nullptr) continue;
         WindowView view;
         view.name = window->Name;
-        view.rect = ScreenRect{window->Pos.x, window->Pos.y, window->Pos.x + window->Size.x,
-                               window->Pos.y + window->Size.y};
+        view.rect =
+            ScreenRect{window->Pos.x, window->Pos.y, window->Pos.x + window->Size.x, window->Pos.y + window->Size.y};
         view.tooltip = (window->Flags & ImGuiWindowFlags_Tooltip) != 0;
         view.contentHeight = window->DC.CursorMaxPos.y - window->DC.CursorStartPos.y;
         view.texts = readDrawnTexts(*window->DrawList, *gui_.font());

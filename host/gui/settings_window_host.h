@@ -22,19 +22,19 @@ namespace korvel::host {
 class PluginSession;
 
 struct SettingsWindowLayout {
-    int pictureWidth = 680;             // pixels
-    int pictureHeight = 440;            // pixels
+    int pictureWidth = 680;               // pixels
+    int pictureHeight = 440;              // pixels
     ImVec2 windowPosition{20.0F, 20.0F};  // pixels, top left of the settings window
     ImVec2 windowSize{640.0F, 400.0F};    // pixels
-    Rgba backdrop{30, 34, 40, 255};     // behind the window
+    Rgba backdrop{30, 34, 40, 255};       // behind the window
 };
 
 // One window as the last frame showed it.
 struct WindowView {
-    std::string name;             // ImGui's window name
-    ScreenRect rect;              // whole window, title bar included
+    std::string name;  // ImGui's window name
+    ScreenRect rect;   // whole window, title bar included
     bool tooltip = false;
-    float contentHeight = 0.0F;   // pixels the window's items took, top of the first to bottom of the last
+    float contentHeight = 0.0F;    // pixels the window's items took, top of the first to bottom of the last
     std::vector<DrawnText> texts;  // in drawing order
 };
 
@@ -43,7 +43,8 @@ using Done = std::monostate;
 class SettingsWindowHost {
 public:
     // Every frame hands the panel this window's context (adoptGuiContext) before drawSettings.
-    explicit SettingsWindowHost(BakkesMod::Plugin::PluginSettingsWindow& panel, const SettingsWindowLayout& layout = {});
+    explicit SettingsWindowHost(BakkesMod::Plugin::PluginSettingsWindow& panel,
+                                const SettingsWindowLayout& layout = {});
     // The panel of a running session's plugin; an error when its class has none.
     static Result<std::unique_ptr<SettingsWindowHost>> open(PluginSession& session,
                                                             const SettingsWindowLayout& layout = {});

@@ -89,8 +89,8 @@ private:
 
 Result<std::string> encodePng(const Picture& picture) {
     if (picture.empty()) return Error{"cannot encode an empty picture as png"};
-    const std::string failed =
-        "cannot encode a " + std::to_string(picture.width()) + "x" + std::to_string(picture.height()) + " picture as png";
+    const std::string failed = "cannot encode a " + std::to_string(picture.width()) + "x" +
+                               std::to_string(picture.height()) + " picture as png";
     const auto width = static_cast<std::size_t>(picture.width());
     const auto height = static_cast<std::size_t>(picture.height());
     const std::size_t rowBytes = width * kBytesPerPixel;

@@ -27,7 +27,8 @@ std::string statusText(const RatedFile& file) { return std::string(replay::repla
 std::string countsSource(const RatedFile& file) {
     const replay::StatsCompletion& completion = file.completion;
     std::string text(replay::statsSourceName(completion.source));
-    if (completion.source == replay::StatsSource::HeaderOnly) return text + ": " + terminalText(completion.reason, false);
+    if (completion.source == replay::StatsSource::HeaderOnly)
+        return text + ": " + terminalText(completion.reason, false);
     if (completion.source == replay::StatsSource::CompletedFromStream) {
         text += completion.allFromStream ? ": every count from the stream" : ": added";
         if (!completion.allFromStream) {
@@ -59,13 +60,21 @@ struct TableColumn {
     std::string_view label;
     std::size_t width;  // the narrowest the column may be, in characters
 };
-constexpr std::array<TableColumn, 11> kTableColumns = {{{"team", 4}, {"G", 4}, {"A", 4}, {"S", 4}, {"SH", 4},
-                                                       {"bot", 4}, {"rating", 8}, {"offense", 12},
-                                                       {"offRating", 12}, {"defense", 12}, {"defRating", 12}}};
+constexpr std::array<TableColumn, 11> kTableColumns = {{{"team", 4},
+                                                        {"G", 4},
+                                                        {"A", 4},
+                                                        {"S", 4},
+                                                        {"SH", 4},
+                                                        {"bot", 4},
+                                                        {"rating", 8},
+                                                        {"offense", 12},
+                                                        {"offRating", 12},
+                                                        {"defense", 12},
+                                                        {"defRating", 12}}};
 using TableCells = std::array<std::string, kTableColumns.size()>;
 
 TableCells tableCells(const RatedPlayer& p) {
-    TableCells cells{std::to_string(p.stats.team), std::to_string(p.stats.goals), std::to_string(p.stats.assists),
+    TableCells cells{std::to_string(p.stats.team),  std::to_string(p.stats.goals), std::to_string(p.stats.assists),
                      std::to_string(p.stats.saves), std::to_string(p.stats.shots), p.stats.bot ? "yes" : "no"};
     if (p.rated) {
         cells[6] = p.rating;
@@ -139,8 +148,8 @@ void writeRateJson(const std::vector<RatedFile>& files, std::ostream& out) {
         entry["warnings"] = file.warnings;
         entry["source"] = std::string(replay::statsSourceName(file.completion.source));
         entry["added"] = file.completion.addedPlayers;
-        entry["sourceNote"] = file.completion.source == replay::StatsSource::HeaderOnly ? Json(file.completion.reason)
-                                                                                      : Json(nullptr);
+        entry["sourceNote"] =
+            file.completion.source == replay::StatsSource::HeaderOnly ? Json(file.completion.reason) : Json(nullptr);
         Json players = Json::array();
         for (const RatedPlayer& p : file.players) {
             Json player;

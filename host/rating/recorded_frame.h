@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "host/sdk/canvas.h"
 #include "host/canvas/recording_canvas.h"
+#include "host/sdk/canvas.h"
 
 namespace korvel::rating {
 

@@ -138,7 +138,8 @@ void ReplayRater::runPlugin(RatedFile& rated) {
         session_->fireEvent(kExitToMainMenu);
     } catch (const std::exception& error) {
         rated.status = replay::ReplayStatus::Error;
-        rated.error = host::terminalText(rated.file, false) + ": the plugin threw: " + host::terminalText(error.what(), false);
+        rated.error =
+            host::terminalText(rated.file, false) + ": the plugin threw: " + host::terminalText(error.what(), false);
     } catch (...) {
         rated.status = replay::ReplayStatus::Error;
         rated.error = host::terminalText(rated.file, false) + ": the plugin threw a non-standard exception";

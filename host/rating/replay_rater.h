@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "host/base/result.h"
 #include "host/canvas/recording_canvas.h"
 #include "host/core/host_state.h"
-#include "host/session/plugin_session.h"
-#include "host/base/result.h"
 #include "host/replay/replay_reader.h"
 #include "host/replay/stats_completion.h"
+#include "host/session/plugin_session.h"
 #include "plugin/rating/rating_model.h"
 
 namespace korvel::rating {
@@ -30,7 +30,7 @@ struct RatedFile {
     std::string error;  // when status is Error
     std::vector<std::string> warnings;
     std::vector<RatedPlayer> players;
-    std::vector<host::DrawCall> draws;  // the frame the plugin drew; empty when it did not run
+    std::vector<host::DrawCall> draws;   // the frame the plugin drew; empty when it did not run
     replay::StatsCompletion completion;  // where the counts came from: header, stream, or both
 };
 

@@ -24,8 +24,9 @@ void skipString(BitReader& reader) {
     const std::uint64_t bytes =
         length >= 0 ? std::uint64_t(length) : 2 * std::uint64_t(-static_cast<std::int64_t>(length));
     if (bytes > kMaxStreamStringBytes) {
-        fail(reader, at, "text of " + std::to_string(bytes) + " bytes is longer than the limit of " +
-                             std::to_string(kMaxStreamStringBytes));
+        fail(reader, at,
+             "text of " + std::to_string(bytes) + " bytes is longer than the limit of " +
+                 std::to_string(kMaxStreamStringBytes));
     }
     reader.skip(bytes * 8);
 }
@@ -35,7 +36,9 @@ void skipActorRef(BitReader& reader) { reader.skip(33); }
 void skipRemoteId(BitReader& reader, std::uint8_t system, const StreamFormat& format) {
     switch (system) {
         case 0: reader.skip(24); return;
-        case 1: case 4: case 5: reader.skip(64); return;
+        case 1:
+        case 4:
+        case 5: reader.skip(64); return;
         case 2: reader.skip(8 * (16 + (format.playStationLongId ? 16 : 8) + 8)); return;
         case 6: reader.skip(64 + 8 * 24); return;
         case 7: reader.skip(64 + (format.gameAccountExtra ? 8 * 24 : 0)); return;
@@ -64,8 +67,7 @@ void skipReservation(BitReader& reader, const StreamFormat& format) {
     if (system != 0) {
         skipString(reader);
     } else if (splitScreen != 0) {
-        for (int i = 0; i < kMaxHostName && reader.u8() != 0; ++i) {
-        }
+        for (int i = 0; i < kMaxHostName && reader.u8() != 0; ++i) {}
     }
     reader.skip(2);
     if (format.longGameMode) reader.skip(6);
@@ -155,18 +157,19 @@ std::string readStreamString(BitReader& reader) {
     const std::uint64_t at = reader.position();
     const std::int32_t length = reader.i32();
     const bool wide = length < 0;
-    const std::uint64_t count =
-        wide ? 2 * std::uint64_t(-static_cast<std::int64_t>(length)) : std::uint64_t(length);
+    const std::uint64_t count = wide ? 2 * std::uint64_t(-static_cast<std::int64_t>(length)) : std::uint64_t(length);
     if (count > kMaxStreamStringBytes) {
-        fail(reader, at, "text of " + std::to_string(count) + " bytes is longer than the limit of " +
-                             std::to_string(kMaxStreamStringBytes));
+        fail(reader, at,
+             "text of " + std::to_string(count) + " bytes is longer than the limit of " +
+                 std::to_string(kMaxStreamStringBytes));
     }
     if (count * 8 > reader.remaining()) reader.overrun(count * 8);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
     for (auto& byte : bytes) byte = reader.u8();
     std::span<const std::uint8_t> text(bytes);
     if (wide) {
-        while (text.size() >= 2 && text[text.size() - 1] == 0 && text[text.size() - 2] == 0) text = text.first(text.size() - 2);
+        while (text.size() >= 2 && text[text.size() - 1] == 0 && text[text.size() - 2] == 0)
+            text = text.first(text.size() - 2);
         return utf16leToUtf8(text);
     }
     while (!text.empty() && text.back() == 0) text = text.first(text.size() - 1);
@@ -178,13 +181,18 @@ void skipAttribute(BitReader& reader, AttributeType type, const StreamFormat& fo
     switch (type) {
         case T::Bool: reader.skip(1); return;
         case T::Byte: reader.skip(8); return;
-        case T::Int: case T::Float: case T::ReplicatedBoost: reader.skip(32); return;
-        case T::Int64: case T::Impulse: reader.skip(64); return;
+        case T::Int:
+        case T::Float:
+        case T::ReplicatedBoost: reader.skip(32); return;
+        case T::Int64:
+        case T::Impulse: reader.skip(64); return;
         case T::String: skipString(reader); return;
         case T::Enum: reader.skip(11); return;
         case T::PlayerHistoryKey: reader.skip(14); return;
         case T::FlaggedByte: reader.skip(9); return;
-        case T::ActorRef: case T::LogoData: case T::StatEvent: skipActorRef(reader); return;
+        case T::ActorRef:
+        case T::LogoData:
+        case T::StatEvent: skipActorRef(reader); return;
         case T::Location: skipVector(reader, format); return;
         case T::Rotation: skipRotation(reader); return;
         case T::GameMode: reader.skip(format.longGameMode ? 8 : 2); return;
@@ -207,7 +215,10 @@ void skipAttribute(BitReader& reader, AttributeType type, const StreamFormat& fo
         case T::Reservation: skipReservation(reader, format); return;
         case T::RigidBody: skipRigidBody(reader, format); return;
         case T::Loadout: skipLoadout(reader); return;
-        case T::TeamLoadout: skipLoadout(reader); skipLoadout(reader); return;
+        case T::TeamLoadout:
+            skipLoadout(reader);
+            skipLoadout(reader);
+            return;
         case T::LoadoutOnline: skipOnlineLoadout(reader, format); return;
         case T::LoadoutsOnline:
             skipOnlineLoadout(reader, format);
@@ -216,19 +227,31 @@ void skipAttribute(BitReader& reader, AttributeType type, const StreamFormat& fo
             return;
         case T::CamSettings: reader.skip(32 * (format.cameraTransition ? 7 : 6)); return;
         case T::Demolish: skipDemolish(reader, format); return;
-        case T::DemolishFx: reader.skip(33); skipDemolish(reader, format); return;
+        case T::DemolishFx:
+            reader.skip(33);
+            skipDemolish(reader, format);
+            return;
         case T::DemolishExtended:
             reader.skip(33 * 2 + 1 + 33 * 3);
             skipVector(reader, format);
             skipVector(reader, format);
             return;
         case T::Explosion: skipExplosion(reader, format); return;
-        case T::ExtendedExplosion: skipExplosion(reader, format); reader.skip(33); return;
+        case T::ExtendedExplosion:
+            skipExplosion(reader, format);
+            reader.skip(33);
+            return;
         case T::ClubColors: reader.skip(9 + 9); return;
         case T::TeamPaint: reader.skip(24 + 64); return;
         case T::MusicStinger: reader.skip(1 + 32 + 8); return;
-        case T::Pickup: skipPickupInstigator(reader); reader.skip(1); return;
-        case T::PickupNew: skipPickupInstigator(reader); reader.skip(8); return;
+        case T::Pickup:
+            skipPickupInstigator(reader);
+            reader.skip(1);
+            return;
+        case T::PickupNew:
+            skipPickupInstigator(reader);
+            reader.skip(8);
+            return;
         case T::PickupInfo: reader.skip(100); return;
         case T::PrivateMatchSettings:
             skipString(reader);

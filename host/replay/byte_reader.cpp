@@ -6,8 +6,7 @@
 
 namespace korvel::replay {
 
-ReadError::ReadError(std::size_t offset, std::string message)
-    : offset_(offset), message_(std::move(message)) {}
+ReadError::ReadError(std::size_t offset, std::string message) : offset_(offset), message_(std::move(message)) {}
 
 void ReadError::addContext(std::string_view outer) {
     if (context_.empty()) {

@@ -54,8 +54,8 @@ std::string_view normalisedObjectName(std::string_view name) {
     std::string_view rest;
     if (name.starts_with(kLevelPrefix)) {
         rest = name.substr(kLevelPrefix.size());
-    } else if (const auto dot = name.find('.'); dot != std::string_view::npos &&
-                                                name.substr(dot + 1).starts_with(kLevelPrefix)) {
+    } else if (const auto dot = name.find('.');
+               dot != std::string_view::npos && name.substr(dot + 1).starts_with(kLevelPrefix)) {
         rest = name.substr(dot + 1 + kLevelPrefix.size());
     } else {
         return name;
@@ -74,8 +74,9 @@ std::optional<std::string_view> parentClass(std::string_view name) {
 }
 
 std::optional<AttributeType> attributeType(std::string_view attributeName) {
-    auto it = std::lower_bound(kAttributeTypes.begin(), kAttributeTypes.end(), attributeName,
-                               [](const AttributeTypeRow& row, std::string_view wanted) { return row.attribute < wanted; });
+    auto it =
+        std::lower_bound(kAttributeTypes.begin(), kAttributeTypes.end(), attributeName,
+                         [](const AttributeTypeRow& row, std::string_view wanted) { return row.attribute < wanted; });
     if (it == kAttributeTypes.end() || it->attribute != attributeName) return std::nullopt;
     return it->type;
 }
@@ -117,8 +118,9 @@ ObjectClass ClassTables::build(std::uint32_t objectId) const {
     }
     for (const auto name : ancestry) {
         const std::string_view normal = normalisedObjectName(name);
-        const auto spawn = std::lower_bound(kSpawnKinds.begin(), kSpawnKinds.end(), normal,
-                                            [](const SpawnRow& row, std::string_view wanted) { return row.ancestor < wanted; });
+        const auto spawn =
+            std::lower_bound(kSpawnKinds.begin(), kSpawnKinds.end(), normal,
+                             [](const SpawnRow& row, std::string_view wanted) { return row.ancestor < wanted; });
         if (spawn != kSpawnKinds.end() && spawn->ancestor == normal) {
             result.spawnLocation = spawn->location;
             result.spawnRotation = spawn->rotation;

@@ -69,7 +69,7 @@ private:
     ObjectClass build(std::uint32_t objectId) const;
 
     const ReplayBody& body_;
-    std::unordered_map<std::string_view, std::uint32_t> firstObject_;  // name → its first index
+    std::unordered_map<std::string_view, std::uint32_t> firstObject_;             // name → its first index
     std::unordered_map<std::uint32_t, std::vector<std::size_t>> recordsOfClass_;  // class object → net-cache records
     std::vector<std::optional<ObjectClass>> built_;
 };

@@ -50,9 +50,7 @@ RawString readRawString(ByteReader& reader, std::string_view what) {
     return raw;
 }
 
-std::string decode(const RawString& raw) {
-    return raw.wide ? utf16leToUtf8(raw.bytes) : latin1ToUtf8(raw.bytes);
-}
+std::string decode(const RawString& raw) { return raw.wide ? utf16leToUtf8(raw.bytes) : latin1ToUtf8(raw.bytes); }
 
 std::string readString(ByteReader& reader, std::string_view what) { return decode(readRawString(reader, what)); }
 
@@ -70,7 +68,8 @@ bool equalsAscii(const RawString& raw, std::string_view ascii) {
 
 std::optional<PropertyType> lookupType(const RawString& raw) {
     if (!raw.wide) {
-        return propertyTypeFromName(std::string_view(reinterpret_cast<const char*>(raw.bytes.data()), raw.bytes.size()));
+        return propertyTypeFromName(
+            std::string_view(reinterpret_cast<const char*>(raw.bytes.data()), raw.bytes.size()));
     }
     return propertyTypeFromName(decode(raw));
 }

@@ -11,8 +11,9 @@ const Property* findTyped(const PropertyList& list, std::string_view key, Proper
                           std::vector<std::string>& warnings) {
     const Property* property = list.find(key);
     if (property == nullptr || property->type == type) return property;
-    warnings.push_back(std::string(where) + std::string(key) + " has type " + std::string(propertyTypeName(property->type)) +
-                       ", expected " + std::string(propertyTypeName(type)) + "; ignored");
+    warnings.push_back(std::string(where) + std::string(key) + " has type " +
+                       std::string(propertyTypeName(property->type)) + ", expected " +
+                       std::string(propertyTypeName(type)) + "; ignored");
     return nullptr;
 }
 
@@ -75,7 +76,8 @@ MatchStats extractMatchStats(const PropertyList& properties, std::vector<std::st
         const ArrayValue& entries = *list->get<ArrayValue>();
         stats.hasPlayerStats = true;
         stats.players.reserve(entries.size());
-        for (std::size_t i = 0; i < entries.size(); ++i) stats.players.push_back(extractPlayer(entries[i], i, warnings));
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            stats.players.push_back(extractPlayer(entries[i], i, warnings));
     }
     return stats;
 }

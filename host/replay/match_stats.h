@@ -17,8 +17,8 @@ struct PlayerStats {
     std::int32_t assists = 0;
     std::int32_t saves = 0;
     std::int32_t shots = 0;
-    std::int32_t score = 0;      // in-game points
-    bool hasScore = false;       // the file holds Score for this player (0 when it does not)
+    std::int32_t score = 0;  // in-game points
+    bool hasScore = false;   // the file holds Score for this player (0 when it does not)
     bool bot = false;
     std::uint64_t onlineId = 0;  // 0 for bots and Epic accounts
     std::string platform;        // enumeration value, e.g. "OnlinePlatform_Steam"; empty when absent
@@ -30,10 +30,10 @@ struct MatchStats {
     std::optional<std::int32_t> teamSize;
     std::int32_t team0Score = 0;  // the file omits a score of 0
     std::int32_t team1Score = 0;
-    std::string mapName;    // empty when absent (version 0.0 files)
-    std::string date;       // as stored: "YYYY-MM-DD HH-MM-SS", older "YYYY-MM-DD:HH-MM"
-    std::string matchType;  // Online, Private, Offline, ...
-    std::string playerName; // who saved the replay
+    std::string mapName;     // empty when absent (version 0.0 files)
+    std::string date;        // as stored: "YYYY-MM-DD HH-MM-SS", older "YYYY-MM-DD:HH-MM"
+    std::string matchType;   // Online, Private, Offline, ...
+    std::string playerName;  // who saved the replay
 };
 
 // Looks keys up by name; a key with an unexpected type is ignored with a warning.

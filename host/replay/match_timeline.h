@@ -51,8 +51,8 @@ struct ClockChange {
 };
 
 struct MatchTimeline {
-    std::vector<float> frameTimes;        // seconds on the recording's clock, one per decoded frame
-    std::vector<TimelinePlayer> players;  // in the order their actors were spawned
+    std::vector<float> frameTimes;            // seconds on the recording's clock, one per decoded frame
+    std::vector<TimelinePlayer> players;      // in the order their actors were spawned
     std::vector<PlayerChange> playerChanges;  // in frame order
     std::vector<TeamScoreChange> scoreChanges;
     std::vector<ClockChange> clockChanges;

@@ -10,9 +10,9 @@
 namespace korvel::replay {
 
 struct Keyframe {
-    float time = 0;              // seconds, the frames' clock
-    std::uint32_t frame = 0;     // index of a frame in the stream
-    std::uint32_t bitOffset = 0; // where that frame starts in the stream; 0 = not recorded
+    float time = 0;               // seconds, the frames' clock
+    std::uint32_t frame = 0;      // index of a frame in the stream
+    std::uint32_t bitOffset = 0;  // where that frame starts in the stream; 0 = not recorded
 };
 
 struct TickMark {

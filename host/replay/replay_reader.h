@@ -25,11 +25,11 @@ std::string_view replayStatusName(ReplayStatus status);
 
 struct ReplayReadResult {
     ReplayStatus status = ReplayStatus::Error;
-    std::string error;              // "<file>: <what was expected>: need N bytes at offset O, have R" and the like
-    std::size_t errorOffset = 0;    // file offset the error refers to
+    std::string error;                  // "<file>: <what was expected>: need N bytes at offset O, have R" and the like
+    std::size_t errorOffset = 0;        // file offset the error refers to
     std::vector<std::string> warnings;  // read anyway: body cut short, CRC accepted, odd values
-    ReplayHeader header;            // valid unless status is Error
-    MatchStats stats;               // valid unless status is Error
+    ReplayHeader header;                // valid unless status is Error
+    MatchStats stats;                   // valid unless status is Error
 
     bool readable() const { return status != ReplayStatus::Error; }
 };

@@ -69,7 +69,7 @@ StatsCompletion completeFromStream(ReplayReadResult& read, const StreamDecodeRes
         read.status = ReplayStatus::Ok;
     }
     completion.source = completion.allFromStream || !completion.addedPlayers.empty() ? StatsSource::CompletedFromStream
-                                                                                      : StatsSource::Complete;
+                                                                                     : StatsSource::Complete;
     return completion;
 }
 

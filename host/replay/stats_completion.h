@@ -22,9 +22,9 @@ std::string_view statsSourceName(StatsSource source);
 
 struct StatsCompletion {
     StatsSource source = StatsSource::HeaderOnly;
-    bool allFromStream = false;              // the header had no PlayerStats at all
-    std::vector<std::string> addedPlayers;   // names the stream added, in stream order
-    std::string reason;                      // header-only: why, with the frame and bit offset where decoding stopped
+    bool allFromStream = false;             // the header had no PlayerStats at all
+    std::vector<std::string> addedPlayers;  // names the stream added, in stream order
+    std::string reason;                     // header-only: why, with the frame and bit offset where decoding stopped
 };
 
 // A player the header lists keeps the header's counts (a stream may stop just before a last goal

@@ -83,8 +83,8 @@ std::vector<HeaderGoal> headerGoals(const PropertyList& properties) {
 StreamAgreement compareWithHeader(const MatchStats& stats, const std::vector<HeaderGoal>& goals,
                                   const MatchTimeline& timeline, std::uint32_t framesExpected) {
     StreamAgreement agreement;
-    agreement.endsAtGoal = !goals.empty() && framesExpected > 0 &&
-                           goals.back().frame >= static_cast<std::int32_t>(framesExpected);
+    agreement.endsAtGoal =
+        !goals.empty() && framesExpected > 0 && goals.back().frame >= static_cast<std::int32_t>(framesExpected);
 
     std::vector<bool> paired(timeline.players.size(), false);
     for (std::size_t h = 0; h < stats.players.size(); ++h) {
@@ -118,8 +118,9 @@ StreamAgreement compareWithHeader(const MatchStats& stats, const std::vector<Hea
     if (agreement.endsAtGoal && goals.back().team >= 0 && goals.back().team <= 1) {
         --expected[static_cast<std::size_t>(goals.back().team)];
     }
-    agreement.scoresAgree = (timeline.finalScore[0] == stats.team0Score && timeline.finalScore[1] == stats.team1Score) ||
-                            (agreement.endsAtGoal && timeline.finalScore == expected);
+    agreement.scoresAgree =
+        (timeline.finalScore[0] == stats.team0Score && timeline.finalScore[1] == stats.team1Score) ||
+        (agreement.endsAtGoal && timeline.finalScore == expected);
 
     // Each logged goal takes the nearest unused rise of its team's score.
     std::vector<bool> used(timeline.scoreChanges.size(), false);

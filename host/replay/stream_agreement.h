@@ -52,8 +52,8 @@ struct StreamOnlyPlayer {
 struct StreamAgreement {
     std::vector<HeaderPlayerAgreement> headerPlayers;  // in header order
     std::vector<StreamOnlyPlayer> streamOnly;          // in stream order
-    bool endsAtGoal = false;   // the header's last goal is logged at the stream's end
-    bool scoresAgree = false;  // equal, or one short for the team of a goal the stream ends before
+    bool endsAtGoal = false;                           // the header's last goal is logged at the stream's end
+    bool scoresAgree = false;                // equal, or one short for the team of a goal the stream ends before
     std::vector<HeaderGoal> unmatchedGoals;  // header goals with no score rise of that team near their frame
 };
 

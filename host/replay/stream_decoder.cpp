@@ -52,7 +52,7 @@ StreamFormat streamFormat(const ReplayHeader& header, const MatchStats& stats, c
                              : name == "TAGame.ProductAttribute_TeamEdition_TA"    ? &format.teamEdition
                              : name == "TAGame.ProductAttribute_SpecialEdition_TA" ? &format.specialEdition
                              : name == "TAGame.ProductAttribute_TitleID_TA"        ? &format.titleId
-                                                                                  : nullptr;
+                                                                                   : nullptr;
         if (slot && *slot < 0) *slot = static_cast<std::int64_t>(i);
     }
     return format;
@@ -80,18 +80,15 @@ struct LivePlayer {
 class Decoder {
 public:
     Decoder(const ReplayBody& body, const ReplayHeader& header, const MatchStats& stats, StreamDecodeResult& result)
-        : body_(body),
-          tables_(body),
-          format_(streamFormat(header, stats, body)),
-          reader_(body.stream, body.streamOffset),
-          result_(result) {
+        : body_(body), tables_(body), format_(streamFormat(header, stats, body)),
+          reader_(body.stream, body.streamOffset), result_(result) {
         channels_ = intProperty(header.properties, "MaxChannels").value_or(kDefaultChannels);
     }
 
     void run(std::uint32_t frames) {
         if (channels_ < 1 || channels_ > kMaxChannels) {
-            throw StreamStop{0, "MaxChannels " + std::to_string(channels_) + " is outside 1.." +
-                                    std::to_string(kMaxChannels)};
+            throw StreamStop{
+                0, "MaxChannels " + std::to_string(channels_) + " is outside 1.." + std::to_string(kMaxChannels)};
         }
         if (frames > reader_.sizeBits() / kMinFrameBits) {
             throw StreamStop{0, std::to_string(frames) + " frames cannot fit in a stream of " +
@@ -190,8 +187,8 @@ private:
             }
             const StreamAttribute& attribute = kind.attributes[streamId];
             if (!attribute.known) {
-                throw StreamStop{attributeAt, "attribute " + body_.objects[attribute.attributeObject] +
-                                                  " has no known layout"};
+                throw StreamStop{attributeAt,
+                                 "attribute " + body_.objects[attribute.attributeObject] + " has no known layout"};
             }
             if (attribute.role == AttributeRole::None) {
                 skipAttribute(reader_, attribute.type, format_);
@@ -301,8 +298,8 @@ private:
     StreamDecodeResult& result_;
     std::int32_t channels_ = kDefaultChannels;
     std::vector<Actor> actors_;
-    std::vector<LivePlayer> live_;            // parallel to the timeline's players
-    std::vector<std::int32_t> openPlayers_;   // players whose actor is open, in spawn order
+    std::vector<LivePlayer> live_;           // parallel to the timeline's players
+    std::vector<std::int32_t> openPlayers_;  // players whose actor is open, in spawn order
     std::vector<std::int32_t> justClosed_;
     ClockChange clock_;
     bool clockChanged_ = false;

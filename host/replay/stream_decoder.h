@@ -15,15 +15,15 @@
 namespace korvel::replay {
 
 // Hostile streams may claim anything; these bound what decoding one can allocate or loop over.
-inline constexpr std::int32_t kMaxChannels = 1 << 14;         // real files: 1023 or 2047
-inline constexpr std::size_t kMaxPlayerActors = 4096;         // real files: under 40
-inline constexpr std::size_t kMaxStreamStringBytes = 1024;    // after doubling for UTF-16
+inline constexpr std::int32_t kMaxChannels = 1 << 14;       // real files: 1023 or 2047
+inline constexpr std::size_t kMaxPlayerActors = 4096;       // real files: under 40
+inline constexpr std::size_t kMaxStreamStringBytes = 1024;  // after doubling for UTF-16
 
 struct StreamDecodeResult {
-    MatchTimeline timeline;    // the frames decoded before any error
+    MatchTimeline timeline;            // the frames decoded before any error
     std::uint32_t framesExpected = 0;  // the header's NumFrames
-    bool complete = false;     // every frame decoded
-    std::string error;         // "frame F, bit offset B: what went wrong"; empty when complete
+    bool complete = false;             // every frame decoded
+    std::string error;                 // "frame F, bit offset B: what went wrong"; empty when complete
     std::uint32_t errorFrame = 0;
     std::uint64_t errorBit = 0;  // bit offset in the stream
 };

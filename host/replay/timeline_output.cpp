@@ -58,7 +58,8 @@ public:
         std::vector<std::uint32_t> frames;
         for (const auto& change : timeline_.playerChanges) frames.push_back(change.frame);
         for (const auto& change : timeline_.scoreChanges) frames.push_back(change.frame);
-        if (!timeline_.frameTimes.empty()) frames.push_back(static_cast<std::uint32_t>(timeline_.frameTimes.size() - 1));
+        if (!timeline_.frameTimes.empty())
+            frames.push_back(static_cast<std::uint32_t>(timeline_.frameTimes.size() - 1));
         std::sort(frames.begin(), frames.end());
         frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
         return frames;
@@ -81,8 +82,10 @@ void describeCounts(std::string& line, const TimelinePlayerState& before, const 
     const struct {
         std::string_view name;
         std::int32_t was, now;
-    } counts[] = {{"goals", before.goals, after.goals},   {"assists", before.assists, after.assists},
-                  {"saves", before.saves, after.saves},   {"shots", before.shots, after.shots},
+    } counts[] = {{"goals", before.goals, after.goals},
+                  {"assists", before.assists, after.assists},
+                  {"saves", before.saves, after.saves},
+                  {"shots", before.shots, after.shots},
                   {"score", before.score, after.score}};
     bool first = true;
     for (const auto& count : counts) {
@@ -147,8 +150,10 @@ void writeTimelineJson(std::ostream& out, std::string_view file, const MatchTime
     TimelineWalk walk(timeline);
     const std::string fileText = jsonText(file);
     for (const std::uint32_t frame : walk.changeFrames()) {
-        walk.advanceTo(frame, [](const PlayerChange&, const TimelinePlayerState&, bool) {}, [](const TeamScoreChange&) {});
-        out << "{\"file\":" << fileText << ",\"frame\":" << frame << ",\"time\":" << shortest(timeline.frameTimes[frame])
+        walk.advanceTo(
+            frame, [](const PlayerChange&, const TimelinePlayerState&, bool) {}, [](const TeamScoreChange&) {});
+        out << "{\"file\":" << fileText << ",\"frame\":" << frame
+            << ",\"time\":" << shortest(timeline.frameTimes[frame])
             << ",\"clock\":" << jsonText(matchClock(timeline, frame)) << ",\"score\":[" << walk.score()[0] << ","
             << walk.score()[1] << "],\"players\":[";
         bool first = true;

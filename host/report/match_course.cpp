@@ -37,18 +37,21 @@ MatchCourse matchCourse(const replay::MatchTimeline& timeline) {
     std::size_t nextPlayer = 0;
     std::size_t nextScore = 0;
     while (nextPlayer < timeline.playerChanges.size() || nextScore < timeline.scoreChanges.size()) {
-        const std::uint32_t frame = std::min(
-            nextPlayer < timeline.playerChanges.size() ? timeline.playerChanges[nextPlayer].frame : UINT32_MAX,
-            nextScore < timeline.scoreChanges.size() ? timeline.scoreChanges[nextScore].frame : UINT32_MAX);
+        const std::uint32_t frame =
+            std::min(nextPlayer < timeline.playerChanges.size() ? timeline.playerChanges[nextPlayer].frame : UINT32_MAX,
+                     nextScore < timeline.scoreChanges.size() ? timeline.scoreChanges[nextScore].frame : UINT32_MAX);
         if (frame >= timeline.frameTimes.size()) break;
         const float seconds = timeline.frameTimes[frame] - start;
-        for (; nextPlayer < timeline.playerChanges.size() && timeline.playerChanges[nextPlayer].frame == frame; ++nextPlayer) {
+        for (; nextPlayer < timeline.playerChanges.size() && timeline.playerChanges[nextPlayer].frame == frame;
+             ++nextPlayer) {
             const replay::PlayerChange& change = timeline.playerChanges[nextPlayer];
             states[change.player] = change.state;
         }
-        for (; nextScore < timeline.scoreChanges.size() && timeline.scoreChanges[nextScore].frame == frame; ++nextScore) {
+        for (; nextScore < timeline.scoreChanges.size() && timeline.scoreChanges[nextScore].frame == frame;
+             ++nextScore) {
             const replay::TeamScoreChange& change = timeline.scoreChanges[nextScore];
-            if (change.score > score[static_cast<std::size_t>(change.team)]) course.goals.push_back({seconds, change.team});
+            if (change.score > score[static_cast<std::size_t>(change.team)])
+                course.goals.push_back({seconds, change.team});
             score[static_cast<std::size_t>(change.team)] = change.score;
         }
         // The other team's totals, as the overlay takes them: every player who was on that team.
@@ -69,10 +72,9 @@ MatchCourse matchCourse(const replay::MatchTimeline& timeline) {
             line.name = state.name;
             line.team = state.team;
             const auto other = static_cast<std::size_t>(1 - state.team);
-            const RatingResult result =
-                computeRating({static_cast<float>(state.goals), static_cast<float>(state.assists),
-                               static_cast<float>(state.saves), static_cast<float>(state.shots), goals[other],
-                               shots[other]});
+            const RatingResult result = computeRating(
+                {static_cast<float>(state.goals), static_cast<float>(state.assists), static_cast<float>(state.saves),
+                 static_cast<float>(state.shots), goals[other], shots[other]});
             // Steps, not slopes: the rating holds until the frame where a count changes it.
             if (line.points.empty()) {
                 line.points.push_back({seconds, result.rating});
@@ -105,7 +107,8 @@ std::string matchCourseSvg(const MatchCourse& course, const std::string& title) 
     for (const CourseLine& line : course.players) {
         svg += "<polyline fill=\"none\" stroke-width=\"1.5\" stroke=\"" +
                std::string(kTeamColors[static_cast<std::size_t>(line.team)]) + "\" points=\"";
-        for (const CoursePoint& point : line.points) svg += number(x(point.seconds)) + "," + number(y(point.rating)) + " ";
+        for (const CoursePoint& point : line.points)
+            svg += number(x(point.seconds)) + "," + number(y(point.rating)) + " ";
         svg += "\"><title>" + htmlText(line.name) + "</title></polyline>";
     }
     svg += "</svg>";

@@ -26,7 +26,7 @@ struct CourseGoal {
 };
 
 struct MatchCourse {
-    float duration = 0;  // seconds from the first frame to the last
+    float duration = 0;               // seconds from the first frame to the last
     std::vector<CourseLine> players;  // players who were on a team, in the game's order
     std::vector<CourseGoal> goals;
 };

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "host/canvas/recording_canvas.h"
 #include "host/base/result.h"
+#include "host/canvas/recording_canvas.h"
 #include "host/rating/replay_rater.h"
 #include "host/report/match_course.h"
 
 namespace korvel::report {
 
 struct PlayerLine {
-    std::string name;      // UTF-8 as read
-    std::int32_t team = -1;  // 0 blue, 1 orange, -1 spectator
-    std::string platform;  // "OnlinePlatform_Steam" and the like; empty when absent
+    std::string name;            // UTF-8 as read
+    std::int32_t team = -1;      // 0 blue, 1 orange, -1 spectator
+    std::string platform;        // "OnlinePlatform_Steam" and the like; empty when absent
     std::uint64_t onlineId = 0;  // 0 when the file has none
     std::int32_t goals = 0;
     std::int32_t assists = 0;
@@ -26,11 +26,11 @@ struct PlayerLine {
     std::int32_t score = 0;  // in-game points
     bool hasScore = false;   // the file holds the in-game score
     bool bot = false;
-    bool rated = false;          // the overlay drew a row for this player
-    std::string rating;          // the row's two-decimal text; empty when not rated
-    float ratingValue = 0;       // the model's rating behind that text, 0..100
-    float offenseRating = 0;     // 0..100
-    float defenseRating = 0;     // 0..100
+    bool rated = false;       // the overlay drew a row for this player
+    std::string rating;       // the row's two-decimal text; empty when not rated
+    float ratingValue = 0;    // the model's rating behind that text, 0..100
+    float offenseRating = 0;  // 0..100
+    float defenseRating = 0;  // 0..100
 };
 
 struct MatchRecord {
@@ -38,7 +38,7 @@ struct MatchRecord {
     std::string date;  // header Date as stored; empty when absent
     std::string map;
     std::optional<std::int32_t> teamSize;
-    std::int32_t score[2] = {0, 0};  // blue, orange (an absent score is 0)
+    std::int32_t score[2] = {0, 0};   // blue, orange (an absent score is 0)
     std::vector<PlayerLine> players;  // in file order; empty when the file has no PlayerStats
     std::string picture;              // the picture's path relative to the page; empty when none
     replay::StatsSource source = replay::StatsSource::HeaderOnly;  // where the players' counts came from

@@ -18,13 +18,13 @@ struct RatingPoint {
 };
 
 struct PlayerHistory {
-    std::string id;                  // "Steam:76561198000000000", or "name:NAME" for a line without an ID
-    std::string name;                // the latest name
-    std::vector<std::string> names;  // every name seen, latest last
-    std::size_t matches = 0;         // matches played on team 0 or 1
-    std::size_t wins = 0;            // of those, won by the player's team
-    std::vector<RatingPoint> points; // rated matches, oldest first
-    bool named = false;              // asked for by the user: listed first, chart open
+    std::string id;                   // "Steam:76561198000000000", or "name:NAME" for a line without an ID
+    std::string name;                 // the latest name
+    std::vector<std::string> names;   // every name seen, latest last
+    std::size_t matches = 0;          // matches played on team 0 or 1
+    std::size_t wins = 0;             // of those, won by the player's team
+    std::vector<RatingPoint> points;  // rated matches, oldest first
+    bool named = false;               // asked for by the user: listed first, chart open
 
     std::optional<double> meanRating() const;
     std::optional<float> bestRating() const;

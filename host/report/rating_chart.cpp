@@ -43,10 +43,12 @@ std::string shownDate(const MatchRecord& match) {
 
 std::string trendLineSvg(const std::vector<RatingPoint>& points) {
     if (points.empty()) return {};
-    std::string svg = "<svg class=\"trend\" viewBox=\"0 0 120 28\" width=\"120\" height=\"28\" role=\"img\" "
-                      "aria-label=\"rating trend\">";
-    svg += polyline(points, [](const RatingPoint& p) { return p.rating; }, 4, 116, 3, 25, kRatingColor,
-                    "stroke-width=\"2\" stroke-linejoin=\"round\"");
+    std::string svg =
+        "<svg class=\"trend\" viewBox=\"0 0 120 28\" width=\"120\" height=\"28\" role=\"img\" "
+        "aria-label=\"rating trend\">";
+    svg += polyline(
+        points, [](const RatingPoint& p) { return p.rating; }, 4, 116, 3, 25, kRatingColor,
+        "stroke-width=\"2\" stroke-linejoin=\"round\"");
     if (points.size() == 1) {
         svg += "<circle cx=\"60\" cy=\"" + number(25 - 22 * points[0].rating / 100.0) + "\" r=\"2.5\" fill=\"" +
                kRatingColor + "\"/>";
@@ -57,8 +59,8 @@ std::string trendLineSvg(const std::vector<RatingPoint>& points) {
 std::string ratingChartSvg(const std::vector<RatingPoint>& points, const std::vector<MatchRecord>& matches,
                            const std::string& title) {
     constexpr double kLeft = 48, kRight = 628, kTop = 16, kBottom = 216;
-    std::string svg = "<svg class=\"chart\" viewBox=\"0 0 640 272\" role=\"img\" aria-label=\"" + htmlText(title) +
-                      "\">";
+    std::string svg =
+        "<svg class=\"chart\" viewBox=\"0 0 640 272\" role=\"img\" aria-label=\"" + htmlText(title) + "\">";
     for (int tick = 0; tick <= 100; tick += 25) {
         const std::string y = number(kBottom - (kBottom - kTop) * tick / 100.0);
         svg += "<line class=\"grid\" x1=\"" + number(kLeft) + "\" x2=\"" + number(kRight) + "\" y1=\"" + y +
@@ -74,12 +76,15 @@ std::string ratingChartSvg(const std::vector<RatingPoint>& points, const std::ve
                htmlText(shownDate(matches[points.back().match])) + "</text>";
     }
     svg += "<text class=\"axis\" x=\"338\" y=\"234\" text-anchor=\"middle\">match, oldest to newest</text>";
-    svg += polyline(points, [](const RatingPoint& p) { return p.offenseRating; }, kLeft, kRight, kTop, kBottom,
-                    kOffenseColor, "stroke-width=\"3\" stroke-dasharray=\"8 4\"");
-    svg += polyline(points, [](const RatingPoint& p) { return p.defenseRating; }, kLeft, kRight, kTop, kBottom,
-                    kDefenseColor, "stroke-width=\"3\" stroke-dasharray=\"4 3\"");
-    svg += polyline(points, [](const RatingPoint& p) { return p.rating; }, kLeft, kRight, kTop, kBottom, kRatingColor,
-                    "stroke-width=\"3\" stroke-linejoin=\"round\"");
+    svg += polyline(
+        points, [](const RatingPoint& p) { return p.offenseRating; }, kLeft, kRight, kTop, kBottom, kOffenseColor,
+        "stroke-width=\"3\" stroke-dasharray=\"8 4\"");
+    svg += polyline(
+        points, [](const RatingPoint& p) { return p.defenseRating; }, kLeft, kRight, kTop, kBottom, kDefenseColor,
+        "stroke-width=\"3\" stroke-dasharray=\"4 3\"");
+    svg += polyline(
+        points, [](const RatingPoint& p) { return p.rating; }, kLeft, kRight, kTop, kBottom, kRatingColor,
+        "stroke-width=\"3\" stroke-linejoin=\"round\"");
     for (std::size_t i = 0; i < points.size(); ++i) {
         svg += "<circle cx=\"" + number(spread(i, points.size(), kLeft, kRight)) + "\" cy=\"" +
                number(kBottom - (kBottom - kTop) * points[i].rating / 100.0) + "\" r=\"4\" fill=\"" + kRatingColor +

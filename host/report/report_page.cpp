@@ -91,9 +91,10 @@ void trustSection(const TrustFigures& trust, std::string& page) {
             (trust.spearman ? fixed2(*trust.spearman) : std::string("–")) +
             "</strong> rank correlation (Spearman) of rating with in-game score over " +
             std::to_string(trust.rankedPlayers) + " players' matches in those matches.</li>";
-    page += "</ul><p class=\"muted\">These count agreement with the result and with the game's own points. They do "
-            "not say the rating is right when it disagrees: the game's points reward things the rating does not "
-            "see, and a team can win with its best player rated low.</p>";
+    page +=
+        "</ul><p class=\"muted\">These count agreement with the result and with the game's own points. They do "
+        "not say the rating is right when it disagrees: the game's points reward things the rating does not "
+        "see, and a team can win with its best player rated low.</p>";
     if (trust.leftOut > 0) {
         page += "<p class=\"muted\" id=\"left-out\">" + std::to_string(trust.leftOut) +
                 (trust.leftOut == 1 ? " match is" : " matches are") +
@@ -104,8 +105,9 @@ void trustSection(const TrustFigures& trust, std::string& page) {
 }
 
 void playersSection(const MatchReport& report, std::string& page) {
-    page += "<section id=\"players\"><h2>Players</h2><div class=\"scroll\"><table><thead><tr><th>Player</th>"
-            "<th>Matches</th><th>Wins</th><th>Mean</th><th>Best</th><th>Latest</th><th>Trend</th></tr></thead><tbody>";
+    page +=
+        "<section id=\"players\"><h2>Players</h2><div class=\"scroll\"><table><thead><tr><th>Player</th>"
+        "<th>Matches</th><th>Wins</th><th>Mean</th><th>Best</th><th>Latest</th><th>Trend</th></tr></thead><tbody>";
     for (const PlayerHistory& player : report.players) {
         const std::optional<float> best = player.bestRating();
         const std::optional<float> latest = player.latestRating();
@@ -165,13 +167,15 @@ void matchesSection(const MatchReport& report, std::string& page) {
             page += "<p class=\"muted\">No player statistics in this file.</p></article>";
             continue;
         }
-        page += "<div class=\"scroll\"><table><thead><tr><th>Name</th><th>Goals</th><th>Assists</th><th>Saves</th>"
-                "<th>Shots</th><th>Score</th><th>Rating</th></tr></thead><tbody>";
+        page +=
+            "<div class=\"scroll\"><table><thead><tr><th>Name</th><th>Goals</th><th>Assists</th><th>Saves</th>"
+            "<th>Shots</th><th>Score</th><th>Rating</th></tr></thead><tbody>";
         teamRows(match, 0, page);
         teamRows(match, 1, page);
         page += "</tbody></table></div>";
         if (!match.course.players.empty()) {
-            page += "<figure class=\"course\">" + matchCourseSvg(match.course, "Ratings over the match: " + match.file) +
+            page += "<figure class=\"course\">" +
+                    matchCourseSvg(match.course, "Ratings over the match: " + match.file) +
                     "<figcaption class=\"muted\">Each player's rating as the overlay would show it at each moment "
                     "(blue team in indigo, orange team in amber; dashed lines are goals).</figcaption></figure>";
         }
@@ -183,9 +187,10 @@ void matchesSection(const MatchReport& report, std::string& page) {
 }  // namespace
 
 std::string reportPage(const MatchReport& report) {
-    std::string page = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-                       "<title>Korvel Rating: match history</title><style>";
+    std::string page =
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+        "<title>Korvel Rating: match history</title><style>";
     page += kStyle;
     page += "</style></head><body>\n";
     summarySection(report, page);

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 
-#include "host/core/game_events.h"
 #include "host/base/terminal_text.h"
+#include "host/core/game_events.h"
 #include "host/replay/match_file.h"
 
 namespace korvel::host {
@@ -15,7 +15,8 @@ EventAction event(std::string_view alias) {
     return EventAction{std::string(alias), std::string(*resolveGameEvent(alias))};
 }
 
-std::vector<Player> playingPlayers(const std::vector<replay::TimelinePlayerState>& states, const std::vector<bool>& joined) {
+std::vector<Player> playingPlayers(const std::vector<replay::TimelinePlayerState>& states,
+                                   const std::vector<bool>& joined) {
     std::vector<Player> players;
     for (std::size_t i = 0; i < states.size(); ++i) {
         const replay::TimelinePlayerState& state = states[i];
@@ -28,7 +29,7 @@ std::vector<Player> playingPlayers(const std::vector<replay::TimelinePlayerState
 
 // The first frame at or after each step of `every` seconds; a time-SSSS snapshot name for each.
 std::vector<std::pair<std::uint32_t, std::string>> everyFrames(const replay::MatchTimeline& timeline,
-                                                                std::optional<double> every) {
+                                                               std::optional<double> every) {
     std::vector<std::pair<std::uint32_t, std::string>> frames;
     if (!every || !(*every > 0) || timeline.frameTimes.empty()) return frames;
     const double start = timeline.frameTimes.front();
@@ -75,29 +76,33 @@ Scenario matchScenario(const replay::MatchTimeline& timeline, std::string source
              nextEvery < every.size() ? std::max(every[nextEvery].first, at) : UINT32_MAX});
         if (frame > at) add(FramesAction{static_cast<int>(frame - at)});
         at = frame;
-        for (; nextPlayer < timeline.playerChanges.size() && timeline.playerChanges[nextPlayer].frame == frame; ++nextPlayer) {
+        for (; nextPlayer < timeline.playerChanges.size() && timeline.playerChanges[nextPlayer].frame == frame;
+             ++nextPlayer) {
             const replay::PlayerChange& change = timeline.playerChanges[nextPlayer];
             states[change.player] = change.state;
             joined[change.player] = true;
         }
         bool scored = false;
-        for (; nextScore < timeline.scoreChanges.size() && timeline.scoreChanges[nextScore].frame == frame; ++nextScore) {
+        for (; nextScore < timeline.scoreChanges.size() && timeline.scoreChanges[nextScore].frame == frame;
+             ++nextScore) {
             const replay::TeamScoreChange& change = timeline.scoreChanges[nextScore];
             scored = scored || change.score > score[static_cast<std::size_t>(change.team)];
             score[static_cast<std::size_t>(change.team)] = change.score;
         }
         std::vector<Player> players = playingPlayers(states, joined);
-        const bool changed = players.size() != shown.size() ||
-                             !std::equal(players.begin(), players.end(), shown.begin(), [](const Player& a, const Player& b) {
-                                 return a.name == b.name && a.team == b.team && a.goals == b.goals &&
-                                        a.assists == b.assists && a.saves == b.saves && a.shots == b.shots;
-                             });
+        const bool changed =
+            players.size() != shown.size() ||
+            !std::equal(players.begin(), players.end(), shown.begin(), [](const Player& a, const Player& b) {
+                return a.name == b.name && a.team == b.team && a.goals == b.goals && a.assists == b.assists &&
+                       a.saves == b.saves && a.shots == b.shots;
+            });
         if (changed) {
             shown = players;
             add(PlayersAction{std::move(players)});
         }
         std::optional<std::string> timed;
-        for (; nextEvery < every.size() && every[nextEvery].first <= frame; ++nextEvery) timed = every[nextEvery].second;
+        for (; nextEvery < every.size() && every[nextEvery].first <= frame; ++nextEvery)
+            timed = every[nextEvery].second;
         // One frame drawn with the goal counted, as the game shows it; a timed snapshot on the same
         // frame is that picture.
         if (scored || timed) {

@@ -15,7 +15,8 @@ namespace korvel::host {
 // "end" the match end; the overlay is always on. With `everySeconds`, also a snapshot "time-SSSS"
 // at the first frame of each such step of the recording's clock (seconds from its first frame).
 // `source` names the match in messages.
-Scenario matchScenario(const replay::MatchTimeline& timeline, std::string source, std::optional<double> everySeconds = {});
+Scenario matchScenario(const replay::MatchTimeline& timeline, std::string source,
+                       std::optional<double> everySeconds = {});
 
 // Reads and decodes a saved match; an error names the file and, for the stream, the frame and bit.
 Result<Scenario> readMatchScenario(const std::string& path, std::optional<double> everySeconds = {});

@@ -16,8 +16,8 @@ class PluginSession;
 
 // What one panel step produced.
 struct PanelOutcome {
-    std::vector<SnapshotFile> files;     // the panel's picture(s) when the step asked for a snapshot
-    std::vector<std::string> summary;    // lines for the user, e.g. the setting values afterwards
+    std::vector<SnapshotFile> files;   // the panel's picture(s) when the step asked for a snapshot
+    std::vector<std::string> summary;  // lines for the user, e.g. the setting values afterwards
 };
 
 class PanelDriver {

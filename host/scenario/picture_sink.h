@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "host/base/result.h"
 #include "host/canvas/raster_canvas.h"
 #include "host/canvas/recording_canvas.h"
-#include "host/base/result.h"
 #include "host/scenario/snapshot_sink.h"
 
 namespace korvel::host {

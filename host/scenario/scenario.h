@@ -55,9 +55,9 @@ struct FramesAction {
 
 // Scripted input on the plugin's settings panel; run by a PanelDriver.
 struct PanelAction {
-    std::vector<std::string> clicks;                  // widget labels, clicked in order
-    std::vector<std::pair<std::string, int>> drags;   // slider label and the value dragged to, in file order
-    std::optional<std::string> hover;                 // widget label the pointer rests on afterwards
+    std::vector<std::string> clicks;                 // widget labels, clicked in order
+    std::vector<std::pair<std::string, int>> drags;  // slider label and the value dragged to, in file order
+    std::optional<std::string> hover;                // widget label the pointer rests on afterwards
 };
 
 // Stops the plugin session: onUnload, release, unload.

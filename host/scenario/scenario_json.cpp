@@ -28,7 +28,8 @@ public:
             case Json::parse_event_t::object_start:
             case Json::parse_event_t::array_start:
                 if (levels_.size() == static_cast<std::size_t>(mostNesting_)) {
-                    throw Invalid{path(levels_.size()), "nested deeper than " + std::to_string(mostNesting_) + " levels"};
+                    throw Invalid{path(levels_.size()),
+                                  "nested deeper than " + std::to_string(mostNesting_) + " levels"};
                 }
                 levels_.push_back(Level{event == Json::parse_event_t::array_start, {}, {}, 0});
                 break;
@@ -36,7 +37,8 @@ public:
                 Level& level = levels_.back();
                 level.key = parsed.get<std::string>();
                 if (!level.keys.insert(level.key).second && !duplicate_) {
-                    duplicate_ = Invalid{path(levels_.size() - 1), "the key " + quoteText(level.key) + " appears twice"};
+                    duplicate_ =
+                        Invalid{path(levels_.size() - 1), "the key " + quoteText(level.key) + " appears twice"};
                 }
                 break;
             }
@@ -45,9 +47,7 @@ public:
                 levels_.pop_back();
                 valueDone();
                 break;
-            case Json::parse_event_t::value:
-                valueDone();
-                break;
+            case Json::parse_event_t::value: valueDone(); break;
         }
         return true;
     }
@@ -117,7 +117,9 @@ std::string childPath(const std::string& where, std::string_view key) {
     return where.empty() ? shown : where + "." + shown;
 }
 
-std::string elementPath(const std::string& where, std::size_t index) { return where + "[" + std::to_string(index) + "]"; }
+std::string elementPath(const std::string& where, std::size_t index) {
+    return where + "[" + std::to_string(index) + "]";
+}
 
 Result<Json> parseStrictJson(std::string_view text, int mostNesting) {
     DuplicateKeyFinder finder(mostNesting);

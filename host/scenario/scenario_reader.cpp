@@ -10,11 +10,11 @@
 #include <optional>
 #include <span>
 
-#include "host/core/game_events.h"
 #include "host/base/input_file.h"
+#include "host/base/terminal_text.h"
+#include "host/core/game_events.h"
 #include "host/scenario/scenario_json.h"
 #include "host/scenario/snapshot_name.h"
-#include "host/base/terminal_text.h"
 
 namespace korvel::host {
 
@@ -95,8 +95,9 @@ int readInt(const Json& value, const std::string& where, int lowest, int highest
     const std::string range = "(" + std::to_string(lowest) + ".." + std::to_string(highest) + ")";
     if (value.is_number_unsigned() || value.is_number_integer()) {
         // Unsigned values beyond the signed range are out of every range used here.
-        const bool huge = value.is_number_unsigned() &&
-                          value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+        const bool huge =
+            value.is_number_unsigned() &&
+            value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
         const std::int64_t number = huge ? 0 : value.get<std::int64_t>();
         if (huge || number < lowest || number > highest) {
             throw Invalid{where, value.dump() + " is out of range " + range};
@@ -130,9 +131,9 @@ std::vector<SettingValue> readSettingValues(const Json& value, const std::string
 
 Vector2 readCanvas(const Json& value, const std::string& where) {
     if (!value.is_array() || value.size() != 2) {
-        throw Invalid{where, "expected [width, height], got " + (value.is_array() ? "an array of " +
-                                                                     std::to_string(value.size()) + " values"
-                                                                                 : kindOf(value))};
+        throw Invalid{
+            where, "expected [width, height], got " +
+                       (value.is_array() ? "an array of " + std::to_string(value.size()) + " values" : kindOf(value))};
     }
     return Vector2{readInt(value[0], elementPath(where, 0), 1, kLargestCanvasSide),
                    readInt(value[1], elementPath(where, 1), 1, kLargestCanvasSide)};
@@ -165,7 +166,7 @@ std::vector<Player> readPlayers(const Json& value, const std::string& where) {
 }
 
 constexpr std::array<std::string_view, 9> kStepKeys = {"event",  "stats", "set",    "online",  "players",
-                                                      "frames", "panel", "unload", "snapshot"};
+                                                       "frames", "panel", "unload", "snapshot"};
 
 std::string eventAliases() {
     std::string out;
@@ -196,7 +197,8 @@ public:
             actionKey = key;
             step.action = readAction(key, body, childPath(where, key), index);
         }
-        if (value.contains("snapshot")) step.snapshot = readSnapshot(value["snapshot"], childPath(where, "snapshot"), index);
+        if (value.contains("snapshot"))
+            step.snapshot = readSnapshot(value["snapshot"], childPath(where, "snapshot"), index);
         return step;
     }
 
@@ -228,7 +230,9 @@ private:
         EventAction action;
         action.event = readText(body, where);
         const auto path = resolveGameEvent(action.event);
-        if (!path) throw Invalid{where, "unknown event alias " + quoteText(action.event) + " (expected " + eventAliases() + ")"};
+        if (!path)
+            throw Invalid{where,
+                          "unknown event alias " + quoteText(action.event) + " (expected " + eventAliases() + ")"};
         action.path = std::string(*path);
         return action;
     }
@@ -294,7 +298,8 @@ private:
         if (body.contains("click")) {
             const std::string at = childPath(where, "click");
             const Json& clicks = expectArray(body["click"], at, "an array of widget labels");
-            for (std::size_t i = 0; i < clicks.size(); ++i) action.clicks.push_back(label(clicks[i], elementPath(at, i)));
+            for (std::size_t i = 0; i < clicks.size(); ++i)
+                action.clicks.push_back(label(clicks[i], elementPath(at, i)));
         }
         if (body.contains("drag")) {
             const std::string at = childPath(where, "drag");
@@ -320,8 +325,9 @@ private:
         if (!fresh) {
             const bool sameText = taken->second.name == name;
             throw Invalid{where, quoteText(name) + " is already taken by " + stepLabel(taken->second.step) +
-                                     (sameText ? "" : " (as " + quoteText(taken->second.name) +
-                                                          "; file names may not differ only in case)")};
+                                     (sameText ? ""
+                                               : " (as " + quoteText(taken->second.name) +
+                                                     "; file names may not differ only in case)")};
         }
         return name;
     }

@@ -5,8 +5,8 @@
 #include <exception>
 #include <variant>
 
-#include "host/canvas/fan_out_canvas.h"
 #include "host/base/terminal_text.h"
+#include "host/canvas/fan_out_canvas.h"
 
 namespace korvel::host {
 
@@ -96,80 +96,81 @@ Result<RunReport> ScenarioRunner::run() {
 
 Result<bool> ScenarioRunner::runAction(const Step& step, const StepAction& action, RunReport& report) {
     Match& match = host_.match();
-    return std::visit(
-        Overloaded{
-            [&](const EventAction& event) -> Result<bool> {
-                const std::size_t before = session_->game().drawableCount();
-                session_->fireEvent(event.path);
-                // Kept so a later empty snapshot can say what took the overlay away.
-                if (before > 0 && session_->game().drawableCount() == 0) {
-                    emptiedByEvent_ = event.event;
-                    emptiedAtStep_ = step.index;
-                }
-                return true;
-            },
-            [&](const StatsAction& stats) -> Result<bool> {
-                // The reader checked the index against the player array this step meets.
-                assert(stats.playerIndex < match.players().size());
-                Player& player = match.editPlayers()[stats.playerIndex];
-                if (stats.goals) player.goals = *stats.goals;
-                if (stats.assists) player.assists = *stats.assists;
-                if (stats.saves) player.saves = *stats.saves;
-                if (stats.shots) player.shots = *stats.shots;
-                return true;
-            },
-            [&](const SetAction& set) -> Result<bool> {
-                // As the host console would: only a registered setting can be set, and the plugin is not told.
-                for (const auto& value : set.values) {
-                    Setting* setting = host_.settings().find(value.name);
-                    if (setting == nullptr) {
-                        return stepError(step, "set." + value.name, "no setting of that name is registered");
-                    }
-                    host_.settings().setText(*setting, value.text);
-                }
-                return true;
-            },
-            [&](const OnlineAction& online) -> Result<bool> {
-                match.setOnline(online.online);
-                return true;
-            },
-            [&](const PlayersAction& players) -> Result<bool> {
-                match.setPlayers(players.players);
-                return true;
-            },
-            [&](const FramesAction& frames) -> Result<bool> {
-                for (int i = 0; i < frames.count; ++i) {
-                    scratch_.clear();
-                    frame(scratch_);
-                }
-                scratch_.clear();
-                return true;
-            },
-            [&](const PanelAction& panel) -> Result<bool> {
-                // Checked in run(): panel steps only run with a driver.
-                assert(options_.panel != nullptr);
-                auto outcome = options_.panel->run(panel, step.snapshot, host_, *session_);
-                if (!outcome) return stepError(step, "panel", outcome.error());
-                if (step.snapshot) {
-                    SnapshotReport shot;
-                    shot.name = *step.snapshot;
-                    shot.step = step.index;
-                    shot.panel = true;
-                    shot.loaded = session_->running();
-                    shot.online = match.online();
-                    shot.registrations = session_->game().drawableCount();
-                    shot.summary = std::move(outcome->summary);
-                    shot.files = std::move(outcome->files);
-                    report.snapshots.push_back(std::move(shot));
-                }
-                return true;
-            },
-            [&](const UnloadAction&) -> Result<bool> {
-                if (auto stopped = session_->stop(); !stopped) return stepError(step, "unload", stopped.error());
-                return true;
-            },
-        },
-        action);
+    return std::visit(Overloaded{
+                          [&](const EventAction& event) -> Result<bool> {
+                              const std::size_t before = session_->game().drawableCount();
+                              session_->fireEvent(event.path);
+                              // Kept so a later empty snapshot can say what took the overlay away.
+                              if (before > 0 && session_->game().drawableCount() == 0) {
+                                  emptiedByEvent_ = event.event;
+                                  emptiedAtStep_ = step.index;
+                              }
+                              return true;
+                          },
+                          [&](const StatsAction& stats) -> Result<bool> {
+                              // The reader checked the index against the player array this step meets.
+                              assert(stats.playerIndex < match.players().size());
+                              Player& player = match.editPlayers()[stats.playerIndex];
+                              if (stats.goals) player.goals = *stats.goals;
+                              if (stats.assists) player.assists = *stats.assists;
+                              if (stats.saves) player.saves = *stats.saves;
+                              if (stats.shots) player.shots = *stats.shots;
+                              return true;
+                          },
+                          [&](const SetAction& set) -> Result<bool> {
+                              // As the host console would: only a registered setting can be set, and the plugin is not told.
+                              for (const auto& value : set.values) {
+                                  Setting* setting = host_.settings().find(value.name);
+                                  if (setting == nullptr) {
+                                      return stepError(step, "set." + value.name,
+                                                       "no setting of that name is registered");
+                                  }
+                                  host_.settings().setText(*setting, value.text);
+                              }
+                              return true;
+                          },
+                          [&](const OnlineAction& online) -> Result<bool> {
+                              match.setOnline(online.online);
+                              return true;
+                          },
+                          [&](const PlayersAction& players) -> Result<bool> {
+                              match.setPlayers(players.players);
+                              return true;
+                          },
+                          [&](const FramesAction& frames) -> Result<bool> {
+                              for (int i = 0; i < frames.count; ++i) {
+                                  scratch_.clear();
+                                  frame(scratch_);
+                              }
+                              scratch_.clear();
+                              return true;
+                          },
+                          [&](const PanelAction& panel) -> Result<bool> {
+                              // Checked in run(): panel steps only run with a driver.
+                              assert(options_.panel != nullptr);
+                              auto outcome = options_.panel->run(panel, step.snapshot, host_, *session_);
+                              if (!outcome) return stepError(step, "panel", outcome.error());
+                              if (step.snapshot) {
+                                  SnapshotReport shot;
+                                  shot.name = *step.snapshot;
+                                  shot.step = step.index;
+                                  shot.panel = true;
+                                  shot.loaded = session_->running();
+                                  shot.online = match.online();
+                                  shot.registrations = session_->game().drawableCount();
+                                  shot.summary = std::move(outcome->summary);
+                                  shot.files = std::move(outcome->files);
+                                  report.snapshots.push_back(std::move(shot));
+                              }
+                              return true;
+                          },
+                          [&](const UnloadAction&) -> Result<bool> {
+                              if (auto stopped = session_->stop(); !stopped)
+                                  return stepError(step, "unload", stopped.error());
+                              return true;
+                          },
+                      },
+                      action);
 }
 
 Result<bool> ScenarioRunner::snapshot(const Step& step, RunReport& report) {

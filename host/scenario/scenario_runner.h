@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "host/base/result.h"
 #include "host/canvas/recording_canvas.h"
 #include "host/core/host_state.h"
-#include "host/session/plugin_session.h"
-#include "host/base/result.h"
 #include "host/scenario/panel_driver.h"
 #include "host/scenario/scenario.h"
 #include "host/scenario/snapshot_sink.h"
+#include "host/session/plugin_session.h"
 
 namespace korvel::host {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "host/core/host_state.h"
-#include "host/session/plugin_session.h"
 #include "host/gui/panel_script.h"
 #include "host/picture/png_writer.h"
+#include "host/session/plugin_session.h"
 
 namespace korvel::host {
 

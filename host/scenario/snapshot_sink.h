@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/sdk/canvas.h"
 #include "host/canvas/recording_canvas.h"
+#include "host/sdk/canvas.h"
 
 namespace korvel::host {
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "host/base/terminal_text.h"
 #include "host/canvas/off_canvas_notes.h"
 #include "host/core/match.h"
-#include "host/base/terminal_text.h"
 
 namespace korvel::host {
 

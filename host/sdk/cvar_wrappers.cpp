@@ -44,11 +44,11 @@ void CVarWrapper::setValue(int value) {
 
 CVarManagerWrapper::CVarManagerWrapper(korvel::host::HostState& host) : host_(&host) {}
 
-CVarWrapper CVarManagerWrapper::registerCvar(std::string name, std::string defaultValue,
-                                             std::string description, bool searchable, bool hasMin,
-                                             float min, bool hasMax, float max, bool saveToConfig) {
-    traceCall(host_, "registerCvar", name, Quoted{defaultValue}, Quoted{description}, searchable,
-              hasMin, min, hasMax, max, saveToConfig);
+CVarWrapper CVarManagerWrapper::registerCvar(std::string name, std::string defaultValue, std::string description,
+                                             bool searchable, bool hasMin, float min, bool hasMax, float max,
+                                             bool saveToConfig) {
+    traceCall(host_, "registerCvar", name, Quoted{defaultValue}, Quoted{description}, searchable, hasMin, min, hasMax,
+              max, saveToConfig);
     auto& setting = host_->settings().registerSetting(
         name, defaultValue, description,
         korvel::host::SettingFlags{searchable, hasMin, min, hasMax, max, saveToConfig});

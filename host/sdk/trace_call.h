@@ -26,7 +26,7 @@ inline void append(std::string& out, Quoted quoted) { out += quoteTraceText(quot
 inline void append(std::string& out, bool value) { out += value ? '1' : '0'; }
 
 template <typename Number>
-    requires std::is_arithmetic_v<Number>
+requires std::is_arithmetic_v<Number>
 void append(std::string& out, Number value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -45,7 +45,8 @@ template <typename... Args>
 
 template <typename... Args>
 inline void traceCall(HostState* host, std::string_view operation, const Args&... args) {
-    if (host != nullptr && host->trace().enabled()) [[unlikely]] recordCall(*host, operation, args...);
+    if (host != nullptr && host->trace().enabled()) [[unlikely]]
+        recordCall(*host, operation, args...);
 }
 
 }  // namespace korvel::host

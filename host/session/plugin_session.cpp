@@ -7,8 +7,8 @@
 #include <optional>
 #include <typeinfo>
 
-#include "host/core/host_state.h"
 #include "host/base/terminal_text.h"
+#include "host/core/host_state.h"
 #include "pluginsdk/cvar_manager_wrapper.h"
 #include "pluginsdk/game_wrapper.h"
 
@@ -29,8 +29,7 @@ BakkesMod::Plugin::PluginSettingsWindow* findSettingsWindow(BakkesMod::Plugin::B
 PluginSession::PluginSession(HostState& host, std::shared_ptr<LoadedModule> module)
     : module_(std::move(module)), game_(std::make_unique<ModuleGame>(host)), info_(module_->info()) {}
 
-Result<std::unique_ptr<PluginSession>> PluginSession::start(HostState& host,
-                                                            const std::filesystem::path& modulePath) {
+Result<std::unique_ptr<PluginSession>> PluginSession::start(HostState& host, const std::filesystem::path& modulePath) {
     auto loaded = loadModule(modulePath);
     if (!loaded) return Error{loaded.error()};
     return start(host, std::shared_ptr<LoadedModule>(std::move(loaded.value())));
@@ -62,9 +61,7 @@ Result<std::unique_ptr<PluginSession>> PluginSession::start(HostState& host, std
 
 PluginSession::~PluginSession() { stop(); }
 
-BakkesMod::Plugin::PluginSettingsWindow* PluginSession::settingsWindow() {
-    return findSettingsWindow(plugin_.get());
-}
+BakkesMod::Plugin::PluginSettingsWindow* PluginSession::settingsWindow() { return findSettingsWindow(plugin_.get()); }
 
 int PluginSession::fireEvent(std::string_view path) { return game_->fire(path); }
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <variant>
 
+#include "host/base/result.h"
 #include "host/core/module_game.h"
 #include "host/core/module_loader.h"
-#include "host/base/result.h"
 #include "pluginsdk/bakkesmod_plugin.h"
 
 namespace korvel::host {

@@ -9,8 +9,8 @@
 #include "plugin/rating/rating_model.h"
 #include "plugin/rating/text_list.h"
 
-extern float boxXFraction;  // kr_bgX / 100
-extern float boxYFraction;  // kr_bgY / 100
+extern float boxXFraction;    // kr_bgX / 100
+extern float boxYFraction;    // kr_bgY / 100
 extern std::int32_t boxLeft;  // pixels
 extern std::int32_t boxTop;   // pixels
 extern std::int32_t boxWidth;

@@ -6,20 +6,20 @@
 namespace {
 
 // Single-precision constants: each is the nearest float to the decimal written.
-constexpr float kAssistsDivisor = 0.79F;    // assists into score units
-constexpr float kAssistsWeight = 0.8F;      // an assist's worth beside a goal's
-constexpr float kGoalsDivisor = 1.54F;      // goals into score units, scored and against
-constexpr float kShotsDivisor = 3.93F;      // shots into score units, taken and against
-constexpr float kShotsWeight = 0.2F;        // shots' share of the offense, and the shots-against term's
-constexpr float kOffenseCentre = 2.01F;     // the offense score that rates 50
-constexpr float kOffenseScale = 1.34F;      // how far from the centre the offense curve reaches 90 or 10
-constexpr float kAgainstBaseline = 2.0F;    // each against-term counts down from this
-constexpr float kAgainstFactor = 0.5F;      // the other team's totals, halved
-constexpr float kGoalsAgainstWeight = 1.1F; // the goals-against term's weight in the defense
-constexpr float kSavesDivisor = 1.75F;      // saves into score units
-constexpr float kSavesWeight = 0.5F;        // saves' share of the defense
-constexpr float kDefenseCentre = 1.94F;     // the defense score that rates 50
-constexpr float kDefenseScale = 1.09F;      // how far from the centre the defense curve reaches 90 or 10
+constexpr float kAssistsDivisor = 0.79F;     // assists into score units
+constexpr float kAssistsWeight = 0.8F;       // an assist's worth beside a goal's
+constexpr float kGoalsDivisor = 1.54F;       // goals into score units, scored and against
+constexpr float kShotsDivisor = 3.93F;       // shots into score units, taken and against
+constexpr float kShotsWeight = 0.2F;         // shots' share of the offense, and the shots-against term's
+constexpr float kOffenseCentre = 2.01F;      // the offense score that rates 50
+constexpr float kOffenseScale = 1.34F;       // how far from the centre the offense curve reaches 90 or 10
+constexpr float kAgainstBaseline = 2.0F;     // each against-term counts down from this
+constexpr float kAgainstFactor = 0.5F;       // the other team's totals, halved
+constexpr float kGoalsAgainstWeight = 1.1F;  // the goals-against term's weight in the defense
+constexpr float kSavesDivisor = 1.75F;       // saves into score units
+constexpr float kSavesWeight = 0.5F;         // saves' share of the defense
+constexpr float kDefenseCentre = 1.94F;      // the defense score that rates 50
+constexpr float kDefenseScale = 1.09F;       // how far from the centre the defense curve reaches 90 or 10
 
 // Double-precision constants of the curves and the mean.
 constexpr double kCurveBase = 2.718281828459045;  // the double nearest to e

@@ -13,8 +13,8 @@ constexpr float kFastLimit = 1.0e7F;
 
 void formatGeneral(float rating, std::string& out) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(rating),
-                                      std::chars_format::fixed, 2);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(rating), std::chars_format::fixed, 2);
     out.assign(buffer, result.ptr);
 }
 

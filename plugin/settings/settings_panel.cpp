@@ -5,8 +5,8 @@
 #include <cstddef>
 
 #include "plugin/korvel_rating_plugin.h"
-#include "plugin/setting_table.h"
 #include "plugin/rating/saturating.h"
+#include "plugin/setting_table.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ struct PanelRow {
 };
 
 constexpr std::array<PanelRow, kSettingVariables.size()> kPanelRows{{
-    {WidgetKind::Checkbox, "Enable plugin", 0, 0, "Toggle plugin"},                                  // kr_enableBool
-    {WidgetKind::Checkbox, "Always on", 0, 0, "Toggle display always on"},                          // kr_alwaysOn
+    {WidgetKind::Checkbox, "Enable plugin", 0, 0, "Toggle plugin"},                                   // kr_enableBool
+    {WidgetKind::Checkbox, "Always on", 0, 0, "Toggle display always on"},                            // kr_alwaysOn
     {WidgetKind::IntSlider, "Overlay background opacity", 0, 255, "Opacity of the in-game overlay"},  // kr_bgOpacity
     {WidgetKind::IntSlider, "Overlay background width", 0, 500, "Width of the in-game overlay"},      // kr_bgWidth
     {WidgetKind::IntSlider, "Overlay background height", 0, 500, "Height of the in-game overlay"},    // kr_bgHeight
@@ -45,8 +45,8 @@ void drawRow(const PanelRow& row, CVarWrapper& variable) {
         bool value = variable.getBoolValue();
         if (ImGui::Checkbox(row.label, &value)) variable.setValue(value ? 1 : 0);
     } else {
-        int value = row.kind == WidgetKind::IntSlider ? variable.getIntValue()
-                                                      : truncateToInt32(variable.getFloatValue());
+        int value =
+            row.kind == WidgetKind::IntSlider ? variable.getIntValue() : truncateToInt32(variable.getFloatValue());
         if (ImGui::SliderInt(row.label, &value, row.min, row.max)) variable.setValue(value);
     }
     // Each tooltip is passed as its own format: the texts are constants of this file without a '%'.

@@ -19,7 +19,10 @@ TEST(OutsideText, TerminalTextEscapesEveryByteThatCouldDriveTheTerminal) {
         {"UTF-8 passes", "Zo\xc3\xab \xe6\x9d\xb1", false, "Zo\xc3\xab \xe6\x9d\xb1"},
         {"ESC and BEL are escaped", "\x1b]0;t\x07", false, "\\x1b]0;t\\x07"},
         {"DEL is escaped", "a\x7f", false, "a\\x7f"},
-        {"a C1 CSI is escaped byte by byte", "\xc2\x9b" "2J", false, "\\xc2\\x9b2J"},
+        {"a C1 CSI is escaped byte by byte",
+         "\xc2\x9b"
+         "2J",
+         false, "\\xc2\\x9b2J"},
         {"U+00A0 is the first printable after C1", "\xc2\xa0", false, "\xc2\xa0"},
         {"a lone C1 byte is escaped", "\x9b", false, "\\x9b"},
         {"a cut sequence is escaped", "\xe6\x9d", false, "\\xe6\\x9d"},

@@ -25,7 +25,8 @@ TEST(OutsideText, WholeNumbersAreTheWholeTextWithinRange) {
         {"empty", "", "\"\" is not a whole number", 0},
         {"a fraction", "1.5", "\"1.5\" is not a whole number", 0},
         {"past 32 bits", "2147483648", "\"2147483648\" is out of range (-2147483648..2147483647)", 0},
-        {"far past 64 bits", "99999999999999999999999", "\"99999999999999999999999\" is out of range (-2147483648..2147483647)", 0},
+        {"far past 64 bits", "99999999999999999999999",
+         "\"99999999999999999999999\" is out of range (-2147483648..2147483647)", 0},
         {"control bytes in the echo", "\x1b[2J", "\"\\x1b[2J\" is not a whole number", 0},
     };
     for (const auto& c : cases) {

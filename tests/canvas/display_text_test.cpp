@@ -23,7 +23,10 @@ TEST(DisplayText, KeepsWellFormedTextAndReplacesTheRest) {
         {"four-byte", "\xF0\x9F\x9A\x97", "\xF0\x9F\x9A\x97"},
         {"name cut inside a character", "Zo\xC3...", "Zo" + mark + "..."},
         {"cut three-byte", "\xE2\x82", mark + mark},
-        {"stray continuation", "\x80" "A", mark + "A"},
+        {"stray continuation",
+         "\x80"
+         "A",
+         mark + "A"},
         {"latin-1 byte", "Jos\xE9", "Jos" + mark},
         {"overlong slash", "\xC0\xAF", mark + mark},
         {"overlong three-byte", "\xE0\x80\xAF", mark + mark + mark},

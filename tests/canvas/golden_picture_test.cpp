@@ -53,8 +53,8 @@ void expectMatchesGolden(const host::Picture& picture, const std::string& name) 
     auto expected = host::readPng(golden);
     ASSERT_TRUE(expected) << expected.error() << " (KORVEL_UPDATE_GOLDENS=1 writes it)";
     bool same = expected->width() == picture.width() && expected->height() == picture.height();
-    std::string why = "size " + std::to_string(picture.width()) + "x" + std::to_string(picture.height()) +
-                      ", golden " + std::to_string(expected->width()) + "x" + std::to_string(expected->height());
+    std::string why = "size " + std::to_string(picture.width()) + "x" + std::to_string(picture.height()) + ", golden " +
+                      std::to_string(expected->width()) + "x" + std::to_string(expected->height());
     if (same) {
         // Room for a renderer that rounds a blend or an edge differently; not for moved or missing shapes.
         const Closeness closeness = compare(picture, expected.value(), 24);
@@ -75,11 +75,14 @@ TEST(GoldenPicture, OverlayOnASmallScreen) {
     // The golden is written by the code (KORVEL_UPDATE_GOLDENS=1); it was checked once by eye against
     // values worked out apart from it: the box at 30% and 4% of the screen (144, 10), 300 x 130; the rows
     // 66.01, 45.44 and 46.10 from a numpy.float32 run of the model; the name cut after 12 bytes, inside "å".
-    PluginHarness harness({{"kr_bgX", "30"}, {"kr_bgY", "4"}, {"kr_bgHeight", "130"}, {"kr_bgOpacity", "190"}},
-                          false);
+    PluginHarness harness({{"kr_bgX", "30"}, {"kr_bgY", "4"}, {"kr_bgHeight", "130"}, {"kr_bgOpacity", "190"}}, false);
     harness.setOnline(true);
     harness.setPlayers({{"Alpha", 0, 2, 1, 0, 4},
-                        {"No\xC3\xAB" "l \xC3\x98" "deg\xC3\xA5" "rden", 1, 1, 0, 3, 2},
+                        {"No\xC3\xAB"
+                         "l \xC3\x98"
+                         "deg\xC3\xA5"
+                         "rden",
+                         1, 1, 0, 3, 2},
                         {"Charlie", 0, 0, 1, 1, 1}});
     harness.fire("scoreboard-opened");
     auto canvas = makeRasterCanvas(Vector2{480, 270});

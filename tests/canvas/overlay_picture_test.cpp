@@ -84,7 +84,8 @@ TEST_F(OverlayPicture, BoxEdgesAreOnTheExpectedPixels) {
     };
     for (const Edge& edge : edges) {
         SCOPED_TRACE(std::to_string(edge.insideX) + "," + std::to_string(edge.insideY));
-        EXPECT_NE(colorText(overlay().at(edge.insideX, edge.insideY)), colorText(bare().at(edge.insideX, edge.insideY)));
+        EXPECT_NE(colorText(overlay().at(edge.insideX, edge.insideY)),
+                  colorText(bare().at(edge.insideX, edge.insideY)));
         EXPECT_EQ(colorText(overlay().at(edge.outsideX, edge.outsideY)),
                   colorText(bare().at(edge.outsideX, edge.outsideY)));
     }

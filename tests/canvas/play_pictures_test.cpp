@@ -83,7 +83,7 @@ TEST(HostCommandLine, PlayDrawsNamesOutsideTheBaseSetWithTheirOwnGlyphs) {
     const fs::path scratch = fs::temp_directory_path() / "korvel-play-glyphs-test";
     fs::remove_all(scratch);
     fs::create_directories(scratch);
-    const std::string star = "\xE2\x98\x85";            // DejaVu has it
+    const std::string star = "\xE2\x98\x85";                 // DejaVu has it
     const std::string chinese = "\xE4\xB8\xAD\xE6\x96\x87";  // from the fallback font
     const std::string mark = "\xEF\xBF\xBD";
     const auto played = [&](const std::string& name, const std::string& first, const std::string& second) {
@@ -123,9 +123,8 @@ TEST(HostCommandLine, TheReadmePicturesScenarioStillPlays) {
     // scripts/docs-pictures refreshes docs/ from this file; keep it runnable as the format moves on.
     const fs::path scratch = fs::temp_directory_path() / "korvel-readme-pictures-test";
     fs::remove_all(scratch);
-    const auto result = runCommand(quotedHost() + " play '" +
-                                   (sourceDir() / "docs" / "readme-pictures.json").string() + "' --out '" +
-                                   scratch.string() + "' 2>&1");
+    const auto result = runCommand(quotedHost() + " play '" + (sourceDir() / "docs" / "readme-pictures.json").string() +
+                                   "' --out '" + scratch.string() + "' 2>&1");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_TRUE(fs::exists(scratch / "overlay-match-end.png"));
     fs::remove_all(scratch);

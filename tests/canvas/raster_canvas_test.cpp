@@ -204,8 +204,14 @@ TEST(RasterCanvas, BytesThatAreNotUtf8DrawAsReplacementCharacters) {
         canvas->drawString(text, 1.5F, 1.5F);
         return paint(*canvas);
     };
-    const host::Picture invalid = drawn(std::string_view("A\xff\xc3" "B\0C", 6));
-    const host::Picture replaced = drawn("A\xEF\xBF\xBD\xEF\xBF\xBD" "B\xEF\xBF\xBD" "C");
+    const host::Picture invalid =
+        drawn(std::string_view("A\xff\xc3"
+                               "B\0C",
+                               6));
+    const host::Picture replaced = drawn(
+        "A\xEF\xBF\xBD\xEF\xBF\xBD"
+        "B\xEF\xBF\xBD"
+        "C");
     EXPECT_EQ(differ(invalid, replaced).count, 0);
     EXPECT_GT(differ(invalid, barePitch(kSmall)).count, 0);
 }

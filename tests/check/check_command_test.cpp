@@ -36,7 +36,8 @@ TEST(CheckCommand, PassingModuleEndsWithTheSummaryAndExitsZero) {
 }
 
 TEST(CheckCommand, NamesTheModuleAsArgumentOrThroughPlugin) {
-    for (const std::string& arguments : {" check " + fixture("MinimalPlugin"), " check --plugin " + fixture("MinimalPlugin")}) {
+    for (const std::string& arguments :
+         {" check " + fixture("MinimalPlugin"), " check --plugin " + fixture("MinimalPlugin")}) {
         SCOPED_TRACE(arguments);
         const auto result = runCommand(hostBinaryPath().string() + arguments + " --seed 1 --rounds 20 --cycles 2");
         EXPECT_EQ(result.exitCode, 0) << result.output;
@@ -49,7 +50,8 @@ TEST(CheckCommand, CrashingModuleFailsTheCheckNotTheChecker) {
                                    " --seed 2 --rounds 100 --cycles 2");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(std::regex_match(lastLine(result.output), std::regex("[0-9]+ passed, 4 failed"))) << result.output;
-    EXPECT_NE(result.output.find("crash   cycles.loadUnload: crashed with SIGSEGV"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("crash   cycles.loadUnload: crashed with SIGSEGV"), std::string::npos)
+        << result.output;
 }
 
 TEST(CheckCommand, JsonListsEveryVerdict) {
@@ -79,7 +81,8 @@ TEST(CheckCommand, BadArgumentsAreUsageErrors) {
 }
 
 TEST(VersionOfFixtures, WrongInterfaceVersionIsRefusedWithAClearMessage) {
-    const auto result = runCommand(hostBinaryPath().string() + " --version --plugin " + fixture("WrongVersionPlugin") + " 2>&1");
+    const auto result =
+        runCommand(hostBinaryPath().string() + " --version --plugin " + fixture("WrongVersionPlugin") + " 2>&1");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.output.find("cannot load module " + fixture("WrongVersionPlugin") +
                                  ": interface version 94, expected 95"),

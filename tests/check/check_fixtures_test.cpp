@@ -21,10 +21,18 @@ struct Expected {
 };
 
 const std::vector<std::string> kAfterDescriptor{
-    "lifecycle.getPlugin",     "lifecycle.deleteMeBeforeGetPlugin", "lifecycle.doubleDeleteMe",
-    "lifecycle.getPluginAfterDeleteMe", "lifecycle.hostShareOutlivesDeleteMe", "lifecycle.unloadWithoutDeleteMe",
-    "lifecycle.onLoad",        "lifecycle.onUnload",                "lifecycle.unload",
-    "cycles.loadUnload",       "stream.random",                     "stream.hostileSettings",
+    "lifecycle.getPlugin",
+    "lifecycle.deleteMeBeforeGetPlugin",
+    "lifecycle.doubleDeleteMe",
+    "lifecycle.getPluginAfterDeleteMe",
+    "lifecycle.hostShareOutlivesDeleteMe",
+    "lifecycle.unloadWithoutDeleteMe",
+    "lifecycle.onLoad",
+    "lifecycle.onUnload",
+    "lifecycle.unload",
+    "cycles.loadUnload",
+    "stream.random",
+    "stream.hostileSettings",
     "stream.panelDraws",
 };
 
@@ -114,7 +122,7 @@ TEST(CheckFixtures, LifecycleAndPanelFaultsGetTheirOwnVerdicts) {
         SCOPED_TRACE("LeftDrawablePlugin");
         const std::string late = "while it was being unloaded (refused)";
         expectVerdicts(check("LeftDrawablePlugin"),
-                       {{"lifecycle.unload", {Verdict::Failed, "a drawable left behind: the module registered 1 " }},
+                       {{"lifecycle.unload", {Verdict::Failed, "a drawable left behind: the module registered 1 "}},
                         {"cycles.loadUnload", {Verdict::Failed, "cycle 1: callables left after unload"}},
                         {"stream.random", {Verdict::Failed, late}},
                         {"stream.hostileSettings", {Verdict::Failed, late}},
@@ -122,14 +130,16 @@ TEST(CheckFixtures, LifecycleAndPanelFaultsGetTheirOwnVerdicts) {
     }
     {
         SCOPED_TRACE("LeftHookPlugin");
-        expectVerdicts(check("LeftHookPlugin"),
-                       {{"lifecycle.onUnload",
-                         {Verdict::Failed, "onUnload left 1 hooks, the first Function ProjectX.GFxShell_X.ExitToMainMenu"}}});
+        expectVerdicts(
+            check("LeftHookPlugin"),
+            {{"lifecycle.onUnload",
+              {Verdict::Failed, "onUnload left 1 hooks, the first Function ProjectX.GFxShell_X.ExitToMainMenu"}}});
     }
     {
         SCOPED_TRACE("OpenWindowPanelPlugin");
-        expectVerdicts(check("OpenWindowPanelPlugin"),
-                       {{"stream.panelDraws", {Verdict::Failed, "panel release at -10,-10: the panel left 1 window(s) open"}}});
+        expectVerdicts(
+            check("OpenWindowPanelPlugin"),
+            {{"stream.panelDraws", {Verdict::Failed, "panel release at -10,-10: the panel left 1 window(s) open"}}});
     }
 }
 

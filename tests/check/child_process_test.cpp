@@ -20,18 +20,41 @@ TEST(ChildProcess, ReportsVerdictsNotesAndHowTheChildEnded) {
         ChildOutcome::Ending ending;
         Verdict second;  // verdict of "b"
         const char* detail;
-        Verdict third;   // "c" is never reported: the child's end, or skipped after an earlier end
+        Verdict third;  // "c" is never reported: the child's end, or skipped after an earlier end
     };
     const Case cases[] = {
-        {"finishes", [](ChildChannel& c) { c.result("a", Verdict::Passed, "fine"); c.result("b", Verdict::Failed, "bad\tline\n"); },
+        {"finishes",
+         [](ChildChannel& c) {
+             c.result("a", Verdict::Passed, "fine");
+             c.result("b", Verdict::Failed, "bad\tline\n");
+         },
          ChildOutcome::Ending::Exited, Verdict::Failed, "bad line ", Verdict::Crashed},
-        {"crashes", [](ChildChannel& c) { c.result("a", Verdict::Passed, "fine"); c.note("step 3"); std::raise(SIGSEGV); },
+        {"crashes",
+         [](ChildChannel& c) {
+             c.result("a", Verdict::Passed, "fine");
+             c.note("step 3");
+             std::raise(SIGSEGV);
+         },
          ChildOutcome::Ending::Signalled, Verdict::Crashed, "crashed with SIGSEGV at step 3", Verdict::Skipped},
-        {"aborts", [](ChildChannel& c) { c.result("a", Verdict::Passed, "fine"); std::abort(); },
+        {"aborts",
+         [](ChildChannel& c) {
+             c.result("a", Verdict::Passed, "fine");
+             std::abort();
+         },
          ChildOutcome::Ending::Signalled, Verdict::Crashed, "crashed with SIGABRT", Verdict::Skipped},
-        {"throws", [](ChildChannel& c) { c.result("a", Verdict::Passed, "fine"); throw std::runtime_error("oops"); },
-         ChildOutcome::Ending::Exited, Verdict::Crashed, "exit code 3 before a verdict at an exception escaped the check: oops", Verdict::Skipped},
-        {"hangs", [](ChildChannel& c) { c.result("a", Verdict::Passed, "fine"); c.note("waiting"); for (;;) pause(); },
+        {"throws",
+         [](ChildChannel& c) {
+             c.result("a", Verdict::Passed, "fine");
+             throw std::runtime_error("oops");
+         },
+         ChildOutcome::Ending::Exited, Verdict::Crashed,
+         "exit code 3 before a verdict at an exception escaped the check: oops", Verdict::Skipped},
+        {"hangs",
+         [](ChildChannel& c) {
+             c.result("a", Verdict::Passed, "fine");
+             c.note("waiting");
+             for (;;) pause();
+         },
          ChildOutcome::Ending::TimedOut, Verdict::TimedOut, "no verdict after 300 ms at waiting", Verdict::Skipped},
     };
     for (const auto& testCase : cases) {

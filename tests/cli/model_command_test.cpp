@@ -45,8 +45,8 @@ TEST(ModelCommand, BadRowsAreUsageErrorsNamingTheRow) {
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.command);
-        const auto result = testCase.input.empty() ? runCommand(testCase.command)
-                                                   : runCommand(testCase.command, testCase.input);
+        const auto result =
+            testCase.input.empty() ? runCommand(testCase.command) : runCommand(testCase.command, testCase.input);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_NE(result.output.find(testCase.message), std::string::npos) << result.output;
     }

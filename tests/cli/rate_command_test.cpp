@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -16,9 +16,9 @@
 #include <nlohmann/json.hpp>
 
 #include "plugin/rating/rating_model.h"
+#include "tests/support/replay_corpus.h"
 #include "tests/support/replay_writer.h"
 #include "tests/support/score_lines.h"
-#include "tests/support/replay_corpus.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
@@ -27,9 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::buildReplay;
+using test::kFiveScoreLines;
 using test::ListWriter;
 using test::ReplayLayout;
-using test::kFiveScoreLines;
 using test::scoreEntry;
 using test::scoreMatch;
 
@@ -54,18 +54,22 @@ TEST_F(RateCommandTest, OneBadFileDoesNotStopTheOthers) {
 
     const RunResult table = run(good + " " + cut + " " + other);
     EXPECT_EQ(table.exitCode, 1);
-    EXPECT_NE(table.out.find(korvel::test::shownPath(good) + ": ok, 5 players, 3 rated"), std::string::npos) << table.out;
-    EXPECT_NE(table.out.find(korvel::test::shownPath(other) + ": ok, 1 players, 1 rated"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find(korvel::test::shownPath(good) + ": ok, 5 players, 3 rated"), std::string::npos)
+        << table.out;
+    EXPECT_NE(table.out.find(korvel::test::shownPath(other) + ": ok, 1 players, 1 rated"), std::string::npos)
+        << table.out;
     EXPECT_NE(table.out.find("\"Watcher\" (not rated)"), std::string::npos) << table.out;
     // The error once on stderr, naming the file once, and not in the table; then the summary. No
     // progress line: standard error is not a terminal.
     EXPECT_EQ(table.out.find(cut), std::string::npos) << table.out;
-    EXPECT_EQ(table.err, "korvel-host rate: " + korvel::test::shownPath(cut) + ": header data: need 64 bytes at offset 8, have 1\n"
-                         "3 files: 2 rated, 1 unreadable\n");
+    EXPECT_EQ(table.err, "korvel-host rate: " + korvel::test::shownPath(cut) +
+                             ": header data: need 64 bytes at offset 8, have 1\n"
+                             "3 files: 2 rated, 1 unreadable\n");
 
     const RunResult json = run("--json " + good + " " + cut);
     EXPECT_EQ(json.exitCode, 1);
-    EXPECT_NE(json.err.find("korvel-host rate: " + korvel::test::shownPath(cut) + ": header data"), std::string::npos) << json.err;
+    EXPECT_NE(json.err.find("korvel-host rate: " + korvel::test::shownPath(cut) + ": header data"), std::string::npos)
+        << json.err;
     const auto parsed = nlohmann::json::parse(json.out);
     ASSERT_EQ(parsed.size(), 2u);
     EXPECT_EQ(parsed[0]["status"], "ok");
@@ -89,8 +93,8 @@ TEST_F(RateCommandTest, OneBadFileDoesNotStopTheOthers) {
 TEST_F(RateCommandTest, TableShowsUtf8ButEscapesControlsAndCutCharacters) {
     // Latin-1 in the file: "a" and seven "Ä" (14 UTF-8 bytes after "a", cut at byte 12), and an escape sequence.
     const std::string file = write("names.replay", scoreMatch({{"a\xC4\xC4\xC4\xC4\xC4\xC4\xC4", 0, 0, 0, 0, 0},
-                                                             {"\x1B[31mRed", 1, 0, 0, 0, 0},
-                                                             {"\xE9t\xE9", -1, 0, 0, 0, 0}}));
+                                                               {"\x1B[31mRed", 1, 0, 0, 0, 0},
+                                                               {"\xE9t\xE9", -1, 0, 0, 0, 0}}));
     const RunResult table = run(file);
     EXPECT_EQ(table.exitCode, 0);
     EXPECT_NE(table.out.find("\"a\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\\xc3...: "), std::string::npos) << table.out;
@@ -113,16 +117,16 @@ TEST_F(RateCommandTest, ProgressLineOnlyWhenStandardErrorIsATerminal) {
     const std::string first = write("first.replay", scoreMatch(kFiveScoreLines));
     const std::string second = write("second.replay", scoreMatch(kFiveScoreLines));
     // script(1) runs the command on a pseudo-terminal and copies what reaches it; the report goes elsewhere.
-    const auto result = test::runCommand("/usr/bin/script -qec '" + test::hostBinaryPath().string() + " rate " +
-                                         first + " " + second + " >/dev/null' /dev/null");
+    const auto result = test::runCommand("/usr/bin/script -qec '" + test::hostBinaryPath().string() + " rate " + first +
+                                         " " + second + " >/dev/null' /dev/null");
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.output, "\r\x1b[Krating 1/2: " + first + "\r\x1b[Krating 2/2: " + second + "\r\x1b[K" +
-                                 "2 files: 2 rated\r\n");
+    EXPECT_EQ(result.output,
+              "\r\x1b[Krating 1/2: " + first + "\r\x1b[Krating 2/2: " + second + "\r\x1b[K" + "2 files: 2 rated\r\n");
 
     // Pictures take longer than rating: progress goes on while they are written.
-    const auto pictures = test::runCommand("/usr/bin/script -qec '" + test::hostBinaryPath().string() + " rate --out " +
-                                           (dir_ / "out").string() + " " + first + " " + second +
-                                           " >/dev/null' /dev/null");
+    const auto pictures =
+        test::runCommand("/usr/bin/script -qec '" + test::hostBinaryPath().string() + " rate --out " +
+                         (dir_ / "out").string() + " " + first + " " + second + " >/dev/null' /dev/null");
     EXPECT_EQ(pictures.exitCode, 0);
     EXPECT_EQ(pictures.output, "\r\x1b[Krating 1/2: " + first + "\r\x1b[Krating 2/2: " + second + "\r\x1b[K" +
                                    "\r\x1b[Kwriting 1/2: " + first + "\r\x1b[Kwriting 2/2: " + second + "\r\x1b[K" +
@@ -149,9 +153,9 @@ TEST_F(RateCommandTest, FoldersGiveEveryReplayUnderThemInPathOrder) {
     std::getline(lines, line);  // header
     while (std::getline(lines, line)) files.push_back(line.substr(0, line.find(',')));
     const fs::path folder = dir_ / "m";
-    const std::vector<std::string> expected = {(folder / "a" / "y.replay").string(), (folder / "b" / "c.replay").string(),
-                                               (folder / "b" / "deeper" / "z.replay").string(),
-                                               (folder / "none.replay").string(), loose};
+    const std::vector<std::string> expected = {
+        (folder / "a" / "y.replay").string(), (folder / "b" / "c.replay").string(),
+        (folder / "b" / "deeper" / "z.replay").string(), (folder / "none.replay").string(), loose};
     EXPECT_EQ(files, expected);
     EXPECT_EQ(result.err, "5 files: 4 rated, 1 without statistics\n");
 }
@@ -168,12 +172,14 @@ TEST_F(RateCommandTest, RefusesWhatIsNotARegularFileWithoutOpeningIt) {
         const char* fault;
         std::string argument;
     };
-    const Case cases[] = {{"fifo named on the command line", fifo.string()}, {"fifo inside a folder", (dir_ / "m").string()}};
+    const Case cases[] = {{"fifo named on the command line", fifo.string()},
+                          {"fifo inside a folder", (dir_ / "m").string()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         const RunResult result = run(c.argument);
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, "korvel-host rate: " + fifo.string() + ": is a FIFO, not a regular file\n1 file: 1 unreadable\n");
+        EXPECT_EQ(result.err,
+                  "korvel-host rate: " + fifo.string() + ": is a FIFO, not a regular file\n1 file: 1 unreadable\n");
     }
 #endif
 }
@@ -250,71 +256,70 @@ TEST_F(RateCommandTest, CorpusPlayersAreRatedAsTheExpectedTableLists) {
     // The header alone, and the header completed from the stream: the header's players come first
     // in both, with the header's counts; the stream only adds the players it names as added.
     for (const bool headerOnly : {true, false}) {
-    SCOPED_TRACE(headerOnly ? "--header-only" : "with the stream");
-    const RunResult result = run(std::string(headerOnly ? "--json --header-only" : "--json") + files);
-    const bool anyError = std::any_of(expected.begin(), expected.end(), [](const auto& e) {
-        return e.second[0][1] == "ERROR";
-    });
-    EXPECT_EQ(result.exitCode, anyError ? 1 : 0);
-    const auto parsed = nlohmann::json::parse(result.out);
-    ASSERT_EQ(parsed.size(), expected.size());
-    for (const auto& file : parsed) {
-        const std::string name = fs::path(file["file"].get<std::string>()).filename().string();
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(expected.count(name));
-        const auto& rows = expected[name];
-        if (rows[0][1] == "ERROR") {
-            EXPECT_EQ(file["status"], "error");
-            EXPECT_NE(file["error"].get<std::string>().find(rows[0][2]), std::string::npos);
-            continue;
-        }
-        if (rows[0][1] == "NONE") {
-            if (headerOnly || file["source"] != "completed-from-stream") {
-                EXPECT_EQ(file["status"], "no-stats");
-            } else {
-                EXPECT_EQ(file["players"].size(), file["added"].size());
+        SCOPED_TRACE(headerOnly ? "--header-only" : "with the stream");
+        const RunResult result = run(std::string(headerOnly ? "--json --header-only" : "--json") + files);
+        const bool anyError =
+            std::any_of(expected.begin(), expected.end(), [](const auto& e) { return e.second[0][1] == "ERROR"; });
+        EXPECT_EQ(result.exitCode, anyError ? 1 : 0);
+        const auto parsed = nlohmann::json::parse(result.out);
+        ASSERT_EQ(parsed.size(), expected.size());
+        for (const auto& file : parsed) {
+            const std::string name = fs::path(file["file"].get<std::string>()).filename().string();
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(expected.count(name));
+            const auto& rows = expected[name];
+            if (rows[0][1] == "ERROR") {
+                EXPECT_EQ(file["status"], "error");
+                EXPECT_NE(file["error"].get<std::string>().find(rows[0][2]), std::string::npos);
+                continue;
             }
-            continue;
-        }
-        EXPECT_EQ(file["status"], "ok");
-        EXPECT_TRUE(file["warnings"].size() <= 1u);
-        // The deliberately broken files' streams do not decode, and a version 0.0 file has no
-        // frames: their headers stand alone.
-        const bool streamBroken = name.rfind("bx_bad_", 0) == 0 || name == "rt_6688.replay";
-        const std::string source = headerOnly || streamBroken ? "header-only"
-                                   : file["added"].empty()    ? "complete"
-                                                              : "completed-from-stream";
-        EXPECT_EQ(file["source"], source);
-        ASSERT_EQ(file["players"].size(), rows.size() + file["added"].size());
-        for (std::size_t i = 0; i < file["added"].size(); ++i) {
-            EXPECT_EQ(file["players"][rows.size() + i]["name"], file["added"][i]);
-        }
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto& p = file["players"][i];
-            SCOPED_TRACE(rows[i][2]);
-            EXPECT_EQ(p["name"], rows[i][2]);
-            EXPECT_EQ(std::to_string(p["team"].get<int>()), rows[i][3]);
-            EXPECT_EQ(std::to_string(p["goals"].get<int>()), rows[i][4]);
-            EXPECT_EQ(std::to_string(p["assists"].get<int>()), rows[i][5]);
-            EXPECT_EQ(std::to_string(p["saves"].get<int>()), rows[i][6]);
-            EXPECT_EQ(std::to_string(p["shots"].get<int>()), rows[i][7]);
-            EXPECT_EQ(p["bot"].get<bool>() ? "1" : "0", rows[i][8]);
-            const bool plays = rows[i][3] == "0" || rows[i][3] == "1";
-            ASSERT_EQ(p["rated"].get<bool>(), plays);
-            if (plays) {
-                // The rating's text has two decimals and lies in 0..100; a name short enough to stand
-                // whole leads the row (the cut of longer names is the overlay tests' business).
-                const std::string rating = p["rating"].get<std::string>();
-                EXPECT_TRUE(std::regex_match(rating, std::regex("(100|[1-9]?[0-9])\\.[0-9][0-9]"))) << rating;
-                if (rating.rfind("100.", 0) == 0) {
-                    EXPECT_EQ(rating, "100.00");
+            if (rows[0][1] == "NONE") {
+                if (headerOnly || file["source"] != "completed-from-stream") {
+                    EXPECT_EQ(file["status"], "no-stats");
+                } else {
+                    EXPECT_EQ(file["players"].size(), file["added"].size());
                 }
-                if (rows[i][2].size() <= 13) {
-                    EXPECT_EQ(p["row"], rows[i][2] + ": " + rating);
+                continue;
+            }
+            EXPECT_EQ(file["status"], "ok");
+            EXPECT_TRUE(file["warnings"].size() <= 1u);
+            // The deliberately broken files' streams do not decode, and a version 0.0 file has no
+            // frames: their headers stand alone.
+            const bool streamBroken = name.rfind("bx_bad_", 0) == 0 || name == "rt_6688.replay";
+            const std::string source = headerOnly || streamBroken ? "header-only"
+                                       : file["added"].empty()    ? "complete"
+                                                                  : "completed-from-stream";
+            EXPECT_EQ(file["source"], source);
+            ASSERT_EQ(file["players"].size(), rows.size() + file["added"].size());
+            for (std::size_t i = 0; i < file["added"].size(); ++i) {
+                EXPECT_EQ(file["players"][rows.size() + i]["name"], file["added"][i]);
+            }
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const auto& p = file["players"][i];
+                SCOPED_TRACE(rows[i][2]);
+                EXPECT_EQ(p["name"], rows[i][2]);
+                EXPECT_EQ(std::to_string(p["team"].get<int>()), rows[i][3]);
+                EXPECT_EQ(std::to_string(p["goals"].get<int>()), rows[i][4]);
+                EXPECT_EQ(std::to_string(p["assists"].get<int>()), rows[i][5]);
+                EXPECT_EQ(std::to_string(p["saves"].get<int>()), rows[i][6]);
+                EXPECT_EQ(std::to_string(p["shots"].get<int>()), rows[i][7]);
+                EXPECT_EQ(p["bot"].get<bool>() ? "1" : "0", rows[i][8]);
+                const bool plays = rows[i][3] == "0" || rows[i][3] == "1";
+                ASSERT_EQ(p["rated"].get<bool>(), plays);
+                if (plays) {
+                    // The rating's text has two decimals and lies in 0..100; a name short enough to stand
+                    // whole leads the row (the cut of longer names is the overlay tests' business).
+                    const std::string rating = p["rating"].get<std::string>();
+                    EXPECT_TRUE(std::regex_match(rating, std::regex("(100|[1-9]?[0-9])\\.[0-9][0-9]"))) << rating;
+                    if (rating.rfind("100.", 0) == 0) {
+                        EXPECT_EQ(rating, "100.00");
+                    }
+                    if (rows[i][2].size() <= 13) {
+                        EXPECT_EQ(p["row"], rows[i][2] + ": " + rating);
+                    }
                 }
             }
         }
-    }
     }
 }
 

@@ -16,8 +16,8 @@ TEST(VersionCommand, PrintsHostVersionAndModuleDescriptor) {
     EXPECT_EQ(plain.exitCode, 0);
     EXPECT_EQ(plain.output, "korvel-host 1.0.0.61\n");
 
-    const auto withModule = runCommand(hostBinaryPath().string() + " --version --plugin " +
-                                       korvel::test::pluginModulePath().string());
+    const auto withModule =
+        runCommand(hostBinaryPath().string() + " --version --plugin " + korvel::test::pluginModulePath().string());
     EXPECT_EQ(withModule.exitCode, 0);
     EXPECT_NE(withModule.output.find("class KorvelRatingPlugin"), std::string::npos) << withModule.output;
     EXPECT_NE(withModule.output.find("interfaceVersion 95"), std::string::npos);
@@ -43,8 +43,8 @@ TEST(VersionCommand, RefusesWhatIsNotTheModuleWithOneClearLine) {
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.module.string());
-        const auto result = runCommand(hostBinaryPath().string() + " --version --plugin " +
-                                       testCase.module.string() + " 2>&1");
+        const auto result =
+            runCommand(hostBinaryPath().string() + " --version --plugin " + testCase.module.string() + " 2>&1");
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_NE(result.output.find(testCase.reason), std::string::npos) << result.output;
         EXPECT_NE(result.output.find(korvel::test::shownPath(testCase.module)), std::string::npos) << result.output;

@@ -100,7 +100,8 @@ TEST_F(ConfigFile, SaveKeepsCommentsAndUnknownLinesInPlace) {
               "not a value line\n"
               "kr_bgY \"12.5\"\n"
               "kr_alwaysOn \"0\"\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 1)
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
+              1)
         << "no temporary left beside it";
 }
 

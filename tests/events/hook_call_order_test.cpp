@@ -19,9 +19,9 @@ Calls operator+(Calls left, const Calls& right) {
 // Reading E alone: the only read while kr_enableBool is false, and all that onGameLeave reads.
 const Calls kReadEnable{"getCvar kr_enableBool", "getBoolValue kr_enableBool", "release CVarWrapper kr_enableBool"};
 // Reading E, then A; both handles released, kr_alwaysOn's first, before any drawable call.
-const Calls kReadBoth{"getCvar kr_enableBool",           "getBoolValue kr_enableBool",
-                      "getCvar kr_alwaysOn",             "getBoolValue kr_alwaysOn",
-                      "release CVarWrapper kr_alwaysOn", "release CVarWrapper kr_enableBool"};
+const Calls kReadBoth{
+    "getCvar kr_enableBool",    "getBoolValue kr_enableBool",      "getCvar kr_alwaysOn",
+    "getBoolValue kr_alwaysOn", "release CVarWrapper kr_alwaysOn", "release CVarWrapper kr_enableBool"};
 const Calls kRegister{"RegisterDrawable"};
 const Calls kRemove{"UnregisterDrawables"};
 

@@ -16,7 +16,7 @@ struct SwitchText {
     const char* text;
     bool value;
 };
-constexpr SwitchText kSwitchTexts[] = {{"1", true}, {"0", false}, {"2", true}, {"-1", true},
+constexpr SwitchText kSwitchTexts[] = {{"1", true},   {"0", false},   {"2", true},    {"-1", true},
                                        {"0.5", true}, {"0.0", false}, {"abc", false}, {"", false}};
 
 // The number of registrations the host should hold, following the visibility rules.
@@ -83,7 +83,8 @@ void runStream(std::uint32_t seed, int steps) {
             action = "frame";
             const auto calls = harness.frame();
             long titles = 0;
-            for (const auto& call : calls) titles += call.kind == korvel::host::DrawCall::Kind::Text && call.text == "Korvel Rating";
+            for (const auto& call : calls)
+                titles += call.kind == korvel::host::DrawCall::Kind::Text && call.text == "Korvel Rating";
             EXPECT_EQ(titles, online ? model.registrations() : 0);
             EXPECT_EQ(countEntries(harness, "IsInOnlineGame"), model.registrations());
         }

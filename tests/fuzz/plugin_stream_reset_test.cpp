@@ -25,8 +25,8 @@ std::vector<Input> seeds() {
     std::vector<Input> inputs;
     for (const auto& entry : std::filesystem::directory_iterator(KORVEL_PLUGIN_STREAM_SEEDS)) {
         std::ifstream in(entry.path(), std::ios::binary);
-        inputs.push_back({entry.path().filename().string(),
-                          {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}});
+        inputs.push_back(
+            {entry.path().filename().string(), {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}});
     }
     std::sort(inputs.begin(), inputs.end(), [](const Input& a, const Input& b) { return a.name < b.name; });
     return inputs;

@@ -82,8 +82,11 @@ TEST(HostileSettings, BoxSaturatesAndWrapsAsTheRulesSay) {
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE("box settings hold \"" + testCase.text + "\"");
-        PluginHarness harness({{"kr_bgOpacity", testCase.text}, {"kr_bgWidth", testCase.text},
-                               {"kr_bgHeight", testCase.text}, {"kr_bgX", testCase.text}, {"kr_bgY", testCase.text}},
+        PluginHarness harness({{"kr_bgOpacity", testCase.text},
+                               {"kr_bgWidth", testCase.text},
+                               {"kr_bgHeight", testCase.text},
+                               {"kr_bgX", testCase.text},
+                               {"kr_bgY", testCase.text}},
                               false);
         harness.setOnline(true);
         harness.setPlayers(hostilePlayers());

@@ -14,8 +14,8 @@ namespace {
 
 // The module's dynamic symbols, as mangled names.
 std::set<std::string> dynamicSymbols(const std::string& nmOptions) {
-    const auto listing = korvel::test::runCommand("nm -D " + nmOptions + " " +
-                                                  korvel::test::pluginModulePath().string());
+    const auto listing =
+        korvel::test::runCommand("nm -D " + nmOptions + " " + korvel::test::pluginModulePath().string());
     EXPECT_EQ(listing.exitCode, 0) << listing.output;
     std::set<std::string> names;
     std::istringstream lines(listing.output);
@@ -40,7 +40,8 @@ TEST(ModuleExports, ExportsExactlyTheEntriesTheBaseMembersAndTheAllowedTypeInfor
         // Without optimisation (the sanitizer build) inline virtual members stay out of line, and
         // the two vtables that hold them are emitted as weak names.
         {"_ZTVN9BakkesMod6Plugin20PluginSettingsWindowE", "the settings window's vtable, unoptimised builds"},
-        {"_ZTVSt16_Sp_counted_baseILN9__gnu_cxx12_Lock_policyE2EE", "shared_ptr's control-block vtable, unoptimised builds"},
+        {"_ZTVSt16_Sp_counted_baseILN9__gnu_cxx12_Lock_policyE2EE",
+         "shared_ptr's control-block vtable, unoptimised builds"},
     };
     // AddressSanitizer's instrumentation defines names of its own in the sanitized build.
     const auto sanitizerName = [](const std::string& name) {

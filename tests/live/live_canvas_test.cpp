@@ -94,11 +94,12 @@ TEST_F(LiveScripted, HidingTheHostControlsByKeyOrCheckboxRemovesTheirDrawsButNot
     const auto clicked = folder / "clicked.txt";
     // The checkbox "Hide (F1)" sits at the end of the controls' first row, where a 1280x720 window
     // shows it at (302, 49).
-    const auto result = live("--size 1280x720 " +
-                             afterMatchEnd("--script draws:" + shown.string() + " --script key:F1 --script frames:1 " +
-                                           "--script status --script draws:" + hidden.string() +
-                                           " --script key:F1 --script frames:1 --script draws:" + back.string() +
-                                           " --script click:302,49 --script frames:1 --script draws:" + clicked.string()));
+    const auto result =
+        live("--size 1280x720 " +
+             afterMatchEnd("--script draws:" + shown.string() + " --script key:F1 --script frames:1 " +
+                           "--script status --script draws:" + hidden.string() +
+                           " --script key:F1 --script frames:1 --script draws:" + back.string() +
+                           " --script click:302,49 --script frames:1 --script draws:" + clicked.string()));
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const FrameDraws before = readDraws(shown);
     const FrameDraws during = readDraws(hidden);
@@ -147,9 +148,9 @@ TEST_F(LiveScripted, TheBoxIsPlacedInCanvasPixelsAndTheStatusLineSaysWhereItRuns
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto draws = folder / "draws.txt";
-        const auto result = live("--size 1280x720 " + c.canvas + " " +
-                                     afterMatchEnd("--script status --script draws:" + draws.string()),
-                                 c.overlayX);
+        const auto result = live(
+            "--size 1280x720 " + c.canvas + " " + afterMatchEnd("--script status --script draws:" + draws.string()),
+            c.overlayX);
         ASSERT_EQ(result.exitCode, 0) << result.output;
         const FrameDraws frame = readDraws(draws);
         EXPECT_TRUE(hasLine(frame.overlay, c.sizeLine)) << readText(draws);
@@ -168,7 +169,8 @@ TEST_F(LiveScripted, TheCanvasIsScaledIntoTheWindowBetweenBars) {
     // A 1080p canvas in a 1280x1024 window shows at two thirds, 1280x720, with bars of 152 above and
     // below; the box (1670..1920 x 0..250 on the canvas) shows at 1113..1280 x 152..319.
     const auto shot = folder / "shot.png";
-    const auto result = live("--size 1280x1024 --canvas 1920x1080 " + afterMatchEnd("--script screenshot:" + shot.string()));
+    const auto result =
+        live("--size 1280x1024 --canvas 1920x1080 " + afterMatchEnd("--script screenshot:" + shot.string()));
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const auto picture = korvel::host::readPng(shot);
     ASSERT_TRUE(picture) << picture.error();
@@ -176,7 +178,7 @@ TEST_F(LiveScripted, TheCanvasIsScaledIntoTheWindowBetweenBars) {
     ASSERT_EQ(picture.value().height(), 1024);
     EXPECT_EQ(brightness(picture.value(), 640, 40, 20), 0) << "the bar above";
     EXPECT_EQ(brightness(picture.value(), 900, 900, 20), 0) << "the bar below";
-    const int inBox = brightness(picture.value(), 1150, 152 + 140, 10);   // canvas (1725, 210): over the pitch
+    const int inBox = brightness(picture.value(), 1150, 152 + 140, 10);     // canvas (1725, 210): over the pitch
     const int belowBox = brightness(picture.value(), 1150, 152 + 190, 10);  // canvas (1725, 285): the pitch
     EXPECT_LT(inBox * 2, belowBox) << "in the box " << inBox << ", below it " << belowBox;
 }

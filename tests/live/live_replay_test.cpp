@@ -53,12 +53,13 @@ TEST_F(LiveReplay, KeysPauseAndSeekAndTheOverlayHoldsTheDecodedPlayers) {
     const auto back = folder / "back.txt";
     const std::string match = (korvel::test::sourceDir() / "examples" / "replays" / "cb_1_EPIC_SAVE.replay").string();
     // A scripted frame counts a sixtieth of a second: 60 frames are one second of the match.
-    const auto result = live("--replay '" + match + "' --script status --script frames:90 --script draws:" +
-                             early.string() + " --script status --script key:Space --script frames:60" +
-                             " --script status --script key:Right --script status --script key:Right" +
-                             " --script frames:1 --script status --script draws:" + end.string() +
-                             " --script key:Left --script key:Space --script frames:1 --script status" +
-                             " --script draws:" + back.string() + " --script quit");
+    const auto result =
+        live("--replay '" + match + "' --script status --script frames:90 --script draws:" + early.string() +
+             " --script status --script key:Space --script frames:60" +
+             " --script status --script key:Right --script status --script key:Right" +
+             " --script frames:1 --script status --script draws:" + end.string() +
+             " --script key:Left --script key:Space --script frames:1 --script status" +
+             " --script draws:" + back.string() + " --script quit");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const auto clocks = replayClocks(result.output);
     ASSERT_EQ(clocks.size(), 6U) << result.output;

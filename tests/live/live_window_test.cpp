@@ -7,9 +7,9 @@
 
 #include "host/picture/png_writer.h"
 #include "tests/live/picture_patch.h"
-#include "tests/support/window_environment.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/window_environment.h"
 
 namespace {
 
@@ -35,12 +35,12 @@ TEST_F(LiveWindow, OverlayAppearsAfterTheMatchEnds) {
     const auto before = folder / "before.png";
     const auto after = folder / "after.png";
     const auto config = folder / "settings.cfg";
-    const auto result = runCommand("xvfb-run -a -s '-screen 0 1280x720x24' " +
-                                   live("--size 1280x720 --canvas window --config " + config.string() +
-                                        " --script frames:3 --script screenshot:" + before.string() +
-                                        " --script event:match-ended --script frames:3 --script screenshot:" +
-                                        after.string() + " --script quit") +
-                                   " 2>&1");
+    const auto result = runCommand(
+        "xvfb-run -a -s '-screen 0 1280x720x24' " +
+        live("--size 1280x720 --canvas window --config " + config.string() +
+             " --script frames:3 --script screenshot:" + before.string() +
+             " --script event:match-ended --script frames:3 --script screenshot:" + after.string() + " --script quit") +
+        " 2>&1");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     auto first = korvel::host::readPng(before);
     auto second = korvel::host::readPng(after);

@@ -39,9 +39,9 @@ TEST(RatingModel, WorkedExamplesAreBitExact) {
         {0, 3, 1, 0, 1, 24, {3.0379746F, 84.364334F, 1.9178845F, 48.88567F, 66.625F}},
     };
     for (const auto& example : examples) {
-        SCOPED_TRACE(::testing::Message() << example.goals << ' ' << example.assists << ' ' << example.saves << ' '
-                                          << example.shots << ' ' << example.goalsAgainst << ' '
-                                          << example.shotsAgainst);
+        SCOPED_TRACE(::testing::Message()
+                     << example.goals << ' ' << example.assists << ' ' << example.saves << ' ' << example.shots << ' '
+                     << example.goalsAgainst << ' ' << example.shotsAgainst);
         const RatingResult result = rate(example.goals, example.assists, example.saves, example.shots,
                                          example.goalsAgainst, example.shotsAgainst);
         EXPECT_EQ(bitsOf(result.offense), bitsOf(example.expected.offense));

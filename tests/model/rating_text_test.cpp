@@ -14,8 +14,8 @@ namespace {
 
 std::string reference(float value) {
     char buffer[512];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                      std::chars_format::fixed, 2);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 2);
     return std::string(buffer, result.ptr);
 }
 
@@ -30,9 +30,15 @@ TEST(RatingText, ShownValues) {
         float value;
         const char* text;
     } cases[]{
-        {0.0F, "0.00"}, {7.5F, "7.50"}, {100.0F, "100.00"}, {41.25F, "41.25"},
-        {0.125F, "0.12"},   // an exact tie rounds to the even neighbour
-        {0.375F, "0.38"}, {99.875F, "99.88"}, {99.995F, "100.00"}, {1.0e-30F, "0.00"},
+        {0.0F, "0.00"},
+        {7.5F, "7.50"},
+        {100.0F, "100.00"},
+        {41.25F, "41.25"},
+        {0.125F, "0.12"},  // an exact tie rounds to the even neighbour
+        {0.375F, "0.38"},
+        {99.875F, "99.88"},
+        {99.995F, "100.00"},
+        {1.0e-30F, "0.00"},
         {std::numeric_limits<float>::denorm_min(), "0.00"},
     };
     for (const auto& entry : cases) {
@@ -66,8 +72,8 @@ TEST(RatingText, SpreadOverEveryFloatFromZeroToOneHundred) {
 
 TEST(RatingText, ValuesTheModelNeverGivesStillMatch) {
     const float inf = std::numeric_limits<float>::infinity();
-    for (const float value : {-0.0F, -1.5F, 1.0e7F, 123456.789F, 3.0e38F, inf, -inf,
-                              std::numeric_limits<float>::quiet_NaN()}) {
+    for (const float value :
+         {-0.0F, -1.5F, 1.0e7F, 123456.789F, 3.0e38F, inf, -inf, std::numeric_limits<float>::quiet_NaN()}) {
         SCOPED_TRACE(value);
         EXPECT_EQ(written(value), reference(value));
     }

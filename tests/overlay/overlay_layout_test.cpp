@@ -16,16 +16,35 @@ TEST(OverlayLayout, BoxTitleAndFirstRowFollowTheSettings) {
         {"defaults on 1920x1080", {}, {1920, 1080}, {1670, 0}, {1970, 250}, {1685, 15}, {50}},
         // 333 x 0.87 is a little under 290: truncated, not rounded.
         {"defaults on 333 wide", {}, {333, 200}, {289, 0}, {589, 250}, {304, 15}, {50}},
-        {"centre", {{"kr_bgX", "50"}, {"kr_bgY", "50"}}, {1920, 1080}, {960, 540}, {1260, 790}, {975, 555},
-         {590}},
-        {"fractional percentages", {{"kr_bgX", "87.9"}, {"kr_bgY", "10"}}, {1920, 1080}, {1687, 108},
-         {1987, 358}, {1702, 123}, {158}},
-        {"negative and zero size passed unchanged", {{"kr_bgWidth", "-100"}, {"kr_bgHeight", "0"}},
-         {1920, 1080}, {1670, 0}, {1570, 0}, {1685, 15}, {50}},
-        {"negative percentages", {{"kr_bgX", "-10"}, {"kr_bgY", "-0.5"}}, {1000, 1000}, {-100, -5},
-         {200, 245}, {-85, 10}, {45}},
-        {"size from the settings", {{"kr_bgWidth", "500"}, {"kr_bgHeight", "40"}, {"kr_bgX", "0"}}, {800, 600},
-         {0, 0}, {500, 40}, {15, 15}, {50}},
+        {"centre", {{"kr_bgX", "50"}, {"kr_bgY", "50"}}, {1920, 1080}, {960, 540}, {1260, 790}, {975, 555}, {590}},
+        {"fractional percentages",
+         {{"kr_bgX", "87.9"}, {"kr_bgY", "10"}},
+         {1920, 1080},
+         {1687, 108},
+         {1987, 358},
+         {1702, 123},
+         {158}},
+        {"negative and zero size passed unchanged",
+         {{"kr_bgWidth", "-100"}, {"kr_bgHeight", "0"}},
+         {1920, 1080},
+         {1670, 0},
+         {1570, 0},
+         {1685, 15},
+         {50}},
+        {"negative percentages",
+         {{"kr_bgX", "-10"}, {"kr_bgY", "-0.5"}},
+         {1000, 1000},
+         {-100, -5},
+         {200, 245},
+         {-85, 10},
+         {45}},
+        {"size from the settings",
+         {{"kr_bgWidth", "500"}, {"kr_bgHeight", "40"}, {"kr_bgX", "0"}},
+         {800, 600},
+         {0, 0},
+         {500, 40},
+         {15, 15},
+         {50}},
     };
     for (const auto& c : cases) expectPlacement(c);
 }
@@ -35,7 +54,7 @@ TEST(OverlayLayout, OpacityIsTheLowEightBits) {
         const char* opacity;
         int alpha;
     };
-    const Case cases[] = {{"173", 173}, {"255", 255}, {"256", 0},  {"300", 44},
+    const Case cases[] = {{"173", 173}, {"255", 255}, {"256", 0},   {"300", 44},
                           {"0", 0},     {"-1", 255},  {"511", 255}, {"172.9", 172}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("kr_bgOpacity ") + c.opacity);

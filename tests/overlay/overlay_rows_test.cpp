@@ -77,8 +77,8 @@ TEST(OverlayRows, OnlyTeamsZeroAndOneAreRatedOrCounted) {
 TEST(OverlayRows, RowsFollowTheArrayWithFullTotalsOfTheOtherTeam) {
     // Teams of unequal size, mixed in the array; totals include players listed after the rated one.
     const std::vector<Player> players{
-        player("T1a", 1, 1, 0, 0, 3), player("T0a", 0, 2, 1, 3, 4), player("T1b", 1, 2, 2, 1, 6),
-        player("T0b", 0),             player("T0c", 0, 1, 0, 2, 1),
+        player("T1a", 1, 1, 0, 0, 3), player("T0a", 0, 2, 1, 3, 4), player("T1b", 1, 2, 2, 1, 6), player("T0b", 0),
+        player("T0c", 0, 1, 0, 2, 1),
     };
     // Blue totals 3 goals and 5 shots, orange 3 and 9. The ratings were worked out once apart from this code,
     // step by step in numpy.float32 following the model's definition (and agree with its worked examples).
@@ -95,12 +95,18 @@ TEST(OverlayRows, RowsStopAtTheListsEndWhenTheArrayChangesBetweenThePasses) {
         std::vector<std::string> rows;
     };
     const Case cases[] = {
-        {"a player leaving the teams leaves a row read past the list", 0,
-         [](std::vector<Player>& players) { players[2].team = 255; }, {"Alpha: 41.33", "Bravo: 41.33"}},
-        {"a shrunk array leaves a row read past the list", 0,
-         [](std::vector<Player>& players) { players.pop_back(); }, {"Alpha: 41.33", "Bravo: 41.33"}},
-        {"a player joining the teams adds a row beyond the counted ones", 255,
-         [](std::vector<Player>& players) { players[2].team = 0; }, {"Alpha: 41.33", "Bravo: 41.33"}},
+        {"a player leaving the teams leaves a row read past the list",
+         0,
+         [](std::vector<Player>& players) { players[2].team = 255; },
+         {"Alpha: 41.33", "Bravo: 41.33"}},
+        {"a shrunk array leaves a row read past the list",
+         0,
+         [](std::vector<Player>& players) { players.pop_back(); },
+         {"Alpha: 41.33", "Bravo: 41.33"}},
+        {"a player joining the teams adds a row beyond the counted ones",
+         255,
+         [](std::vector<Player>& players) { players[2].team = 0; },
+         {"Alpha: 41.33", "Bravo: 41.33"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -123,8 +129,8 @@ TEST(OverlayRows, RowsStopAtTheListsEndWhenTheArrayChangesBetweenThePasses) {
 TEST(OverlayRows, KickOffRowsAllShowTheSameRating) {
     std::vector<Player> players;
     for (int i = 0; i < 6; ++i) players.push_back(player(std::string("P").append(std::to_string(i)), i % 2));
-    EXPECT_EQ(rowTexts(players), (std::vector<std::string>{"P0: 41.33", "P1: 41.33", "P2: 41.33", "P3: 41.33",
-                                                          "P4: 41.33", "P5: 41.33"}));
+    EXPECT_EQ(rowTexts(players),
+              (std::vector<std::string>{"P0: 41.33", "P1: 41.33", "P2: 41.33", "P3: 41.33", "P4: 41.33", "P5: 41.33"}));
 }
 
 TEST(OverlayRows, TenRowsAreNeitherClippedNorLimited) {

@@ -10,9 +10,7 @@
 namespace korvel::test {
 namespace {
 
-std::string panel(const std::string& arguments) {
-    return hostBinaryPath().string() + " panel " + arguments;
-}
+std::string panel(const std::string& arguments) { return hostBinaryPath().string() + " panel " + arguments; }
 
 std::filesystem::path outFile(const std::string& name) {
     const auto folder = std::filesystem::path(testing::TempDir()) / "korvel_panel_command";
@@ -23,9 +21,10 @@ std::filesystem::path outFile(const std::string& name) {
 TEST(PanelCommand, AppliesTheScriptWritesThePictureAndPrintsTheValues) {
     const auto out = outFile("scripted.png");
     std::filesystem::remove(out);
-    const auto result = runCommand(panel("--set kr_bgOpacity=300 --set kr_bgX=87.9 --click 'Enable plugin' "
-                                         "--drag 'Overlay background width=123' --click 'Always on' --out " +
-                                         out.string() + " 2>/dev/null"));
+    const auto result =
+        runCommand(panel("--set kr_bgOpacity=300 --set kr_bgX=87.9 --click 'Enable plugin' "
+                         "--drag 'Overlay background width=123' --click 'Always on' --out " +
+                         out.string() + " 2>/dev/null"));
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output,
               "kr_alwaysOn 1\n"

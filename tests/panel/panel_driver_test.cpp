@@ -6,9 +6,9 @@
 #include <string>
 
 #include "host/picture/png_writer.h"
-#include "host/scenario/settings_panel_driver.h"
 #include "host/scenario/scenario_reader.h"
 #include "host/scenario/scenario_runner.h"
+#include "host/scenario/settings_panel_driver.h"
 #include "tests/support/test_paths.h"
 
 namespace korvel::test {
@@ -41,9 +41,9 @@ TEST(SettingsPanelDriver, RunsClicksDragsAndHoverAndTakesThePicture) {
     ASSERT_EQ(panel.files.size(), 1u);
     EXPECT_EQ(panel.files[0].fileName, "settings.png");
     EXPECT_EQ(panel.files[0].bytes.substr(1, 3), "PNG");
-    EXPECT_EQ(panel.summary, (std::vector<std::string>{"kr_alwaysOn 1", "kr_bgHeight 250", "kr_bgOpacity 173",
-                                                       "kr_bgWidth 300", "kr_bgX 40", "kr_bgY 0.0",
-                                                       "kr_enableBool 1"}));
+    EXPECT_EQ(panel.summary,
+              (std::vector<std::string>{"kr_alwaysOn 1", "kr_bgHeight 250", "kr_bgOpacity 173", "kr_bgWidth 300",
+                                        "kr_bgX 40", "kr_bgY 0.0", "kr_enableBool 1"}));
     // The second step switched the plugin off, so game-started registers nothing.
     EXPECT_EQ(report->snapshots[1].registrations, 0u);
 }

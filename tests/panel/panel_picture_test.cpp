@@ -20,8 +20,8 @@ using host::ScreenRect;
 
 bool near(Rgba actual, Rgba expected, int tolerance) {
     const auto close = [&](int a, int b) { return std::abs(a - b) <= tolerance; };
-    return close(actual.red, expected.red) && close(actual.green, expected.green) && close(actual.blue, expected.blue) &&
-           close(actual.alpha, expected.alpha);
+    return close(actual.red, expected.red) && close(actual.green, expected.green) &&
+           close(actual.blue, expected.blue) && close(actual.alpha, expected.alpha);
 }
 
 // A style colour of the window's context, laid over `under` with its own alpha.

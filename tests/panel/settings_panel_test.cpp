@@ -29,8 +29,8 @@ TEST(SettingsPanel, DrawsTheRowsSeparatorAndCreditsInOrder) {
     host.window().frame();
     EXPECT_EQ(host.window().panelTexts(),
               (Texts{"Enable plugin", "Always on", "173", "Overlay background opacity", "300",
-                     "Overlay background width", "250", "Overlay background height", "87", "Overlay X location",
-                     "0", "Overlay Y location", "Plugin made by Orrenby", "Original Pelmar plugin by Tuvallo"}));
+                     "Overlay background width", "250", "Overlay background height", "87", "Overlay X location", "0",
+                     "Overlay Y location", "Plugin made by Orrenby", "Original Pelmar plugin by Tuvallo"}));
     Texts labels;
     for (const auto& [label, tooltip] : kLabelTooltips) labels.push_back(label);
     EXPECT_EQ(host.window().labels(), labels);
@@ -44,7 +44,7 @@ TEST(SettingsPanel, LooksEachVariableUpAfreshAndHoldsTheHandlesUntilTheDrawEnds)
     host.trace().clear();
     host.window().frame();
     Texts expected;
-    const char* readers[] = {"getBoolValue", "getBoolValue", "getIntValue", "getIntValue",
+    const char* readers[] = {"getBoolValue", "getBoolValue",  "getIntValue",  "getIntValue",
                              "getIntValue",  "getFloatValue", "getFloatValue"};
     for (std::size_t i = 0; i < panelVariables().size(); ++i) {
         const std::string& name = panelVariables()[i].first;
@@ -103,8 +103,8 @@ TEST(SettingsPanel, ASliderDragWritesInEachFrameWhereTheValueChangedAndNoOther) 
     const float y = rect->center().y;
     // Press in the middle, hold still, then move right in small and large steps.
     const std::vector<std::pair<float, bool>> path{
-        {rect->center().x, true}, {rect->center().x, true}, {rect->center().x + 0.01F, true},
-        {rect->center().x + 4.0F, true}, {rect->center().x + 4.0F, true}, {rect->center().x + 40.0F, true},
+        {rect->center().x, true},         {rect->center().x, true},          {rect->center().x + 0.01F, true},
+        {rect->center().x + 4.0F, true},  {rect->center().x + 4.0F, true},   {rect->center().x + 40.0F, true},
         {rect->center().x + 80.0F, true}, {rect->center().x + 80.0F, false}, {rect->center().x - 80.0F, false}};
     std::string before = host.value("kr_bgOpacity");
     int changes = 0;
@@ -112,7 +112,10 @@ TEST(SettingsPanel, ASliderDragWritesInEachFrameWhereTheValueChangedAndNoOther) 
         SCOPED_TRACE("frame " + std::to_string(i));
         host.trace().clear();
         host.window().movePointer(ImVec2(path[i].first, y));
-        if (path[i].second) host.window().pressPointer(); else host.window().releasePointer();
+        if (path[i].second)
+            host.window().pressPointer();
+        else
+            host.window().releasePointer();
         host.window().frame();
         const std::string after = host.value("kr_bgOpacity");
         if (after != before) {

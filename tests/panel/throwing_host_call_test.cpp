@@ -35,18 +35,21 @@ Texts fromEntry(const Texts& entries, const std::string& first) {
 }
 
 struct Case {
-    const char* fault;   // what would go wrong if the handles were not released
-    const char* failing; // the trace entry whose call throws
-    Texts after;         // the trace from that entry to the end
+    const char* fault;    // what would go wrong if the handles were not released
+    const char* failing;  // the trace entry whose call throws
+    Texts after;          // the trace from that entry to the end
 };
 
 TEST(ThrowingHostCall, AnEventHandlerReleasesBothSwitchesAndTheHookPassesTheExceptionOn) {
     const Case cases[] = {
-        {"enable switch kept after its read threw", "getBoolValue kr_enableBool",
+        {"enable switch kept after its read threw",
+         "getBoolValue kr_enableBool",
          {"getBoolValue kr_enableBool", "release CVarWrapper kr_enableBool"}},
-        {"both switches kept after the second lookup threw", "getCvar kr_alwaysOn",
+        {"both switches kept after the second lookup threw",
+         "getCvar kr_alwaysOn",
          {"getCvar kr_alwaysOn", "release CVarWrapper kr_enableBool"}},
-        {"switches kept, or released out of order, after the second read threw", "getBoolValue kr_alwaysOn",
+        {"switches kept, or released out of order, after the second read threw",
+         "getBoolValue kr_alwaysOn",
          {"getBoolValue kr_alwaysOn", "release CVarWrapper kr_alwaysOn", "release CVarWrapper kr_enableBool"}},
         {"drawable half registered when registering threw", "RegisterDrawable", {"RegisterDrawable"}},
     };
@@ -67,12 +70,15 @@ TEST(ThrowingHostCall, AnEventHandlerReleasesBothSwitchesAndTheHookPassesTheExce
 
 TEST(ThrowingHostCall, RenderReleasesTheArrayAndTheNameAndTheFramePassesTheExceptionOn) {
     const Case cases[] = {
-        {"setting kept after its read threw, array kept", "getFloatValue kr_bgY",
+        {"setting kept after its read threw, array kept",
+         "getFloatValue kr_bgY",
          {"getFloatValue kr_bgY", "release CVarWrapper kr_bgY", "release ArrayWrapper"}},
         {"array kept after a player lookup threw", "Get 1", {"Get 1", "release ArrayWrapper"}},
-        {"name and array kept after reading the name threw", "ToString",
+        {"name and array kept after reading the name threw",
+         "ToString",
          {"ToString", "release UnrealStringWrapper", "release ArrayWrapper"}},
-        {"array kept after drawing a row threw", "DrawString \"Bravo: 41.33\" 1.5 1.5",
+        {"array kept after drawing a row threw",
+         "DrawString \"Bravo: 41.33\" 1.5 1.5",
          {"DrawString \"Bravo: 41.33\" 1.5 1.5", "release ArrayWrapper"}},
     };
     for (const Case& item : cases) {
@@ -96,12 +102,15 @@ TEST(ThrowingHostCall, RenderReleasesTheArrayAndTheNameAndTheFramePassesTheExcep
 
 TEST(ThrowingHostCall, ThePanelReleasesEveryHeldSettingLatestFirstAndTheWindowPassesTheExceptionOn) {
     const Case cases[] = {
-        {"first setting kept after its check threw", "operator bool kr_enableBool",
+        {"first setting kept after its check threw",
+         "operator bool kr_enableBool",
          {"operator bool kr_enableBool", "release CVarWrapper kr_enableBool"}},
-        {"held settings kept, or released out of order, after a read threw", "getIntValue kr_bgWidth",
+        {"held settings kept, or released out of order, after a read threw",
+         "getIntValue kr_bgWidth",
          {"getIntValue kr_bgWidth", "release CVarWrapper kr_bgWidth", "release CVarWrapper kr_bgOpacity",
           "release CVarWrapper kr_alwaysOn", "release CVarWrapper kr_enableBool"}},
-        {"all seven kept after the last read threw", "getFloatValue kr_bgY",
+        {"all seven kept after the last read threw",
+         "getFloatValue kr_bgY",
          {"getFloatValue kr_bgY", "release CVarWrapper kr_bgY", "release CVarWrapper kr_bgX",
           "release CVarWrapper kr_bgHeight", "release CVarWrapper kr_bgWidth", "release CVarWrapper kr_bgOpacity",
           "release CVarWrapper kr_alwaysOn", "release CVarWrapper kr_enableBool"}},

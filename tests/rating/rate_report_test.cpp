@@ -34,7 +34,8 @@ TEST(RateReport, TableColumnsAreAsWideAsTheirWidestCell) {
          "     0   2   3   0   0  no       -           -           -           -           -  \"Ava\" (not rated)"},
         {"a count of 2^24 + 1 does not run into its neighbours", 16777217,
          "  team        G   A   S  SH bot  rating     offense   offRating     defense   defRating  row",
-         "     0 16777217   3   0   0  no       -           -           -           -           -  \"Ava\" (not rated)"},
+         "     0 16777217   3   0   0  no       -           -           -           -           -  \"Ava\" (not "
+         "rated)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);

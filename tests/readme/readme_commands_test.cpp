@@ -58,8 +58,9 @@ std::vector<CommandLine> readmeLines() {
 }
 
 TEST(ReadmeCommands, ShellBlocksAreFoundAndMarksAreRead) {
-    std::istringstream sample("text\n```sh\nkorvel-host model 1 2 3 4 5 6\n\nmake demo   # builds [runs a build]\n```\n"
-                              "```\nnot a command\n```\n```sh\nkorvel-host play\n```\n");
+    std::istringstream sample(
+        "text\n```sh\nkorvel-host model 1 2 3 4 5 6\n\nmake demo   # builds [runs a build]\n```\n"
+        "```\nnot a command\n```\n```sh\nkorvel-host play\n```\n");
     const auto lines = shellLines(sample);
     ASSERT_EQ(lines.size(), 3U);
     EXPECT_EQ(lines[0].lineNumber, 3);

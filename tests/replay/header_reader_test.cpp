@@ -40,8 +40,8 @@ TEST(HeaderReader, DecodesEveryPropertyType) {
     const struct {
         const char* key;
         PropertyType type;
-    } types[] = {{"Int", PropertyType::Int},       {"Float", PropertyType::Float}, {"QWord", PropertyType::QWord},
-                 {"Str", PropertyType::Str},       {"Name", PropertyType::Name},   {"BoolTrue", PropertyType::Bool},
+    } types[] = {{"Int", PropertyType::Int},        {"Float", PropertyType::Float}, {"QWord", PropertyType::QWord},
+                 {"Str", PropertyType::Str},        {"Name", PropertyType::Name},   {"BoolTrue", PropertyType::Bool},
                  {"BoolFalse", PropertyType::Bool}, {"Byte", PropertyType::Byte},   {"Array", PropertyType::Array},
                  {"Struct", PropertyType::Struct}};
     for (const auto& t : types) {
@@ -138,8 +138,8 @@ TEST(HeaderReader, KeepsNestedStructsAndRepeatedKeysInOrder) {
 
     std::vector<std::pair<std::string, std::uint32_t>> keys;
     for (const Property& p : handle.fields.entries) keys.emplace_back(p.key, p.index);
-    const std::vector<std::pair<std::string, std::uint32_t>> expected = {
-        {"Data", 0}, {"Data", 1}, {"Term", 0}, {"Dummy", 0}, {"Dummy", 0}, {"Dummy", 0}};
+    const std::vector<std::pair<std::string, std::uint32_t>> expected = {{"Data", 0},  {"Data", 1},  {"Term", 0},
+                                                                         {"Dummy", 0}, {"Dummy", 0}, {"Dummy", 0}};
     EXPECT_EQ(keys, expected);
     // Platform occurs inside PlayerID and in the entry itself; each list keeps its own.
     EXPECT_EQ(id.fields.find("Platform")->get<ByteValue>()->value, "OnlinePlatform_Steam");

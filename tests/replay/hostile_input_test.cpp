@@ -4,8 +4,8 @@
 #include <climits>
 #include <random>
 
-#include "tests/support/allocation_watch.h"
 #include "test_support.h"
+#include "tests/support/allocation_watch.h"
 
 namespace korvel::replay {
 namespace {
@@ -104,7 +104,10 @@ TEST(HostileInput, CorruptionsAreErrorsNamingFileOffsetAndExpectation) {
          "header size 2147483647 at offset 0 is more than the limit of 1048576 bytes", 0},
         {"header size one past the bound", headerPastTheBound(),
          "header size 1048577 at offset 0 is more than the limit of 1048576 bytes", 0},
-        {"header size beyond the file", {0x10, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3}, "header data: need 16 bytes at offset 8, have 3", 8},
+        {"header size beyond the file",
+         {0x10, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3},
+         "header data: need 16 bytes at offset 8, have 3",
+         8},
         {"header size zero", zeroHeaderSize(),
          "engine version: need 4 bytes at offset 8, have 0; the header crc does not match either", 8},
         {"unknown type", withRawProperties(ListWriter().rawProp("Bad", "FooProperty", 4, 0, {0, 0, 0, 0}).bytes()),
@@ -118,12 +121,12 @@ TEST(HostileInput, CorruptionsAreErrorsNamingFileOffsetAndExpectation) {
         {"negative array count", arrayWithCount(-1), "property Arr: array count -1 at offset 82 is negative", 82},
         {"array count beyond the header", arrayWithCount(1000),
          "property Arr: array count 1000 at offset 82 needs at least 9000 bytes, have 9", 82},
-        {"array count past the bound", arrayWithCount(1025), "property Arr: array count 1025 at offset 82 is more than 1024",
-         82},
+        {"array count past the bound", arrayWithCount(1025),
+         "property Arr: array count 1025 at offset 82 is more than 1024", 82},
         {"array count of 2^31 - 1", arrayWithCount(INT32_MAX),
          "property Arr: array count 2147483647 at offset 82 is more than 1024", 82},
-        {"list longer than the bound", listOfProperties(1025),
-         "property list longer than 1024 properties at offset", 0},
+        {"list longer than the bound", listOfProperties(1025), "property list longer than 1024 properties at offset",
+         0},
         {"name longer than the header", badSecondPlayerName(),
          "property PlayerStats[1].Name: string value data: need 1000 bytes at offset", 0},
         {"list without None", listWithoutTerminator(), "property key length: need 4 bytes at offset", 0},
@@ -229,9 +232,9 @@ TEST(HostileInput, RandomMutationsNeverCrash) {
 }
 
 TEST(HostileInput, NoAllocationIsSizedByAnUncheckedLength) {
-    const std::vector<std::vector<std::uint8_t>> files = {
-        hugeHeaderSize(), keyWithLength(0x7FFFFFF0), keyWithLength(INT32_MIN), arrayWithCount(100000000),
-        arrayWithCount(INT32_MAX), badSecondPlayerName()};
+    const std::vector<std::vector<std::uint8_t>> files = {hugeHeaderSize(),          keyWithLength(0x7FFFFFF0),
+                                                          keyWithLength(INT32_MIN),  arrayWithCount(100000000),
+                                                          arrayWithCount(INT32_MAX), badSecondPlayerName()};
     for (const auto& file : files) {
         AllocationProbe probe;
         const ReplayReadResult result = readBytes(file);

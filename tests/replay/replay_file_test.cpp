@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/allocation_watch.h"
 #include "test_support.h"
-#include "tests/support/test_paths.h"
+#include "tests/support/allocation_watch.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_paths.h"
 
 namespace korvel::replay {
 namespace {
@@ -49,10 +49,14 @@ TEST_F(ReplayFileTest, ShortOrLongBodiesAreWarnings) {
         std::vector<std::uint8_t> bytes;
         std::string warning;
     } cases[] = {
-        {"cut in the body", {whole.begin(), whole.end() - 1000}, "body cut short: content size 4096 says the file ends"},
-        {"cut after the header", {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(headerEnd)},
+        {"cut in the body",
+         {whole.begin(), whole.end() - 1000},
+         "body cut short: content size 4096 says the file ends"},
+        {"cut after the header",
+         {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(headerEnd)},
          "before the content size and crc expected at offset " + std::to_string(headerEnd) + "; the body is missing"},
-        {"cut in the content fields", {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(headerEnd + 5)},
+        {"cut in the content fields",
+         {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(headerEnd + 5)},
          "the body is missing"},
         {"bytes after the body", longer, "3 bytes after the body"},
     };
@@ -95,9 +99,9 @@ TEST_F(ReplayFileTest, ReadsOnlyTheHeaderOfALargeFile) {
     EXPECT_EQ(result.stats.players.size(), 5u);
     EXPECT_LE(probe.largest(), headerAndFields + 64);
     ASSERT_EQ(result.warnings.size(), 1u);
-    EXPECT_NE(result.warnings[0].find(std::to_string((std::uintmax_t{1} << 30) - headerAndFields) +
-                                      " bytes after the body"),
-              std::string::npos)
+    EXPECT_NE(
+        result.warnings[0].find(std::to_string((std::uintmax_t{1} << 30) - headerAndFields) + " bytes after the body"),
+        std::string::npos)
         << result.warnings[0];
 }
 
@@ -110,8 +114,10 @@ TEST_F(ReplayFileTest, NeverAllocatesMoreThanAHeaderMayHold) {
         fs::path path;
         std::string message;
     } cases[] = {
-        {claims, korvel::test::shownPath(claims) + ": header size 4294967295 at offset 0 is more than the limit of 1048576 bytes"},
-        {sparse, korvel::test::shownPath(sparse) + ": header size 1073741824 at offset 0 is more than the limit of 1048576 bytes"},
+        {claims, korvel::test::shownPath(claims) +
+                     ": header size 4294967295 at offset 0 is more than the limit of 1048576 bytes"},
+        {sparse, korvel::test::shownPath(sparse) +
+                     ": header size 1073741824 at offset 0 is more than the limit of 1048576 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.string());

@@ -33,14 +33,12 @@ TEST(BitReader, BoundedValuesReadOnlyTheBitsTheirBoundAllows) {
         std::uint64_t used;
     };
     const std::vector<Case> cases{
-        {20, {0b0000'0110}, 6, 4},         // 6 > 3: no fifth bit
-        {20, {0b0001'0011}, 19, 5},        // 3 then the fifth bit: 3 + 16
-        {20, {0b0000'0011}, 3, 5},         // the fifth bit read, and 0
-        {32, {0b0001'1111}, 31, 5},        // a power of two is a plain field
-        {1024, {0xFF, 0x03}, 1023, 10},
-        {2047, {0xFF, 0x03}, 1023, 10},    // the 11th bit only after values up to 1022
-        {2047, {0x05, 0x00}, 5, 11},
-        {1, {0xFF}, 0, 0},
+        {20, {0b0000'0110}, 6, 4},                                       // 6 > 3: no fifth bit
+        {20, {0b0001'0011}, 19, 5},                                      // 3 then the fifth bit: 3 + 16
+        {20, {0b0000'0011}, 3, 5},                                       // the fifth bit read, and 0
+        {32, {0b0001'1111}, 31, 5},                                      // a power of two is a plain field
+        {1024, {0xFF, 0x03}, 1023, 10}, {2047, {0xFF, 0x03}, 1023, 10},  // the 11th bit only after values up to 1022
+        {2047, {0x05, 0x00}, 5, 11},    {1, {0xFF}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.max);
@@ -116,7 +114,8 @@ TEST(StreamDecoder, AFileSavedAtAGoalIsOneGoalShortForTheScorerOnly) {
     EXPECT_TRUE(agreement.scoresAgree);
     std::map<std::string, HeaderDifference> differences;
     for (const auto& player : agreement.headerPlayers) {
-        if (player.difference != HeaderDifference::None) differences[read.stats.players[player.headerIndex].name] = player.difference;
+        if (player.difference != HeaderDifference::None)
+            differences[read.stats.players[player.headerIndex].name] = player.difference;
     }
     const std::map<std::string, HeaderDifference> expected{{"Outlaw", HeaderDifference::EndsAtGoal},
                                                            {"Caveman", HeaderDifference::EndsAtGoal}};

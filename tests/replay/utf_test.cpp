@@ -25,9 +25,9 @@ TEST(Latin1ToUtf8, MapsEveryByteToItsCodePoint) {
     } cases[] = {
         {{}, ""},
         {{'a', 'B', '1'}, "aB1"},
-        {{'K', 0xF8, 'w'}, "K\xC3\xB8w"},        // ø
-        {{0x80, 0x9F}, "\xC2\x80\xC2\x9F"},      // C1 controls stay code points (Latin-1, not Windows-1252)
-        {{0xB3, 0xFF}, "\xC2\xB3\xC3\xBF"},      // ³ ÿ
+        {{'K', 0xF8, 'w'}, "K\xC3\xB8w"},    // ø
+        {{0x80, 0x9F}, "\xC2\x80\xC2\x9F"},  // C1 controls stay code points (Latin-1, not Windows-1252)
+        {{0xB3, 0xFF}, "\xC2\xB3\xC3\xBF"},  // ³ ÿ
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.out);
@@ -43,11 +43,11 @@ TEST(Utf16leToUtf8, DecodesPairsAndReplacesLoneSurrogates) {
         {u"", ""},
         {u"abc", "abc"},
         {u"\u2605 OC \u2605", "\xE2\x98\x85 OC \xE2\x98\x85"},
-        {u"\u30AB\u30BF", "\xE3\x82\xAB\xE3\x82\xBF"},                   // Katakana
-        {u"\U0001F600", "\xF0\x9F\x98\x80"},                             // surrogate pair
-        {std::u16string{char16_t(0xD83D)}, "\xEF\xBF\xBD"},              // high at the end
-        {std::u16string{char16_t(0xDE00), u'x'}, "\xEF\xBF\xBDx"},       // low without high
-        {std::u16string{char16_t(0xD83D), u'x'}, "\xEF\xBF\xBDx"},       // high without low
+        {u"\u30AB\u30BF", "\xE3\x82\xAB\xE3\x82\xBF"},              // Katakana
+        {u"\U0001F600", "\xF0\x9F\x98\x80"},                        // surrogate pair
+        {std::u16string{char16_t(0xD83D)}, "\xEF\xBF\xBD"},         // high at the end
+        {std::u16string{char16_t(0xDE00), u'x'}, "\xEF\xBF\xBDx"},  // low without high
+        {std::u16string{char16_t(0xD83D), u'x'}, "\xEF\xBF\xBDx"},  // high without low
         {std::u16string{char16_t(0xD83D), char16_t(0xD83D), char16_t(0xDE00)}, "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
     };
     for (const auto& c : cases) {

@@ -27,14 +27,14 @@ protected:
     void SetUp() override {
         ReportRunTest::SetUp();
         browser_ = chromium();
-        if (browser_.empty()) GTEST_SKIP() << "chromium is not installed (scripts/bootstrap-deps installs it for make test)";
+        if (browser_.empty())
+            GTEST_SKIP() << "chromium is not installed (scripts/bootstrap-deps installs it for make test)";
         writeHistory();
         // A name that would turn the rest of its row around, were it not neutralised.
-        write("2024/c.replay", test::matchFile({{"\xE2\x80\xAEreversed", 21, 0, 1, 0, 0, 1, 100},
-                                                   {"Ada", 11, 1, 0, 0, 0, 0, 50}},
-                                                  "2024-03-03 20-00-00", 1, 0));
-        const test::RunResult made =
-            run((dir_ / "in").string() + " --player Ada --out " + (dir_ / "out").string());
+        write("2024/c.replay",
+              test::matchFile({{"\xE2\x80\xAEreversed", 21, 0, 1, 0, 0, 1, 100}, {"Ada", 11, 1, 0, 0, 0, 0, 50}},
+                              "2024-03-03 20-00-00", 1, 0));
+        const test::RunResult made = run((dir_ / "in").string() + " --player Ada --out " + (dir_ / "out").string());
         ASSERT_EQ(made.exitCode, 0) << made.err;
     }
 
@@ -78,14 +78,17 @@ TEST_F(BrowserTest, DomHoldsThePlayerAndMatchRowsWithoutConsoleErrors) {
     for (const Count& c : counts) {
         SCOPED_TRACE(c.name);
         std::size_t found = 0;
-        for (std::size_t at = dom.output.find(c.marker); at != std::string::npos; at = dom.output.find(c.marker, at + 1)) {
+        for (std::size_t at = dom.output.find(c.marker); at != std::string::npos;
+             at = dom.output.find(c.marker, at + 1)) {
             ++found;
         }
         EXPECT_EQ(found, c.count);
     }
     // The asked-for player is the first row, under the latest name.
-    EXPECT_NE(dom.output.find("<tr class=\"player named\" data-id=\"Steam:11\"><td class=\"name\" title=\"Steam:11\"><bdi>Ada</bdi>"),
-              std::string::npos);
+    EXPECT_NE(
+        dom.output.find(
+            "<tr class=\"player named\" data-id=\"Steam:11\"><td class=\"name\" title=\"Steam:11\"><bdi>Ada</bdi>"),
+        std::string::npos);
 }
 
 #if defined(KORVEL_HAS_PICTURES)

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "host/report/match_record.h"
-#include "tests/support/allocation_watch.h"
 #include "tests/report/report_run.h"
+#include "tests/support/allocation_watch.h"
 
 namespace korvel::report {
 namespace {
@@ -16,8 +16,8 @@ class MatchRecordTest : public ReportRunTest {};
 TEST_F(MatchRecordTest, FactsAndLinesComeFromTheHeaderAndTheBodyIsNeverHeld) {
     auto rater = rating::ReplayRater::start(test::pluginModulePath());
     ASSERT_TRUE(rater) << rater.error();
-    test::ReplayLayout layout = test::matchLayout(
-        {{"Ada", 11, 0, 2, 1, 1, 4, 420}, {"Bo", 0, 1, 1, 0, 2, 2, 260}}, "2024-03-01 20-00-00", 2, 1);
+    test::ReplayLayout layout = test::matchLayout({{"Ada", 11, 0, 2, 1, 1, 4, 420}, {"Bo", 0, 1, 1, 0, 2, 2, 260}},
+                                                  "2024-03-01 20-00-00", 2, 1);
     layout.body.assign(8u << 20, 0x5A);
     const std::string file = write("big.replay", test::buildReplay(layout));
 
@@ -44,8 +44,8 @@ TEST_F(MatchRecordTest, FactsAndLinesComeFromTheHeaderAndTheBodyIsNeverHeld) {
 TEST_F(MatchRecordTest, ABodyThatDoesNotDecodeKeepsTheHeadersLines) {
     auto rater = rating::ReplayRater::start(test::pluginModulePath());
     ASSERT_TRUE(rater) << rater.error();
-    test::ReplayLayout layout = test::matchLayout(
-        {{"Ada", 11, 0, 2, 1, 1, 4, 420}, {"Bo", 0, 1, 1, 0, 2, 2, 260}}, "2024-03-01 20-00-00", 2, 1);
+    test::ReplayLayout layout = test::matchLayout({{"Ada", 11, 0, 2, 1, 1, 4, 420}, {"Bo", 0, 1, 1, 0, 2, 2, 260}},
+                                                  "2024-03-01 20-00-00", 2, 1);
     layout.body.assign(4096, 0x5A);
     const std::string file = write("garbage.replay", test::buildReplay(layout));
     auto record = rateMatch(**rater, file);

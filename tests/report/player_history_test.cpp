@@ -33,8 +33,8 @@ std::vector<MatchRecord> history() {
 }
 
 const PlayerHistory* find(const MatchReport& report, const std::string& id) {
-    auto it = std::find_if(report.players.begin(), report.players.end(),
-                           [&](const PlayerHistory& p) { return p.id == id; });
+    auto it =
+        std::find_if(report.players.begin(), report.players.end(), [&](const PlayerHistory& p) { return p.id == id; });
     return it == report.players.end() ? nullptr : &*it;
 }
 
@@ -107,8 +107,8 @@ TEST(PlayerHistory, WantedPlayersComeFirstByNameIdOrNumber) {
 }
 
 TEST(PlayerHistory, SplitScreenGuestSharingAnIdIsAPlayerOfTheirOwn) {
-    const MatchReport report =
-        buildMatchReport({match("a.replay", 1, 0, {rated("Nadir", 0, 40, 0, 5), rated("Nadir(2)", 1, 30, 0, 5)})}, {}, {});
+    const MatchReport report = buildMatchReport(
+        {match("a.replay", 1, 0, {rated("Nadir", 0, 40, 0, 5), rated("Nadir(2)", 1, 30, 0, 5)})}, {}, {});
     ASSERT_EQ(report.players.size(), 2U);
     EXPECT_EQ(report.players[0].id, "Steam:5");
     EXPECT_EQ(report.players[1].id, "Steam:5/Nadir(2)");

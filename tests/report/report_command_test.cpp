@@ -41,8 +41,8 @@ TEST_F(ReportCommandTest, ExitCodes) {
     badCrc.validCrc = false;
     const std::string crc = (dir_ / "crc.replay").string();
     const std::vector<std::uint8_t> crcBytes = test::buildReplay(badCrc);
-    std::ofstream(crc, std::ios::binary).write(reinterpret_cast<const char*>(crcBytes.data()),
-                                               static_cast<std::streamsize>(crcBytes.size()));
+    std::ofstream(crc, std::ios::binary)
+        .write(reinterpret_cast<const char*>(crcBytes.data()), static_cast<std::streamsize>(crcBytes.size()));
     const std::string out = " --out " + (dir_ / "out").string();
     ASSERT_EQ(mkfifo((dir_ / "in" / "pipe.replay").c_str(), 0600), 0);
     struct Case {
@@ -95,8 +95,8 @@ TEST_F(ReportCommandTest, ErrorNamesAFileAsRateDoes) {
 TEST_F(ReportCommandTest, ProgressBarOnlyOnATerminalAndAFullStandardOutputIsAFailure) {
     if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1) to provide a terminal";
     writeHistory();
-    const std::string command = test::hostBinaryPath().string() + " report " + (dir_ / "in").string() + " --out " +
-                                (dir_ / "out").string();
+    const std::string command =
+        test::hostBinaryPath().string() + " report " + (dir_ / "in").string() + " --out " + (dir_ / "out").string();
     // script(1) runs the command on a pseudo-terminal and copies what reaches it; the summary goes elsewhere.
     const auto terminal = test::runCommand("/usr/bin/script -qec '" + command + " >/dev/null' /dev/null");
     EXPECT_EQ(terminal.exitCode, 0);
@@ -154,7 +154,9 @@ std::map<std::string, std::string> ratingsFromRate(const std::string& json) {
     std::map<std::string, std::string> ratings;
     for (const auto& file : nlohmann::json::parse(json)) {
         for (const auto& player : file.at("players")) {
-            if (player.at("rated")) ratings[file.at("file").get<std::string>() + "|" + player.at("name").get<std::string>()] = player.at("rating");
+            if (player.at("rated"))
+                ratings[file.at("file").get<std::string>() + "|" + player.at("name").get<std::string>()] =
+                    player.at("rating");
         }
     }
     return ratings;
@@ -165,7 +167,9 @@ std::map<std::string, std::string> ratingsFromReport(const std::string& json) {
     const nlohmann::json report = nlohmann::json::parse(json);
     for (const auto& match : report.at("matches")) {
         for (const auto& player : match.at("players")) {
-            if (player.at("rated")) ratings[match.at("file").get<std::string>() + "|" + player.at("name").get<std::string>()] = player.at("rating");
+            if (player.at("rated"))
+                ratings[match.at("file").get<std::string>() + "|" + player.at("name").get<std::string>()] =
+                    player.at("rating");
         }
     }
     return ratings;
@@ -173,7 +177,8 @@ std::map<std::string, std::string> ratingsFromReport(const std::string& json) {
 
 TEST_F(ReportCommandTest, RatingsEqualRatesOnTheSampleMatches) {
     const std::string corpus = KORVEL_REPLAY_CORPUS;
-    if (corpus.empty() || !fs::is_directory(corpus)) GTEST_SKIP() << "no sample corpus configured (KORVEL_REPLAY_CORPUS)";
+    if (corpus.empty() || !fs::is_directory(corpus))
+        GTEST_SKIP() << "no sample corpus configured (KORVEL_REPLAY_CORPUS)";
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(corpus)) {
         if (entry.path().extension() == ".replay") files.push_back(entry.path().string());

@@ -45,8 +45,8 @@ TEST(HtmlText, MarkupQuotesControlsBrokenBytesAndDirectionChangesAreNeutralised)
 MatchReport hostileReport() {
     PlayerLine attribute = rated("\"><img src=x onerror=alert(1)>", 1, 30);  // no ID: its name is in the ID attribute
     return buildMatchReport(
-        {match("<b>bold</b>.replay", 2, 1, {rated("<script>alert(1)</script>", 0, 60, 100, 7), attribute,
-                                            rated("\u202Egnp.exe", 0, 50, 50, 8)},
+        {match("<b>bold</b>.replay", 2, 1,
+               {rated("<script>alert(1)</script>", 0, 60, 100, 7), attribute, rated("\u202Egnp.exe", 0, 50, 50, 8)},
                "2024-03-01 20-00-00")},
         {{"x\u202E.replay", "x\u202E.replay: header size: need 4 bytes at offset 0, have 2"}}, {});
 }
@@ -95,8 +95,8 @@ TEST(ReportJson, HoldsTheListedFields) {
     EXPECT_EQ(match.at("teamSize"), 2);
     EXPECT_EQ(match.at("score"), nlohmann::json::array({2, 1}));
     const nlohmann::json& first = match.at("players").at(0);
-    const char* lineFields[] = {"name",  "team", "platform", "onlineId", "goals",  "assists",       "saves",
-                                "shots", "score", "bot",     "rated",    "rating", "offenseRating", "defenseRating"};
+    const char* lineFields[] = {"name",  "team",  "platform", "onlineId", "goals",  "assists",       "saves",
+                                "shots", "score", "bot",      "rated",    "rating", "offenseRating", "defenseRating"};
     for (const char* field : lineFields) {
         SCOPED_TRACE(field);
         EXPECT_TRUE(first.contains(field));

@@ -23,8 +23,8 @@ struct FilePlayer {
     std::int32_t team, goals, assists, saves, shots, score;
 };
 
-inline test::ReplayLayout matchLayout(const std::vector<FilePlayer>& players, const char* date,
-                                               std::int32_t blue, std::int32_t orange) {
+inline test::ReplayLayout matchLayout(const std::vector<FilePlayer>& players, const char* date, std::int32_t blue,
+                                      std::int32_t orange) {
     using test::ListWriter;
     std::vector<ListWriter> entries;
     for (const FilePlayer& p : players) {
@@ -81,10 +81,10 @@ protected:
                                           {"Bo", 12, 1, 1, 0, 2, 2, 260},
                                           {"<i>Cy</i>", 0, 1, 0, 0, 0, 1, 90}},
                                          "2024-03-01 20-00-00", 2, 1));
-        write("2024/b.replay", matchFile({{"Ada", 11, 0, 0, 0, 3, 1, 180},
-                                          {"Bo", 12, 1, 3, 1, 0, 5, 510},
-                                          {"Dee", 14, 0, 0, 1, 1, 2, 150}},
-                                         "2024-03-02 20-00-00", 0, 3));
+        write("2024/b.replay",
+              matchFile(
+                  {{"Ada", 11, 0, 0, 0, 3, 1, 180}, {"Bo", 12, 1, 3, 1, 0, 5, 510}, {"Dee", 14, 0, 0, 1, 1, 2, 150}},
+                  "2024-03-02 20-00-00", 0, 3));
     }
 
     ScratchFolder scratch_{"report"};

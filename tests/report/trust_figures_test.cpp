@@ -23,14 +23,17 @@ struct WinnerCase {
 
 TEST(TrustFigures, WinningSideRatedHigherCountsOnlyDecidedMatchesWithRatedPlayersOnBothTeams) {
     const WinnerCase cases[] = {
-        {"blue wins, blue mean 50 above orange 45", match("a", 2, 1, {rated("A", 0, 60), rated("B", 0, 40), rated("C", 1, 45)}), 1, 1},
+        {"blue wins, blue mean 50 above orange 45",
+         match("a", 2, 1, {rated("A", 0, 60), rated("B", 0, 40), rated("C", 1, 45)}), 1, 1},
         {"orange wins but rates lower", match("a", 0, 2, {rated("A", 0, 70), rated("C", 1, 30)}), 1, 0},
         {"equal means are not higher", match("a", 1, 0, {rated("A", 0, 50), rated("C", 1, 50)}), 1, 0},
         {"a draw is not decided", match("a", 1, 1, {rated("A", 0, 70), rated("C", 1, 30)}), 0, 0},
         {"a team without a rated player is not decided", match("a", 3, 0, {rated("A", 0, 70), unrated("C", 1)}), 0, 0},
-        {"means of values, not of equal texts", match("a", 1, 0, {rated("A", 0, 50.004F), rated("B", 1, 50.001F)}), 1, 1},
+        {"means of values, not of equal texts", match("a", 1, 0, {rated("A", 0, 50.004F), rated("B", 1, 50.001F)}), 1,
+         1},
         {"absent scores count 0: 0-1 is decided", match("a", 0, 1, {rated("A", 0, 20), rated("C", 1, 80)}), 1, 1},
-        {"a spectator's row does not count", match("a", 1, 0, {rated("A", 0, 40), rated("C", 1, 50), rated("R", -1, 0)}), 1, 0},
+        {"a spectator's row does not count",
+         match("a", 1, 0, {rated("A", 0, 40), rated("C", 1, 50), rated("R", -1, 0)}), 1, 0},
     };
     for (const WinnerCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,10 +58,12 @@ TEST(TrustFigures, TopRatedIsTopScorerWithTiesAndOnlyWhenEveryRatedPlayerHasASco
         {"top rated is not the top scorer", match("a", 1, 0, {rated("A", 0, 70, 200), rated("B", 1, 50, 300)}), 1, 0},
         {"tied top rating, the second of them has the top score",
          match("a", 1, 0, {rated("A", 0, 70, 300), rated("B", 1, 70, 500), rated("C", 1, 50, 100)}), 1, 1},
-        {"tied top score, one of them top rated",
-         match("a", 1, 0, {rated("A", 0, 50, 400), rated("B", 1, 70, 400)}), 1, 1},
-        {"one rated player leaves the match out", match("a", 1, 0, {rated("A", 0, 70, 500), unrated("B", 1, 900)}), 0, 0},
-        {"a rated player without a score leaves the match out", match("a", 1, 0, {rated("A", 0, 70, 500), scoreless}), 0, 0},
+        {"tied top score, one of them top rated", match("a", 1, 0, {rated("A", 0, 50, 400), rated("B", 1, 70, 400)}), 1,
+         1},
+        {"one rated player leaves the match out", match("a", 1, 0, {rated("A", 0, 70, 500), unrated("B", 1, 900)}), 0,
+         0},
+        {"a rated player without a score leaves the match out", match("a", 1, 0, {rated("A", 0, 70, 500), scoreless}),
+         0, 0},
         {"an unrated player's higher score does not count",
          match("a", 1, 0, {rated("A", 0, 70, 200), rated("B", 1, 50, 100), unrated("C", 1, 900)}), 1, 1},
     };

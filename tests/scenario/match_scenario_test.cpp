@@ -41,9 +41,11 @@ TEST(MatchScenario, TheArrayFollowsTheStreamAndGoalsAndTheEndTakeSnapshots) {
     timeline.frameTimes.assign(10, 1.0F);
     timeline.players.resize(3);
     timeline.playerChanges = {
-        {0, 0, state("A", 0, 0)},       {0, 1, state("B", 1, 0)},
+        {0, 0, state("A", 0, 0)},
+        {0, 1, state("B", 1, 0)},
         {2, 2, state("Watcher", -1, 0, false)},  // never on a team: never in the array
-        {4, 0, state("A", 0, 1)},       {7, 1, state("B", 1, 0, false)},  // B leaves
+        {4, 0, state("A", 0, 1)},
+        {7, 1, state("B", 1, 0, false)},  // B leaves
     };
     timeline.scoreChanges = {{4, 0, 1}};
     const Scenario scenario = matchScenario(timeline, "m.replay");
@@ -51,8 +53,16 @@ TEST(MatchScenario, TheArrayFollowsTheStreamAndGoalsAndTheEndTakeSnapshots) {
     ASSERT_EQ(scenario.settings.size(), 1U);
     EXPECT_EQ(scenario.settings[0].name, "kr_alwaysOn");
     const std::vector<std::string> expected{
-        "event game-started", "players A/0/0 B/1/0", "frames 2", "frames 2", "players A/0/1 B/1/0",
-        "frames 1 snapshot goal-1", "frames 2", "players A/0/1", "frames 3", "event match-ended snapshot end",
+        "event game-started",
+        "players A/0/0 B/1/0",
+        "frames 2",
+        "frames 2",
+        "players A/0/1 B/1/0",
+        "frames 1 snapshot goal-1",
+        "frames 2",
+        "players A/0/1",
+        "frames 3",
+        "event match-ended snapshot end",
     };
     EXPECT_EQ(shapeOf(scenario), expected);
 }
@@ -63,8 +73,10 @@ TEST(MatchScenario, EverySecondsAddsASnapshotAtTheFirstFrameOfEachStep) {
     timeline.players.resize(1);
     timeline.playerChanges = {{0, 0, state("A", 0, 0)}};
     const std::vector<std::string> expected{
-        "event game-started", "players A/0/0", "frames 4", "frames 1 snapshot time-0002", "frames 3",
-        "frames 1 snapshot time-0004", "frames 1", "event match-ended snapshot end",
+        "event game-started", "players A/0/0",
+        "frames 4",           "frames 1 snapshot time-0002",
+        "frames 3",           "frames 1 snapshot time-0004",
+        "frames 1",           "event match-ended snapshot end",
     };
     EXPECT_EQ(shapeOf(matchScenario(timeline, "m.replay", 2.0)), expected);
 }

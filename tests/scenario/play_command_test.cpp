@@ -84,8 +84,8 @@ TEST_F(PlayCommand, ExamplesDrawExactlyTheExpectedLogs) {
         ASSERT_NE(lastLine, std::string::npos) << result.output;
         const std::string console = result.output.substr(0, lastLine);
         const auto count = filesIn(out).size();
-        EXPECT_EQ(result.output.substr(lastLine), wrote + std::to_string(count) + (count == 1 ? " file" : " files") +
-                                                      " to " + out.string() + "\n");
+        EXPECT_EQ(result.output.substr(lastLine),
+                  wrote + std::to_string(count) + (count == 1 ? " file" : " files") + " to " + out.string() + "\n");
         const fs::path expected = expectedRoot / example;
         if (refreshing()) {
             fs::remove_all(expected);
@@ -141,7 +141,7 @@ TEST_F(PlayCommand, EverySecondsAddsASnapshotAtEachStepOfTheRecording) {
     const auto result =
         play("examples/replays/cb_1_EPIC_SAVE.replay --every 5 --out '" + scratch_.string() + "'", sourceDir());
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const std::set<std::string> expected{"end.draws.txt", "goal-1.draws.txt", "time-0005.draws.txt",
+    const std::set<std::string> expected{"end.draws.txt",       "goal-1.draws.txt",    "time-0005.draws.txt",
                                          "time-0010.draws.txt", "time-0015.draws.txt", "time-0020.draws.txt"};
     EXPECT_EQ(drawLogsIn(filesIn(scratch_.path())), expected);
     EXPECT_NE(result.output.find("time-0005 (steps["), std::string::npos) << result.output;
@@ -167,8 +167,7 @@ TEST_F(PlayCommand, WithoutArgumentsRunsTheBuiltInMatchIntoOut) {
 }
 
 TEST_F(PlayCommand, FailuresExitWithOneClearLineAndWriteNothing) {
-    writeFile(scratch_ / "bad-event.json",
-              R"({"steps": [{"snapshot": "before"}, {"event": "kickoff"}]})");
+    writeFile(scratch_ / "bad-event.json", R"({"steps": [{"snapshot": "before"}, {"event": "kickoff"}]})");
     writeFile(scratch_ / "bad-name.json", R"({"steps": [{"snapshot": "../outside"}]})");
     writeFile(scratch_ / "bad-json.json", "{\"steps\": [\n  {\"frames\": 1}\n  {\"frames\": 2}\n]}");
     // Valid, but fails while running: every snapshot taken before the failure is dropped too.
@@ -186,7 +185,8 @@ TEST_F(PlayCommand, FailuresExitWithOneClearLineAndWriteNothing) {
         {"bad-json.json",
          "korvel-host play: bad-json.json:3:3: malformed JSON: syntax error while parsing array - unexpected '{'; "
          "expected ']'\n"},
-        {"bad-set.json", "korvel-host play: bad-set.json: steps[1].set.kr_nothing: no setting of that name is registered\n"},
+        {"bad-set.json",
+         "korvel-host play: bad-set.json: steps[1].set.kr_nothing: no setting of that name is registered\n"},
         {"panel.json",
          "korvel-host play: panel.json: steps[1].panel: no widget labelled \"Always\" in the settings panel; its "
          "widgets are \"Enable plugin\", \"Always on\","},

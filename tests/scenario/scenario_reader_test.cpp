@@ -44,7 +44,7 @@ TEST(ScenarioReader, ReadsEveryFieldAndStepKind) {
              "snapshot": "settings"},
             {"unload": true}
         ]})",
-                                        "ok.json");
+                                  "ok.json");
     ASSERT_TRUE(scenario.ok()) << scenario.error();
     EXPECT_EQ(scenario->source, "ok.json");
     EXPECT_EQ(scenario->canvas.X, 1280);
@@ -118,14 +118,17 @@ TEST(ScenarioReader, RefusesBadInputWithTheFileThePlaceAndTheProblem) {
         {"trailing comma", "{\"steps\": [\n  {\"event\": \"match-ended\"},\n]}",
          "bad.json:3:1: malformed JSON: syntax error while parsing value - unexpected ']'; expected '[', '{', or a "
          "literal"},
-        {"empty file", "", "bad.json:1:1: malformed JSON: syntax error while parsing value - unexpected end of input; "
-                           "expected '[', '{', or a literal"},
-        {"unclosed object", "{\"steps\": []", "bad.json:1:13: malformed JSON: syntax error while parsing object - "
-                                              "unexpected end of input; expected '}'"},
+        {"empty file", "",
+         "bad.json:1:1: malformed JSON: syntax error while parsing value - unexpected end of input; "
+         "expected '[', '{', or a literal"},
+        {"unclosed object", "{\"steps\": []",
+         "bad.json:1:13: malformed JSON: syntax error while parsing object - "
+         "unexpected end of input; expected '}'"},
         {"number beyond a double", R"({"canvas": [1e400, 1080], "steps": []})",
          "bad.json: malformed JSON: number overflow parsing '1e400'"},
         {"duplicate top-level key", R"({"steps": [], "steps": []})", "bad.json: the key \"steps\" appears twice"},
-        {"duplicate key in a step", withPlayers(R"([{"frames": 1}, {"stats": {"player": "Ava", "goals": 1, "goals": 2}}])"),
+        {"duplicate key in a step",
+         withPlayers(R"([{"frames": 1}, {"stats": {"player": "Ava", "goals": 1, "goals": 2}}])"),
          "bad.json: steps[1].stats: the key \"goals\" appears twice"},
         // The file as a whole.
         {"not an object", "[1, 2]", "bad.json: the file must hold one JSON object, got an array"},
@@ -154,7 +157,8 @@ TEST(ScenarioReader, RefusesBadInputWithTheFileThePlaceAndTheProblem) {
          "bad.json: players[0].team: -1 is out of range (0..255)"},
         {"goals beyond 32 bits", R"({"players": [{"name": "A", "team": 0, "goals": 2147483648}], "steps": []})",
          "bad.json: players[0].goals: 2147483648 is out of range (-2147483648..2147483647)"},
-        {"goals beyond 64 bits", R"({"players": [{"name": "A", "team": 0, "goals": 99999999999999999999}], "steps": []})",
+        {"goals beyond 64 bits",
+         R"({"players": [{"name": "A", "team": 0, "goals": 99999999999999999999}], "steps": []})",
          "bad.json: players[0].goals: expected an integer, got a number too large for an integer"},
         {"goals with a fraction", R"({"players": [{"name": "A", "team": 0, "goals": 1.5}], "steps": []})",
          "bad.json: players[0].goals: expected an integer, got a number with a fraction"},
@@ -168,10 +172,12 @@ TEST(ScenarioReader, RefusesBadInputWithTheFileThePlaceAndTheProblem) {
          "bad.json: steps[0]: empty step (expected one of event, stats, set, online, players, frames, panel, unload, "
          "snapshot)"},
         {"unknown step key", R"({"steps": [{"frames": 1}, {"evnt": "match-ended"}]})",
-         "bad.json: steps[1]: unknown key \"evnt\" (expected event, stats, set, online, players, frames, panel, unload, "
+         "bad.json: steps[1]: unknown key \"evnt\" (expected event, stats, set, online, players, frames, panel, "
+         "unload, "
          "snapshot)"},
         {"two actions", R"({"steps": [{"event": "match-ended", "frames": 2}]})",
-         "bad.json: steps[0]: \"event\" and \"frames\" in one step (one action per step, optionally with \"snapshot\")"},
+         "bad.json: steps[0]: \"event\" and \"frames\" in one step (one action per step, optionally with "
+         "\"snapshot\")"},
         {"unknown event alias", R"({"steps": [{"event": "kickoff"}]})",
          "bad.json: steps[0].event: unknown event alias \"kickoff\" (expected scoreboard-opened, scoreboard-closed, "
          "game-started, match-ended, exit-to-main-menu, freeplay-map, loading-screen, or a \"Function ...\" path)"},
@@ -204,7 +210,8 @@ TEST(ScenarioReader, RefusesBadInputWithTheFileThePlaceAndTheProblem) {
         {"players step bad team", R"({"steps": [{"players": [{"name": "A", "team": 300}]}]})",
          "bad.json: steps[0].players[0].team: 300 is out of range (0..255)"},
         {"zero frames", R"({"steps": [{"frames": 0}]})", "bad.json: steps[0].frames: 0 is out of range (1..1000000)"},
-        {"frames text", R"({"steps": [{"frames": "10"}]})", "bad.json: steps[0].frames: expected an integer, got a text"},
+        {"frames text", R"({"steps": [{"frames": "10"}]})",
+         "bad.json: steps[0].frames: expected an integer, got a text"},
         {"unload false", R"({"steps": [{"unload": false}]})", "bad.json: steps[0].unload: expected true, got false"},
         {"unload twice", R"({"steps": [{"unload": true}, {"frames": 1}, {"unload": true}]})",
          "bad.json: steps[2].unload: the plugin is already unloaded at steps[0]"},
@@ -275,8 +282,7 @@ TEST(ScenarioReader, SnapshotNamesMustBePlainFileNames) {
         EXPECT_EQ(problem.value_or(""), testCase.problem);
 
         // The same rule, reported by the reader with the step; control bytes shown escaped.
-        const std::string text = R"({"steps": [{"frames": 1}, {"snapshot": )" +
-                                 jsonQuote(testCase.name) + "}]}";
+        const std::string text = R"({"steps": [{"frames": 1}, {"snapshot": )" + jsonQuote(testCase.name) + "}]}";
         auto scenario = parseScenario(text, "names.json");
         if (testCase.problem.empty()) {
             EXPECT_TRUE(scenario.ok()) << scenario.error();
@@ -299,7 +305,8 @@ TEST(ScenarioReader, ReadsFilesAndNamesTheOnesItCannotRead) {
 
     auto missing = readScenarioFile(scratch / "missing.json");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), korvel::test::shownPath(scratch / "missing.json") + ": cannot open: No such file or directory");
+    EXPECT_EQ(missing.error(),
+              korvel::test::shownPath(scratch / "missing.json") + ": cannot open: No such file or directory");
     auto folder = readScenarioFile(scratch);
     ASSERT_FALSE(folder.ok());
     EXPECT_EQ(folder.error(), korvel::test::shownPath(scratch) + ": is a folder, not a regular file");
@@ -321,11 +328,11 @@ TEST(ScenarioReader, NestingIsBoundedAndKeysInPathsAreEscaped) {
         std::string text;
         std::string message;
     } cases[] = {
-        {"64 levels are read", nested(64, "1"), "deep.json: unknown key \"a\" (expected canvas, settings, online, players, steps)"},
+        {"64 levels are read", nested(64, "1"),
+         "deep.json: unknown key \"a\" (expected canvas, settings, online, players, steps)"},
         {"65 levels are refused where the 65th opens", nested(64, "[]"),
          "deep.json: " + sixtyFourAs + ": nested deeper than 64 levels"},
-        {"100000 arrays are refused early", std::string(100000, '['),
-         "deep.json: [0][0][0]"},
+        {"100000 arrays are refused early", std::string(100000, '['), "deep.json: [0][0][0]"},
         {"a key with control bytes in a path", R"({"settings": {"\u001b[2J\u0085": []}, "steps": []})",
          "deep.json: settings.\\x1b[2J\\xc2\\x85: expected a text, a number or true/false, got an array"},
         {"a key with control bytes twice", R"({"settings": {"\u009b": 1, "\u009b": 2}, "steps": []})",

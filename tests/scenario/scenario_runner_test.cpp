@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "host/core/setting_store.h"
 #include "host/canvas/fan_out_canvas.h"
+#include "host/core/setting_store.h"
 #include "host/scenario/scenario_reader.h"
 #include "host/scenario/scenario_runner.h"
 #include "host/scenario/snapshot_summary.h"
@@ -114,8 +114,8 @@ TEST(ScenarioRunner, FrameNumbersPast32BitsReachTheDrawLogWhole) {
     const struct {
         std::int64_t frame;
         const char* line;
-    } cases[] = {{2147483647, "frame 2147483647\n"}, {2147483648, "frame 2147483648\n"},
-                 {4294967296 + 5, "frame 4294967301\n"}};
+    } cases[] = {
+        {2147483647, "frame 2147483647\n"}, {2147483648, "frame 2147483648\n"}, {4294967296 + 5, "frame 4294967301\n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         RecordingCanvas log({1920, 1080});
@@ -183,8 +183,8 @@ TEST(ScenarioRunner, MissingModuleIsAnErrorThatSaysWhereItLooked) {
 // Stands in for the GUI runtime: records what it was asked to do.
 class FakePanelDriver : public PanelDriver {
 public:
-    korvel::Result<PanelOutcome> run(const PanelAction& action, const std::optional<std::string>& snapshot, HostState& host,
-                             PluginSession& session) override {
+    korvel::Result<PanelOutcome> run(const PanelAction& action, const std::optional<std::string>& snapshot,
+                                     HostState& host, PluginSession& session) override {
         ++calls;
         lastClicks = action.clicks;
         sawRunningSession = session.running();
@@ -210,7 +210,8 @@ TEST(ScenarioRunner, PanelStepsNeedADriverAndAreRefusedBeforeAnythingRuns) {
     ScenarioRunner runner(scenario, moduleOptions());
     auto report = runner.run();
     ASSERT_FALSE(report.ok());
-    EXPECT_EQ(report.error(), "run.json: steps[1].panel: panel steps need the GUI runtime, which this build does not have");
+    EXPECT_EQ(report.error(),
+              "run.json: steps[1].panel: panel steps need the GUI runtime, which this build does not have");
     EXPECT_EQ(runner.session(), nullptr);  // the module was never loaded
 }
 
@@ -290,7 +291,8 @@ TEST(ScenarioRunner, SummarySaysWhyNothingIsDrawnAndShowsRepeatedDrawingsOnce) {
     ]})");
     auto report = runScenario(scenario, moduleOptions());
     ASSERT_TRUE(report.ok()) << report.error();
-    EXPECT_EQ(describeSnapshot(report->snapshots.at(0)), "none (steps[0], frame 0): nothing drawn: no registration in force\n");
+    EXPECT_EQ(describeSnapshot(report->snapshots.at(0)),
+              "none (steps[0], frame 0): nothing drawn: no registration in force\n");
     EXPECT_EQ(describeSnapshot(report->snapshots.at(1)),
               // Ratings as `korvel-host model 1 0 0 2 0 0` and `model 0 0 1 0 1 2` give them.
               "twice (steps[2], frame 1): 2 registrations in force (the overlay is drawn 2 times)\n"
@@ -322,8 +324,13 @@ TEST(SnapshotSummary, PrintsNamesSafelyForTheTerminal) {
     };
     DrawCall frame;
     frame.a = 9;
-    shot.calls = {frame, text("Korvel Rating"), text("\x1b[31mRed: 1.00"), text("Zo\xc3\xab \xc3: 2.00"),
-                  text("\xc2\x9b" "2J\\: 3.00"), text("\xe6\x9d\xb1: 4.00")};
+    shot.calls = {frame,
+                  text("Korvel Rating"),
+                  text("\x1b[31mRed: 1.00"),
+                  text("Zo\xc3\xab \xc3: 2.00"),
+                  text("\xc2\x9b"
+                       "2J\\: 3.00"),
+                  text("\xe6\x9d\xb1: 4.00")};
     EXPECT_EQ(describeSnapshot(shot),
               "names (steps[4], frame 9): 1 registration in force\n"
               "  title  Korvel Rating\n"
@@ -340,7 +347,8 @@ namespace {
 using korvel::host::DrawCall;
 
 // A frame as the plugin draws it on a WxH canvas: the box, the title, then one row per y.
-std::vector<DrawCall> overlayCalls(int width, int height, int left, int top, int right, int bottom, std::vector<int> rowYs) {
+std::vector<DrawCall> overlayCalls(int width, int height, int left, int top, int right, int bottom,
+                                   std::vector<int> rowYs) {
     std::vector<DrawCall> calls = {{DrawCall::Kind::Frame, 0, 0, 0, 0, 0, "", 0, 0},
                                    {DrawCall::Kind::Size, 0, width, height, 0, 0, "", 0, 0},
                                    {DrawCall::Kind::Rect, 0, left, top, right, bottom, "", 0, 0},
@@ -364,9 +372,11 @@ TEST(SnapshotSummary, SaysWhereTheBoxOrARowRunsPastTheCanvas) {
     const Case cases[] = {
         {"box inside the canvas said to run past it", overlayCalls(1920, 1080, 1612, 0, 1912, 250, {50}), ""},
         {"default box at 1920 not reported", overlayCalls(1920, 1080, 1670, 0, 1970, 250, {50}),
-         "  off screen: the box runs past the canvas (its right edge at x 1970 of 1920); kr_bgX 84 or less keeps it on\n"},
+         "  off screen: the box runs past the canvas (its right edge at x 1970 of 1920); kr_bgX 84 or less keeps it "
+         "on\n"},
         {"default box at 1280 not reported", overlayCalls(1280, 720, 1113, 0, 1413, 250, {50}),
-         "  off screen: the box runs past the canvas (its right edge at x 1413 of 1280); kr_bgX 76 or less keeps it on\n"},
+         "  off screen: the box runs past the canvas (its right edge at x 1413 of 1280); kr_bgX 76 or less keeps it "
+         "on\n"},
         {"box past the bottom not reported", overlayCalls(1920, 1080, 0, 1000, 300, 1250, {1035}),
          "  off screen: the box runs past the canvas (its bottom at y 1250 of 1080)\n"},
         {"row starting below the canvas not reported", overlayCalls(1920, 1080, 0, 900, 300, 1080, {935, 1075, 1095}),

@@ -24,7 +24,7 @@ struct ExpectedValue {
 
 // The seven variables as they read right after load, with nothing supplied by the host.
 constexpr ExpectedValue kDefaults[] = {
-    {"kr_enableBool", "1", true, 1, 1.0F},     {"kr_alwaysOn", "0", false, 0, 0.0F},
+    {"kr_enableBool", "1", true, 1, 1.0F},      {"kr_alwaysOn", "0", false, 0, 0.0F},
     {"kr_bgOpacity", "173", true, 173, 173.0F}, {"kr_bgWidth", "300", true, 300, 300.0F},
     {"kr_bgHeight", "250", true, 250, 250.0F},  {"kr_bgX", "87.0", true, 87, 87.0F},
     {"kr_bgY", "0.0", false, 0, 0.0F},

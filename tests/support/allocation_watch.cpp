@@ -30,8 +30,7 @@ void note(std::size_t size) noexcept {
     watch.allocations.fetch_add(1, std::memory_order_relaxed);
     if (watch.recording.load(std::memory_order_relaxed)) {
         std::size_t seen = watch.largestRequest.load(std::memory_order_relaxed);
-        while (size > seen && !watch.largestRequest.compare_exchange_weak(seen, size)) {
-        }
+        while (size > seen && !watch.largestRequest.compare_exchange_weak(seen, size)) {}
     }
 }
 

@@ -158,8 +158,8 @@ std::vector<std::uint8_t> buildReplay(const ReplayLayout& layout) {
 }
 
 std::size_t headerEnd(const std::vector<std::uint8_t>& file) {
-    return 8 + (std::size_t{file[0]} | std::size_t{file[1]} << 8 | std::size_t{file[2]} << 16 |
-                std::size_t{file[3]} << 24);
+    return 8 +
+           (std::size_t{file[0]} | std::size_t{file[1]} << 8 | std::size_t{file[2]} << 16 | std::size_t{file[3]} << 24);
 }
 
 namespace {

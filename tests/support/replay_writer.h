@@ -41,7 +41,7 @@ public:
     ListWriter& boolProp(std::string_view key, bool value);
     ListWriter& legacyBoolProp(std::string_view key, std::uint32_t value);  // version 0.0: 4 bytes
     ListWriter& byteProp(std::string_view key, std::string_view enumType, std::string_view value);
-    ListWriter& byteRawProp(std::string_view key, std::uint8_t raw);            // "None" then one byte
+    ListWriter& byteRawProp(std::string_view key, std::uint8_t raw);              // "None" then one byte
     ListWriter& byteOneStringProp(std::string_view key, std::string_view value);  // version 0.0
     ListWriter& arrayProp(std::string_view key, const std::vector<ListWriter>& elements);
     ListWriter& structProp(std::string_view key, std::string_view structType, const ListWriter& fields);

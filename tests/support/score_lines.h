@@ -38,11 +38,8 @@ inline std::vector<std::uint8_t> scoreMatch(const std::vector<ScoreLine>& lines)
 
 // Two rated players a side, one spectator and one on a team that is neither side.
 inline const std::vector<ScoreLine> kFiveScoreLines = {
-    {"Alpha", 0, 2, 1, 1, 4},
-    {"Watcher", -1, 0, 0, 0, 0},
-    {"AVeryLongPlayerName", 1, 1, 0, 3, 2},
-    {"Oddteam", 7, 5, 5, 5, 5},
-    {"Bravo", 1, 0, 1, 0, 1},
+    {"Alpha", 0, 2, 1, 1, 4},   {"Watcher", -1, 0, 0, 0, 0}, {"AVeryLongPlayerName", 1, 1, 0, 3, 2},
+    {"Oddteam", 7, 5, 5, 5, 5}, {"Bravo", 1, 0, 1, 0, 1},
 };
 
 }  // namespace korvel::test

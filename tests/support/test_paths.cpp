@@ -69,8 +69,8 @@ CommandResult runCommand(const std::string& command) {
 }
 
 CommandResult runCommand(const std::string& command, std::string_view input) {
-    const auto inputPath = std::filesystem::temp_directory_path() /
-                           ("korvel-stdin-" + std::to_string(std::random_device{}()) + ".txt");
+    const auto inputPath =
+        std::filesystem::temp_directory_path() / ("korvel-stdin-" + std::to_string(std::random_device{}()) + ".txt");
     std::ofstream(inputPath, std::ios::binary).write(input.data(), static_cast<std::streamsize>(input.size()));
     CommandResult result = runCommand(command + " < " + inputPath.string());
     std::error_code ignored;
@@ -79,8 +79,8 @@ CommandResult runCommand(const std::string& command, std::string_view input) {
 }
 
 HostRun runHost(const std::string& arguments) {
-    const auto errPath = std::filesystem::temp_directory_path() /
-                         ("korvel-stderr-" + std::to_string(std::random_device{}()) + ".txt");
+    const auto errPath =
+        std::filesystem::temp_directory_path() / ("korvel-stderr-" + std::to_string(std::random_device{}()) + ".txt");
     const CommandResult result = runCommand(hostBinaryPath().string() + " " + arguments + " 2>" + errPath.string());
     std::ifstream errFile(errPath);  // text mode: on Windows a line ends in "\n" as on POSIX
     HostRun run{result.exitCode, result.output, std::string(std::istreambuf_iterator<char>(errFile), {})};

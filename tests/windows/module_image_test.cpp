@@ -84,9 +84,14 @@ TEST_F(ModuleImage, ImportsOnlyTheSdkLibraryTheKernelAndTheCRuntime) {
 }
 
 TEST_F(ModuleImage, TakesOnlyWrapperOperationsFromTheSdkLibrary) {
-    const std::array<std::string, 9> wrappers{"11CVarWrapper", "18CVarManagerWrapper", "11GameWrapper",
-                                              "16GameEventWrapper", "12ArrayWrapperI10PriWrapperE", "10PriWrapper",
-                                              "28PlayerReplicationInfoWrapper", "19UnrealStringWrapper",
+    const std::array<std::string, 9> wrappers{"11CVarWrapper",
+                                              "18CVarManagerWrapper",
+                                              "11GameWrapper",
+                                              "16GameEventWrapper",
+                                              "12ArrayWrapperI10PriWrapperE",
+                                              "10PriWrapper",
+                                              "28PlayerReplicationInfoWrapper",
+                                              "19UnrealStringWrapper",
                                               "13CanvasWrapper"};
     const auto sdk = std::find_if(module.importedNames.begin(), module.importedNames.end(),
                                   [](const auto& entry) { return lowercase(entry.first) == "pluginsdk.dll"; });
@@ -125,9 +130,12 @@ TEST(SdkLibraryImage, ExportsTheHostCoreButNoPluginBaseAndNoStandardLibrary) {
     const PeImage sdk = readBuilt(korvel::test::sdkLibraryPath());
     EXPECT_EQ(sdk.exportName, "pluginsdk.dll");
     const std::set<std::string> exported(sdk.exports.begin(), sdk.exports.end());
-    EXPECT_EQ(exported.count("_ZN11GameWrapper9HookEventENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt8functionIFvS5_EE"), 1U)
+    EXPECT_EQ(exported.count(
+                  "_ZN11GameWrapper9HookEventENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt8functionIFvS5_EE"),
+              1U)
         << "a wrapper operation the module imports";
-    EXPECT_EQ(exported.count("_ZN6korvel4host17defaultModulePathB5cxx11Ev"), 1U) << "a host core function the host imports";
+    EXPECT_EQ(exported.count("_ZN6korvel4host17defaultModulePathB5cxx11Ev"), 1U)
+        << "a host core function the host imports";
     for (const auto& name : sdk.exports) {
         SCOPED_TRACE(name);
         // Base members here would be found before the module's own copies.

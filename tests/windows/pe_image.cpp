@@ -46,7 +46,8 @@ public:
         }
         Number value = 0;  // little-endian, whatever the reading machine is
         for (std::size_t i = 0; i < sizeof(Number); ++i) {
-            value = static_cast<Number>(value | static_cast<Number>(static_cast<Number>(bytes_[offset + i]) << (8 * i)));
+            value =
+                static_cast<Number>(value | static_cast<Number>(static_cast<Number>(bytes_[offset + i]) << (8 * i)));
         }
         return value;
     }
@@ -119,8 +120,8 @@ private:
         const auto directory = directories_[kExportDirectory];
         if (directory.rva == 0) return;
         const std::size_t table = offsetOf(directory.rva, "the export directory");
-        image.exportName = bytes_.text(offsetOf(bytes_.read<std::uint32_t>(table + 12, "the export name"), "the export name"),
-                                       "the export name");
+        image.exportName = bytes_.text(
+            offsetOf(bytes_.read<std::uint32_t>(table + 12, "the export name"), "the export name"), "the export name");
         const std::uint32_t nameCount = bytes_.read<std::uint32_t>(table + 24, "the export name count");
         const std::uint32_t namesRva = bytes_.read<std::uint32_t>(table + 32, "the export name table");
         if (nameCount == 0) return;
@@ -222,7 +223,8 @@ private:
         if (value + valueBytes > end) throw Malformed{"a version value overruns its block"};
 
         if (key == "VS_VERSION_INFO") {
-            if (valueBytes < 52 || bytes_.read<std::uint32_t>(value, "the fixed file information") != kFixedFileInfoSignature) {
+            if (valueBytes < 52 ||
+                bytes_.read<std::uint32_t>(value, "the fixed file information") != kFixedFileInfoSignature) {
                 throw Malformed{"the fixed file information is missing"};
             }
             const auto split = [&](std::size_t at, std::array<std::uint16_t, 4>& parts) {

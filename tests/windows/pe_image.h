@@ -14,17 +14,17 @@ namespace korvel::test {
 
 // The fixed part and the texts of a VS_VERSIONINFO resource.
 struct VersionResource {
-    std::array<std::uint16_t, 4> fileVersion{};     // major, minor, build, revision
+    std::array<std::uint16_t, 4> fileVersion{};  // major, minor, build, revision
     std::array<std::uint16_t, 4> productVersion{};
-    std::map<std::string, std::string> texts;       // StringFileInfo values, ASCII only
+    std::map<std::string, std::string> texts;  // StringFileInfo values, ASCII only
 };
 
 struct PeImage {
-    std::uint16_t machine = 0;                      // 0x8664 for x86-64
+    std::uint16_t machine = 0;  // 0x8664 for x86-64
     bool isDll = false;
-    std::string exportName;                         // the export directory's own name for the DLL
-    std::vector<std::string> exports;               // exported names, in the table's order
-    std::vector<std::string> importedLibraries;     // DLL names, as written in the import table
+    std::string exportName;                                         // the export directory's own name for the DLL
+    std::vector<std::string> exports;                               // exported names, in the table's order
+    std::vector<std::string> importedLibraries;                     // DLL names, as written in the import table
     std::map<std::string, std::vector<std::string>> importedNames;  // per DLL: names imported by name
     bool hasVersion = false;
     VersionResource version;
