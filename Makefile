@@ -88,7 +88,9 @@ clean:
 # The C++ sources rewritten to follow .clang-format; check-format only reports the files that do not.
 .PHONY: format check-format
 format:
+	@KORVEL_DEPS=format scripts/bootstrap-deps
 	@scripts/check-format --fix
 
 check-format:
+	@KORVEL_DEPS=format scripts/bootstrap-deps
 	@scripts/check-format
