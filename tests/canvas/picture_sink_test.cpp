@@ -7,6 +7,7 @@
 #include "host/picture/png_writer.h"
 #include "host/scenario/picture_sink.h"
 #include "tests/canvas/picture_facts.h"
+#include "tests/support/scratch_folder.h"
 
 namespace korvel::test {
 namespace {
@@ -24,10 +25,8 @@ TEST(PictureSink, PaintsEachSnapshotFrameIntoAPngOfTheFrameSize) {
         const auto files = (*sink)->finish("shot");
         ASSERT_EQ(files.size(), 1U);
         EXPECT_EQ(files[0].fileName, "shot.png");
-        const auto file = std::filesystem::temp_directory_path() / "korvel-picture-sink-test.png";
-        std::ofstream(file, std::ios::binary) << files[0].bytes;
-        auto picture = host::readPng(file);
-        std::filesystem::remove(file);
+        const ScratchFolder scratch("picture-sink");
+        auto picture = host::readPng(scratch.write("shot.png", files[0].bytes));
         ASSERT_TRUE(picture) << picture.error();
         EXPECT_EQ(picture->width(), size.X);
         EXPECT_EQ(picture->height(), size.Y);

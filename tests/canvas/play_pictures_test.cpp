@@ -8,6 +8,7 @@
 
 #include "host/picture/png_writer.h"
 #include "tests/canvas/picture_facts.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
 namespace korvel::test {
@@ -36,9 +37,8 @@ TEST(HostCommandLine, HelpAndVersion) {
 }
 
 TEST(HostCommandLine, PlayWithoutArgumentsWritesAPictureBesideEveryDrawLog) {
-    const fs::path scratch = fs::temp_directory_path() / "korvel-play-pictures-test";
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
+    const ScratchFolder folder("play-pictures");
+    const fs::path& scratch = folder.path();
     const auto result = runCommand("cd '" + scratch.string() + "' && '" + hostBinaryPath().string() + "' play 2>&1");
     ASSERT_EQ(result.exitCode, 0) << result.output;
 
@@ -74,15 +74,13 @@ TEST(HostCommandLine, PlayWithoutArgumentsWritesAPictureBesideEveryDrawLog) {
         SCOPED_TRACE(row);
         EXPECT_GT(brightPixels(matchEnd.value(), 1685, 50 + 20 * row, 1919, 50 + 20 * row + 20), 60);
     }
-    fs::remove_all(scratch);
 }
 
 TEST(HostCommandLine, PlayDrawsNamesOutsideTheBaseSetWithTheirOwnGlyphs) {
     // Three matches alike but for the names; where a name's glyphs were missing it would draw as U+FFFD,
     // so each picture must differ from the one with marks in that row, and only in that row.
-    const fs::path scratch = fs::temp_directory_path() / "korvel-play-glyphs-test";
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
+    const ScratchFolder folder("play-glyphs");
+    const fs::path& scratch = folder.path();
     const std::string star = "\xE2\x98\x85";                 // DejaVu has it
     const std::string chinese = "\xE4\xB8\xAD\xE6\x96\x87";  // from the fallback font
     const std::string mark = "\xEF\xBF\xBD";
@@ -116,18 +114,16 @@ TEST(HostCommandLine, PlayDrawsNamesOutsideTheBaseSetWithTheirOwnGlyphs) {
         EXPECT_GE(difference.top, c.rowTop) << describe(difference);
         EXPECT_LE(difference.bottom, c.rowTop + 20) << describe(difference);
     }
-    fs::remove_all(scratch);
 }
 
 TEST(HostCommandLine, TheReadmePicturesScenarioStillPlays) {
     // scripts/docs-pictures refreshes docs/ from this file; keep it runnable as the format moves on.
-    const fs::path scratch = fs::temp_directory_path() / "korvel-readme-pictures-test";
-    fs::remove_all(scratch);
+    const ScratchFolder folder("readme-pictures");
+    const fs::path scratch = folder / "out";
     const auto result = runCommand(quotedHost() + " play '" + (sourceDir() / "docs" / "readme-pictures.json").string() +
                                    "' --out '" + scratch.string() + "' 2>&1");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_TRUE(fs::exists(scratch / "overlay-match-end.png"));
-    fs::remove_all(scratch);
 }
 
 }  // namespace

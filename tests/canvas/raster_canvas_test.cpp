@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/canvas/picture_facts.h"
+#include "tests/support/scratch_folder.h"
 
 namespace korvel::test {
 namespace {
@@ -39,12 +40,10 @@ TEST(RasterCanvas, AMissingOrBrokenFontIsAClearError) {
     auto missing = host::RasterCanvas::create(kSmall, "/nonexistent/font.ttf");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "cannot read font /nonexistent/font.ttf: no such file or not readable");
-    const auto notAFont = std::filesystem::temp_directory_path() / "korvel-not-a-font.ttf";
-    std::ofstream(notAFont) << "this is not a font";
-    auto broken = host::RasterCanvas::create(kSmall, notAFont);
+    const ScratchFolder scratch("font");
+    auto broken = host::RasterCanvas::create(kSmall, scratch.write("not-a-font.ttf", "this is not a font"));
     ASSERT_FALSE(broken);
     EXPECT_NE(broken.error().find("not a TrueType font"), std::string::npos) << broken.error();
-    std::filesystem::remove(notAFont);
 }
 
 TEST(RasterCanvas, BoxesAreCutAtTheCanvasEdgesWhateverTheirCorners) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -25,8 +26,7 @@ TEST(VersionCommand, PrintsHostVersionAndModuleDescriptor) {
 }
 
 TEST(VersionCommand, RefusesWhatIsNotTheModuleWithOneClearLine) {
-    const auto scratch = std::filesystem::temp_directory_path() / "korvel-version-test";
-    std::filesystem::create_directories(scratch);
+    const korvel::test::ScratchFolder scratch("version");
     const std::string suffix = korvel::test::moduleSuffix();
     std::ofstream(scratch / ("KorvelRatingPlugin" + suffix)) << "not an ELF or PE file";
     std::filesystem::copy_file(korvel::test::pluginModulePath(), scratch / ("Renamed" + suffix),
@@ -49,7 +49,6 @@ TEST(VersionCommand, RefusesWhatIsNotTheModuleWithOneClearLine) {
         EXPECT_NE(result.output.find(testCase.reason), std::string::npos) << result.output;
         EXPECT_NE(result.output.find(korvel::test::shownPath(testCase.module)), std::string::npos) << result.output;
     }
-    std::filesystem::remove_all(scratch);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "host/scenario/builtin_scenario.h"
 #include "host/scenario/scenario_reader.h"
 #include "host/scenario/snapshot_name.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -296,8 +297,8 @@ TEST(ScenarioReader, SnapshotNamesMustBePlainFileNames) {
 }
 
 TEST(ScenarioReader, ReadsFilesAndNamesTheOnesItCannotRead) {
-    const auto scratch = std::filesystem::temp_directory_path() / "korvel-scenario-reader";
-    std::filesystem::create_directories(scratch);
+    const korvel::test::ScratchFolder folder("scenario-reader");
+    const std::filesystem::path& scratch = folder.path();
     std::ofstream(scratch / "good.json") << R"({"steps": [{"snapshot": "end"}]})";
     auto good = readScenarioFile(scratch / "good.json");
     ASSERT_TRUE(good.ok()) << good.error();
@@ -307,10 +308,9 @@ TEST(ScenarioReader, ReadsFilesAndNamesTheOnesItCannotRead) {
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error(),
               korvel::test::shownPath(scratch / "missing.json") + ": cannot open: No such file or directory");
-    auto folder = readScenarioFile(scratch);
-    ASSERT_FALSE(folder.ok());
-    EXPECT_EQ(folder.error(), korvel::test::shownPath(scratch) + ": is a folder, not a regular file");
-    std::filesystem::remove_all(scratch);
+    auto notAFile = readScenarioFile(scratch);
+    ASSERT_FALSE(notAFile.ok());
+    EXPECT_EQ(notAFile.error(), korvel::test::shownPath(scratch) + ": is a folder, not a regular file");
 }
 
 TEST(ScenarioReader, NestingIsBoundedAndKeysInPathsAreEscaped) {

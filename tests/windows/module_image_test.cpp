@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/module_exports.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 #include "tests/windows/pe_image.h"
 
@@ -150,8 +151,7 @@ TEST(SdkLibraryImage, ExportsTheHostCoreButNoPluginBaseAndNoStandardLibrary) {
 }
 
 TEST(PeReader, RefusesWhatIsNoImageNamingTheFile) {
-    const auto scratch = std::filesystem::temp_directory_path() / "korvel-pe-reader-test";
-    std::filesystem::create_directories(scratch);
+    const korvel::test::ScratchFolder scratch("pe-reader");
     std::string truncated;
     {
         std::ifstream module(korvel::test::pluginModulePath(), std::ios::binary);
@@ -178,7 +178,6 @@ TEST(PeReader, RefusesWhatIsNoImageNamingTheFile) {
         EXPECT_NE(image.error().find(testCase.reason), std::string::npos) << image.error();
     }
     EXPECT_FALSE(readPeImage(scratch / "missing.dll"));
-    std::filesystem::remove_all(scratch);
 }
 
 }  // namespace

@@ -7,23 +7,23 @@
 #include <random>
 
 #include "host/picture/png_writer.h"
-#include "tests/canvas/picture_facts.h"
+#include "tests/support/scratch_folder.h"
 
 namespace korvel::test {
 namespace {
 
 TEST(PngBytes, EncodeMatchesTheWrittenFileAndReadsBack) {
-    auto canvas = makeRasterCanvas(Vector2{64, 36});
-    ASSERT_NE(canvas, nullptr);
-    canvas->setColor(host::Rgba{0, 0, 0, 173});
-    canvas->drawRect(Vector2{20, 0}, Vector2{80, 30});
-    const host::Picture picture = paint(*canvas);
+    // A pitch-green picture with a translucent box, as the overlay paints one.
+    host::Picture picture(64, 36, host::Rgba{58, 140, 66, 255});
+    for (int y = 0; y < 30; ++y)
+        for (int x = 20; x < 64; ++x) picture.set(x, y, host::Rgba{0, 0, 0, 173});
 
     auto encoded = host::encodePng(picture);
     ASSERT_TRUE(encoded) << encoded.error();
     EXPECT_EQ(encoded->substr(0, 8), "\x89PNG\r\n\x1a\n");
 
-    const auto file = std::filesystem::temp_directory_path() / "korvel-png-bytes-test.png";
+    const ScratchFolder folder("png");
+    const auto file = folder / "picture.png";
     ASSERT_TRUE(host::writePng(picture, file));
     std::ifstream in(file, std::ios::binary);
     const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -31,7 +31,6 @@ TEST(PngBytes, EncodeMatchesTheWrittenFileAndReadsBack) {
     auto back = host::readPng(file);
     ASSERT_TRUE(back) << back.error();
     EXPECT_TRUE(back.value() == picture);
-    std::filesystem::remove(file);
 
     auto empty = host::encodePng(host::Picture{});
     ASSERT_FALSE(empty);
@@ -62,7 +61,8 @@ TEST(PngBytes, DecodedPixelsAreThePicture) {
         {"rows wider than the compressor's output buffer", noise(17000, 2, 3)},
         {"flat rows with translucent marks", stripes},
     };
-    const auto file = std::filesystem::temp_directory_path() / "korvel-png-pixels-test.png";
+    const ScratchFolder folder("png");
+    const auto file = folder / "picture.png";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(host::writePng(c.picture, file));
@@ -70,7 +70,6 @@ TEST(PngBytes, DecodedPixelsAreThePicture) {
         ASSERT_TRUE(back) << back.error();
         EXPECT_TRUE(back.value() == c.picture);
     }
-    std::filesystem::remove(file);
 }
 
 }  // namespace
