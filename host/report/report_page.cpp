@@ -2,6 +2,7 @@
 // through htmlText; names also sit in <bdi>, so right-to-left letters keep to their own cell.
 #include "host/report/report_page.h"
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -61,10 +62,6 @@ std::string shownDate(const std::string& stored) {
     return date ? date->substr(0, 16) : (stored.empty() ? std::string("undated") : stored);
 }
 
-std::string xOfY(std::size_t x, std::size_t y) {
-    return "<strong>" + std::to_string(x) + " of " + std::to_string(y) + "</strong>";
-}
-
 void summarySection(const MatchReport& report, std::string& page) {
     page += "<header><h1>Match history, rated</h1><p id=\"summary\">" + std::to_string(report.matches.size()) +
             " matches read, " + std::to_string(report.players.size()) + " players";
@@ -79,28 +76,107 @@ void summarySection(const MatchReport& report, std::string& page) {
     page += "</ul></section>\n";
 }
 
-void trustSection(const TrustFigures& trust, std::string& page) {
-    page += "<section id=\"trust\"><h2>How far to trust the number</h2><ul>";
-    page += "<li class=\"figure\" id=\"winner-higher\">" + xOfY(trust.winnerHigher, trust.decided) +
-            " decided matches (team scores differ, a rated player on each team): the winning team's mean rating "
-            "is higher than the losing team's.</li>";
-    page += "<li class=\"figure\" id=\"top-scorer\">" + xOfY(trust.topRatedIsTopScorer, trust.withScores) +
-            " matches with two or more rated players, all with an in-game score: a player with the highest "
-            "rating also has the highest in-game score.</li>";
-    page += "<li class=\"figure\" id=\"spearman\"><strong>" +
-            (trust.spearman ? fixed2(*trust.spearman) : std::string("–")) +
-            "</strong> rank correlation (Spearman) of rating with in-game score over " +
-            std::to_string(trust.rankedPlayers) + " players' matches in those matches.</li>";
+std::string percent(double share) { return std::to_string(static_cast<int>(std::lround(share * 100))) + "%"; }
+
+std::string intervalText(const Estimate& estimate, bool share) {
+    if (!estimate.interval) return "";
+    const auto shown = [share](double value) { return share ? percent(value) : fixed2(value); };
+    return " <span class=\"interval\">(" + shown(estimate.interval->low) + "–" + shown(estimate.interval->high) +
+           ")</span>";
+}
+
+std::string shareCell(const Estimate& estimate, std::size_t of) {
+    if (!estimate.value) return "<td>–</td>";
+    return "<td>" + std::to_string(estimate.hits) + " of " + std::to_string(of) + " · <strong>" +
+           percent(*estimate.value) + "</strong>" + intervalText(estimate, true) + "</td>";
+}
+
+std::string valueCell(const Estimate& estimate) {
+    if (!estimate.value) return "<td>–</td>";
+    return "<td><strong>" + fixed2(*estimate.value) + "</strong>" + intervalText(estimate, false) + "</td>";
+}
+
+// Plain words for a row: which yardsticks do as well as the rating or better.
+std::string verdict(const char* figure, const Estimate& rating, const Estimate& goals, const Estimate* score) {
+    if (!rating.value) return "";
+    std::string better;
+    if (goals.value && *goals.value >= *rating.value) better = "goals alone";
+    if (score != nullptr && score->value && *score->value >= *rating.value)
+        better += std::string(better.empty() ? "" : " and ") + "the game's points";
+    if (better.empty())
+        return "<li>" + std::string(figure) + ": the rating does better than goals alone" +
+               (score != nullptr ? " and the game's points" : "") + ".</li>";
+    return "<li>" + std::string(figure) + ": " + better + " " +
+           (better.find(" and ") == std::string::npos ? "does" : "do") + " as well as the rating or better.</li>";
+}
+
+void heldOutPart(const HeldOutFigures& heldOut, std::string& page) {
+    page += "<h3>Judged without the match's own result</h3><p id=\"held-out\">";
+    if (heldOut.matches < kHeldOutMinimumMatches) {
+        page += "Too few players seen in more than one match: " + std::to_string(heldOut.matches) +
+                (heldOut.matches == 1 ? " match qualifies" : " matches qualify") + ", and " +
+                std::to_string(kHeldOutMinimumMatches) + " are needed.";
+    } else {
+        page += "Over " + std::to_string(heldOut.matches) +
+                " decided matches where each team has a player seen in other matches, the team whose players rate "
+                "higher in their <em>other</em> matches won <strong>" +
+                percent(*heldOut.rating.accuracy) + "</strong> of them (AUC " + fixed2(*heldOut.rating.auc) +
+                "); by goals per match in other matches, " + percent(*heldOut.goals.accuracy) + " (AUC " +
+                fixed2(*heldOut.goals.auc) + ").";
+    }
+    page += "</p><p id=\"split-half\">";
+    if (heldOut.ratingReliability) {
+        page += "Split-half reliability over " + std::to_string(heldOut.splitHalfPlayers) + " players with at least " +
+                std::to_string(kSplitHalfMinimumMatches) + " matches (odd against even matches, Spearman–Brown " +
+                "corrected): rating <strong>" + fixed2(*heldOut.ratingReliability) + "</strong>, goals per match " +
+                (heldOut.goalsReliability ? fixed2(*heldOut.goalsReliability) : std::string("–")) + ".";
+    } else {
+        page += "No split-half reliability: " + std::to_string(heldOut.splitHalfPlayers) + " players have at least " +
+                std::to_string(kSplitHalfMinimumMatches) + " matches, and " + std::to_string(kSplitHalfMinimumPlayers) +
+                " are needed.";
+    }
+    page += "</p>";
+}
+
+void trustSection(const MatchReport& report, std::string& page) {
+    const BaselineFigures& f = report.figures;
     page +=
-        "</ul><p class=\"muted\">These count agreement with the result and with the game's own points. They do "
-        "not say the rating is right when it disagrees: the game's points reward things the rating does not "
-        "see, and a team can win with its best player rated low.</p>";
-    if (trust.leftOut > 0) {
-        page += "<p class=\"muted\" id=\"left-out\">" + std::to_string(trust.leftOut) +
-                (trust.leftOut == 1 ? " match is" : " matches are") +
+        "<section id=\"trust\"><h2>How far to trust the number</h2><p>Each figure is worked out for the rating "
+        "and, on the same matches, for two simpler yardsticks: goals alone and the game's own points. In "
+        "brackets, a 95% interval from " +
+        std::to_string(f.resamples) + " resamples of whole matches (" + std::string(kBootstrapGenerator) + ", seed " +
+        std::to_string(f.seed) + ").</p>";
+    page +=
+        "<div class=\"scroll\"><table class=\"figures\"><thead><tr><th>Figure</th><th>Rating</th>"
+        "<th>Goals alone</th><th>Game's points</th></tr></thead><tbody>";
+    page += "<tr id=\"winner-higher\"><td>Winning team's mean is higher, of " + std::to_string(f.winnerMatches) +
+            " decided matches</td>" + shareCell(f.winnerHigher[0], f.winnerMatches) +
+            shareCell(f.winnerHigher[1], f.winnerMatches) + shareCell(f.winnerHigher[2], f.winnerMatches) + "</tr>";
+    page += "<tr id=\"top-scorer\"><td>Top of the match has the top points, of " + std::to_string(f.topMatches) +
+            " matches</td>" + shareCell(f.topIsTopScorer[0], f.topMatches) +
+            shareCell(f.topIsTopScorer[1], f.topMatches) + "<td class=\"muted\">the measure itself</td></tr>";
+    page += "<tr id=\"spearman\"><td>Rank correlation with the game's points, over " + std::to_string(f.rankedLines) +
+            " player lines</td>" + valueCell(f.spearmanWithScore[0]) + valueCell(f.spearmanWithScore[1]) +
+            "<td class=\"muted\">the measure itself</td></tr>";
+    page += "</tbody></table></div><ul id=\"verdict\">";
+    page += verdict("Winning team higher", f.winnerHigher[0], f.winnerHigher[1], &f.winnerHigher[2]);
+    page += verdict("Top of the match", f.topIsTopScorer[0], f.topIsTopScorer[1], nullptr);
+    page += verdict("Rank correlation", f.spearmanWithScore[0], f.spearmanWithScore[1], nullptr);
+    page +=
+        "</ul><p class=\"muted\">Goals decide the winner, so the first row flatters any measure that counts "
+        "goals; the figure below does not look at the match it judges.</p>";
+    heldOutPart(report.heldOut, page);
+    if (f.leftOut > 0) {
+        page += "<p class=\"muted\" id=\"left-out\">" + std::to_string(f.leftOut) +
+                (f.leftOut == 1 ? " match is" : " matches are") +
                 " left out of these figures: their players are not all known (the network stream could not be "
                 "decoded, or was not read, and the header lists fewer players than two full teams).</p>";
     }
+    page +=
+        "<p class=\"muted\" id=\"scale\">What the scale means: 41.33 is every player's value with no "
+        "statistics at all; a rating depends on the other team's goals and shots as well as the player's own; "
+        "and ratings from different team sizes are not alike (in the sample matches 1v1 players average 46.0, "
+        "3v3 players 39.2), so means are shown per team size.</p>";
     page += "</section>\n";
 }
 
@@ -194,7 +270,7 @@ std::string reportPage(const MatchReport& report) {
     page += kStyle;
     page += "</style></head><body>\n";
     summarySection(report, page);
-    trustSection(report.trust, page);
+    trustSection(report, page);
     playersSection(report, page);
     chartsSection(report, page);
     matchesSection(report, page);
