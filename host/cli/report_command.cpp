@@ -15,6 +15,7 @@
 #include "host/report/match_filter.h"
 #include "host/report/match_report.h"
 #include "host/report/name_match.h"
+#include "host/report/page_format.h"
 #include "host/report/report_json.h"
 #include "host/report/report_page.h"
 #if defined(KORVEL_HAS_PICTURES)
@@ -52,6 +53,20 @@ bool everyWantedPlayerFound(const std::vector<report::MatchRecord>& matches, con
         found = false;
     }
     return found;
+}
+
+// A page per match under DIR/matches; the folder is one the tool names, so a link planted there is refused.
+bool writeMatchPages(const report::MatchReport& built, const fs::path& dir) {
+    if (built.matches.empty()) return true;
+    if (auto made = host::makeOutputFolder(dir / "matches", host::FolderLink::Refuse); !made) {
+        fail("report", made.error());
+        return false;
+    }
+    for (std::size_t m = 0; m < built.matches.size(); ++m) {
+        auto file = host::writeOutputFile(dir / report::matchPagePath(m), report::matchPage(built, m));
+        if (!file) return fail("report", file.error()), false;
+    }
+    return true;
 }
 
 int run(const ReportOptions& options, const GlobalOptions& global) {
@@ -119,6 +134,7 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
             written = false;
         }
     }
+    if (!writeMatchPages(built, dir)) written = false;
     std::cout << built.matches.size() << " matches, " << built.players.size() << " players, " << built.errors.size()
               << " unreadable; " << (written ? "wrote " : "could not write ")
               << host::terminalText((dir / "index.html").string(), false) << '\n'
