@@ -146,8 +146,8 @@ BaselineFigures computeBaselineFigures(const std::vector<MatchRecord>& matches, 
         for (std::size_t m = 0; m < 3; ++m) figures.winnerHigher[m].hits += f.inWinner && f.winnerHigher[m] ? 1 : 0;
         for (std::size_t m = 0; m < 2; ++m) figures.topIsTopScorer[m].hits += f.inTop && f.top[m] ? 1 : 0;
     }
-    const std::array<WeightedSpearman, 2> ranked = {WeightedSpearman(lineValues[0], lineValues[2]),
-                                                    WeightedSpearman(lineValues[1], lineValues[2])};
+    const std::array<WeightedRanks, 3> ranked = {WeightedRanks(lineValues[0]), WeightedRanks(lineValues[1]),
+                                                 WeightedRanks(lineValues[2])};
     for (std::size_t m = 0; m < 3; ++m) figures.winnerHigher[m].value = winnerShare(once, m);
     for (std::size_t m = 0; m < 2; ++m) {
         figures.topIsTopScorer[m].value = topShare(once, m);
@@ -161,15 +161,19 @@ BaselineFigures computeBaselineFigures(const std::vector<MatchRecord>& matches, 
         MatchResampler resampler(facts.size(), seed);
         std::vector<double> weights(facts.size());
         std::vector<double> lineWeights(lineMatch.size());
+        std::vector<double> scoreRanks, measureRanks;
         for (std::size_t r = 0; r < resamples; ++r) {
             const std::vector<std::uint32_t>& counts = resampler.draw();
             std::copy(counts.begin(), counts.end(), weights.begin());
             for (std::size_t i = 0; i < lineMatch.size(); ++i) lineWeights[i] = weights[lineMatch[i]];
             for (std::size_t m = 0; m < 3; ++m)
                 if (const auto value = winnerShare(weights, m)) winnerDraws[m].push_back(*value);
+            ranked[2].rank(lineWeights, scoreRanks);  // once for both measures
             for (std::size_t m = 0; m < 2; ++m) {
                 if (const auto value = topShare(weights, m)) topDraws[m].push_back(*value);
-                if (const auto value = ranked[m].correlation(lineWeights)) spearmanDraws[m].push_back(*value);
+                ranked[m].rank(lineWeights, measureRanks);
+                if (const auto value = weightedPearson(measureRanks, scoreRanks, lineWeights))
+                    spearmanDraws[m].push_back(*value);
             }
         }
     }

@@ -1,4 +1,4 @@
-// The texts are constants, so their hashes are worked out once per page written; cheap at a few kilobytes.
+// The texts are constants, so their hashes are worked out once per run.
 #include "host/report/page_assets.h"
 
 #include "host/report/html_text.h"
@@ -107,8 +107,11 @@ const std::string_view kPageScript = R"(
 )";
 
 std::string pageHead(const std::string& title, bool withScript) {
-    std::string policy = "default-src 'none'; img-src 'self'; style-src " + cspHashSource(kPageStyle);
-    if (withScript) policy += "; script-src " + cspHashSource(kPageScript);
+    // Worked out once: a report writes a page per match, all with the same style.
+    static const std::string styleSource = cspHashSource(kPageStyle);
+    static const std::string scriptSource = cspHashSource(kPageScript);
+    std::string policy = "default-src 'none'; img-src 'self'; style-src " + styleSource;
+    if (withScript) policy += "; script-src " + scriptSource;
     return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
            "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
            policy + "\"><meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>" +

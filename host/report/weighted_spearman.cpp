@@ -1,4 +1,4 @@
-// A tie group of total weight G after C copies spans ranks C+1..C+G, so each copy ranks C+(G+1)/2.
+// Ranks and correlation kept apart, so a caller ranking one series against several ranks it once.
 #include "host/report/weighted_spearman.h"
 
 #include <algorithm>
@@ -8,67 +8,59 @@
 
 namespace korvel::report {
 
-WeightedSpearman::WeightedSpearman(const std::vector<double>& x, const std::vector<double>& y)
-    : x_(groupsOf(x)), y_(groupsOf(y)) {
-    assert(x.size() == y.size());
-}
-
-WeightedSpearman::TieGroups WeightedSpearman::groupsOf(const std::vector<double>& values) {
-    TieGroups groups;
-    groups.order.resize(values.size());
-    std::iota(groups.order.begin(), groups.order.end(), std::size_t{0});
-    std::stable_sort(groups.order.begin(), groups.order.end(),
-                     [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
-    for (std::size_t i = 1; i <= groups.order.size(); ++i) {
-        if (i == groups.order.size() || values[groups.order[i]] != values[groups.order[i - 1]])
-            groups.ends.push_back(i);
+WeightedRanks::WeightedRanks(const std::vector<double>& values) : order_(values.size()) {
+    std::iota(order_.begin(), order_.end(), std::size_t{0});
+    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    for (std::size_t i = 1; i <= order_.size(); ++i) {
+        if (i == order_.size() || values[order_[i]] != values[order_[i - 1]]) ends_.push_back(i);
     }
-    return groups;
 }
 
-void WeightedSpearman::averageRanks(const TieGroups& groups, const std::vector<double>& weights,
-                                    std::vector<double>& ranks) {
-    ranks.assign(weights.size(), 0.0);
+void WeightedRanks::rank(const std::vector<double>& weights, std::vector<double>& ranks) const {
+    assert(weights.size() == order_.size());
+    ranks.resize(weights.size());
     double before = 0;
     std::size_t start = 0;
-    for (const std::size_t end : groups.ends) {
+    for (const std::size_t end : ends_) {
         double weight = 0;
-        for (std::size_t i = start; i < end; ++i) weight += weights[groups.order[i]];
+        for (std::size_t i = start; i < end; ++i) weight += weights[order_[i]];
         const double rank = before + (weight + 1) / 2;
-        for (std::size_t i = start; i < end; ++i) ranks[groups.order[i]] = rank;
+        for (std::size_t i = start; i < end; ++i) ranks[order_[i]] = rank;
         before += weight;
         start = end;
     }
 }
 
-std::optional<double> WeightedSpearman::correlation(const std::vector<double>& weights) const {
-    assert(weights.size() == x_.order.size());
-    std::vector<double> rx;
-    std::vector<double> ry;
-    averageRanks(x_, weights, rx);
-    averageRanks(y_, weights, ry);
-    const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
-    if (total < 2) return std::nullopt;
-    double meanX = 0;
-    double meanY = 0;
+std::optional<double> weightedPearson(const std::vector<double>& x, const std::vector<double>& y,
+                                      const std::vector<double>& weights) {
+    assert(x.size() == weights.size() && y.size() == weights.size());
+    double total = 0, sumX = 0, sumY = 0;
     for (std::size_t i = 0; i < weights.size(); ++i) {
-        meanX += weights[i] * rx[i];
-        meanY += weights[i] * ry[i];
+        total += weights[i];
+        sumX += weights[i] * x[i];
+        sumY += weights[i] * y[i];
     }
-    meanX /= total;
-    meanY /= total;
-    double covariance = 0;
-    double varianceX = 0;
-    double varianceY = 0;
+    if (total < 2) return std::nullopt;
+    const double meanX = sumX / total;
+    const double meanY = sumY / total;
+    double covariance = 0, varianceX = 0, varianceY = 0;
     for (std::size_t i = 0; i < weights.size(); ++i) {
-        const double dx = rx[i] - meanX;
-        const double dy = ry[i] - meanY;
+        const double dx = x[i] - meanX;
+        const double dy = y[i] - meanY;
         covariance += weights[i] * dx * dy;
         varianceX += weights[i] * dx * dx;
         varianceY += weights[i] * dy * dy;
     }
     if (varianceX == 0 || varianceY == 0) return std::nullopt;
     return covariance / std::sqrt(varianceX * varianceY);
+}
+
+std::optional<double> weightedSpearman(const WeightedRanks& x, const WeightedRanks& y,
+                                       const std::vector<double>& weights) {
+    std::vector<double> rx, ry;
+    x.rank(weights, rx);
+    y.rank(weights, ry);
+    return weightedPearson(rx, ry, weights);
 }
 
 }  // namespace korvel::report

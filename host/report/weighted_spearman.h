@@ -8,25 +8,27 @@
 
 namespace korvel::report {
 
-class WeightedSpearman {
+// A series sorted once into runs of equal values; ranked again for any weights in one pass.
+class WeightedRanks {
 public:
-    // Sorts both series once; x and y are equally long.
-    WeightedSpearman(const std::vector<double>& x, const std::vector<double>& y);
+    explicit WeightedRanks(const std::vector<double>& values);
 
-    // The correlation of the series with line i repeated weights[i] times (0 leaves it out); the same
-    // as spearmanCorrelation on the copies. Nothing for fewer than two copies or a constant series.
-    std::optional<double> correlation(const std::vector<double>& weights) const;
+    // The average rank each line has among the copies (line i repeated weights[i] times): a run of
+    // total weight G after C copies spans ranks C+1..C+G, so each copy ranks C+(G+1)/2.
+    void rank(const std::vector<double>& weights, std::vector<double>& ranks) const;
 
 private:
-    struct TieGroups {
-        std::vector<std::size_t> order;  // line indices by value
-        std::vector<std::size_t> ends;   // one past each run of equal values in `order`
-    };
-    static TieGroups groupsOf(const std::vector<double>& values);
-    static void averageRanks(const TieGroups& groups, const std::vector<double>& weights, std::vector<double>& ranks);
-
-    TieGroups x_;
-    TieGroups y_;
+    std::vector<std::size_t> order_;  // line indices by value
+    std::vector<std::size_t> ends_;   // one past each run of equal values in order_
 };
+
+// Pearson's correlation of x and y with line i counted weights[i] times; nothing for fewer than two
+// copies or a constant series.
+std::optional<double> weightedPearson(const std::vector<double>& x, const std::vector<double>& y,
+                                      const std::vector<double>& weights);
+
+// The two together: the same as spearmanCorrelation on the copies.
+std::optional<double> weightedSpearman(const WeightedRanks& x, const WeightedRanks& y,
+                                       const std::vector<double>& weights);
 
 }  // namespace korvel::report

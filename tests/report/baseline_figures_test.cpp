@@ -54,18 +54,19 @@ TEST(PercentileInterval, ReadsTheDocumentedPlacesOfTheSortedValues) {
 TEST(WeightedSpearman, EqualsTheCorrelationOfTheRepeatedLines) {
     const std::vector<double> x = {1, 2, 2, 5, 3};
     const std::vector<double> y = {10, 30, 20, 20, 50};
-    const WeightedSpearman ranked(x, y);
+    const WeightedRanks rankedX(x), rankedY(y);
+    const auto correlation = [&](const std::vector<double>& w) { return weightedSpearman(rankedX, rankedY, w); };
     const std::vector<double> weights = {2, 0, 1, 3, 1};
     std::vector<double> copiesX, copiesY;
     for (std::size_t i = 0; i < x.size(); ++i)
         for (int c = 0; c < weights[i]; ++c) copiesX.push_back(x[i]), copiesY.push_back(y[i]);
     const auto expected = spearmanCorrelation(copiesX, copiesY);
     ASSERT_TRUE(expected);
-    ASSERT_TRUE(ranked.correlation(weights));
-    EXPECT_NEAR(*ranked.correlation(weights), *expected, 1e-12);
-    EXPECT_NEAR(*ranked.correlation({1, 1, 1, 1, 1}), *spearmanCorrelation(x, y), 1e-12);
-    EXPECT_FALSE(ranked.correlation({0, 0, 0, 1, 0}));  // one copy: nothing to correlate
-    EXPECT_FALSE(ranked.correlation({0, 3, 0, 0, 0}));  // one value repeated
+    ASSERT_TRUE(correlation(weights));
+    EXPECT_NEAR(*correlation(weights), *expected, 1e-12);
+    EXPECT_NEAR(*correlation({1, 1, 1, 1, 1}), *spearmanCorrelation(x, y), 1e-12);
+    EXPECT_FALSE(correlation({0, 0, 0, 1, 0}));  // one copy: nothing to correlate
+    EXPECT_FALSE(correlation({0, 3, 0, 0, 0}));  // one value repeated
 }
 
 TEST(BaselineFigures, EachFigureByRatingGoalsAndScoreOnTheSameMatches) {
