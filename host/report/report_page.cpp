@@ -43,6 +43,13 @@ bool hasChart(const PlayerHistory& player) { return player.points.size() >= 2 ||
 std::string playerAnchor(std::size_t index) { return "player-" + std::to_string(index + 1); }
 std::string matchAnchor(std::size_t index) { return "match-" + std::to_string(index + 1); }
 
+// How many players go by each name, folded.
+std::map<std::string, std::size_t> countNames(const std::vector<PlayerHistory>& players) {
+    std::map<std::string, std::size_t> counts;
+    for (const PlayerHistory& player : players) ++counts[foldedName(player.name)];
+    return counts;
+}
+
 // "Steam …1234" for a player whose name another player shares; empty otherwise.
 std::string tellApart(const PlayerHistory& player, const std::map<std::string, std::size_t>& nameCounts) {
     if (nameCounts.at(foldedName(player.name)) < 2) return {};
@@ -79,10 +86,12 @@ void summarySection(const MatchReport& report, std::string& page) {
         page += ", from " + htmlText(report.firstDate.substr(0, 16)) + " to " + htmlText(report.lastDate.substr(0, 16));
     }
     page += ".</p>";
+    const std::map<std::string, std::size_t> nameCounts = countNames(report.players);
     for (std::size_t p = 0; p < report.players.size(); ++p) {
         if (!report.players[p].named) continue;
+        const std::string apart = tellApart(report.players[p], nameCounts);
         page += "<p class=\"jump\"><a href=\"#" + playerAnchor(p) + "\">Go to " + nameHtml(report.players[p].name) +
-                "</a></p>";
+                (apart.empty() ? "" : " (" + htmlText(apart) + ")") + "</a></p>";
     }
     page += "</header>\n";
     if (report.errors.empty()) return;
@@ -93,8 +102,7 @@ void summarySection(const MatchReport& report, std::string& page) {
 }
 
 void playersSection(const MatchReport& report, std::string& page) {
-    std::map<std::string, std::size_t> nameCounts;
-    for (const PlayerHistory& player : report.players) ++nameCounts[foldedName(player.name)];
+    const std::map<std::string, std::size_t> nameCounts = countNames(report.players);
     page +=
         "<section id=\"players\"><h2>Players</h2><p id=\"search-box\" hidden><label>Search names "
         "<input type=\"search\" id=\"player-search\" autocomplete=\"off\"></label></p><div class=\"scroll\">"
