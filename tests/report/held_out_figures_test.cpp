@@ -42,6 +42,22 @@ TEST(HeldOutFigures, JudgesEachTeamByItsPlayersOtherMatches) {
     EXPECT_DOUBLE_EQ(*figures.goals.auc, 0.9);
 }
 
+TEST(HeldOutFigures, TheMatchJudgedIsLeftOutOfItsOwnPrediction) {
+    // X rates 90 where blue wins and 10 where it loses, Y the other way round, six of each. Left out,
+    // X's other matches average 510/11 in a blue win against Y's 590/11, and the reverse in a loss:
+    // every prediction is wrong. Counting the match itself would give 50 against 50, a tie each time.
+    std::vector<MatchRecord> matches;
+    for (int i = 0; i < 12; ++i) {
+        const bool blueWins = i % 2 == 0;
+        matches.push_back(match(std::to_string(i), blueWins ? 1 : 0, blueWins ? 0 : 1,
+                                {player("X", 1, 0, blueWins ? 90 : 10, 0), player("Y", 2, 1, blueWins ? 10 : 90, 0)}));
+    }
+    const HeldOutFigures figures = computeHeldOutFigures(matches);
+    EXPECT_EQ(figures.matches, 12U);
+    EXPECT_DOUBLE_EQ(*figures.rating.accuracy, 0.0);
+    EXPECT_DOUBLE_EQ(*figures.rating.auc, 0.0);
+}
+
 TEST(HeldOutFigures, FewerThanTenMatchesGiveNoFigureButTheCount) {
     const HeldOutFigures figures = computeHeldOutFigures(strongAgainstWeak(9));
     EXPECT_EQ(figures.matches, 9U);
