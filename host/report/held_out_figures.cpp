@@ -1,7 +1,6 @@
 // Leave-one-match-out means from each player's totals: (total - this match) / (matches - 1).
 #include "host/report/held_out_figures.h"
 
-#include <cmath>
 #include <map>
 #include <numeric>
 #include <set>
@@ -9,6 +8,7 @@
 
 #include "host/report/player_history.h"
 #include "host/report/rank_correlation.h"
+#include "host/report/weighted_spearman.h"
 
 namespace korvel::report {
 namespace {
@@ -50,21 +50,6 @@ std::optional<double> auc(const std::vector<double>& winners, const std::vector<
     return (rankSum - positives * (positives + 1) / 2) / (positives * static_cast<double>(losers.size()));
 }
 
-std::optional<double> pearson(const std::vector<double>& x, const std::vector<double>& y) {
-    const double n = static_cast<double>(x.size());
-    if (x.size() < 2) return std::nullopt;
-    const double meanX = std::accumulate(x.begin(), x.end(), 0.0) / n;
-    const double meanY = std::accumulate(y.begin(), y.end(), 0.0) / n;
-    double covariance = 0, varianceX = 0, varianceY = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        covariance += (x[i] - meanX) * (y[i] - meanY);
-        varianceX += (x[i] - meanX) * (x[i] - meanX);
-        varianceY += (y[i] - meanY) * (y[i] - meanY);
-    }
-    if (varianceX == 0 || varianceY == 0) return std::nullopt;
-    return covariance / std::sqrt(varianceX * varianceY);
-}
-
 // Mean of the 1st, 3rd, ... values against the mean of the 2nd, 4th, ..., over players; r corrected
 // to the whole length as 2r / (1 + r).
 std::optional<double> splitHalf(const std::vector<const std::vector<double>*>& series) {
@@ -76,7 +61,7 @@ std::optional<double> splitHalf(const std::vector<const std::vector<double>*>& s
         odd.push_back(sums[0] / static_cast<double>((values->size() + 1) / 2));
         even.push_back(sums[1] / static_cast<double>(values->size() / 2));
     }
-    const std::optional<double> r = pearson(odd, even);
+    const std::optional<double> r = weightedPearson(odd, even, std::vector<double>(odd.size(), 1.0));
     if (!r || *r <= -1) return std::nullopt;
     return 2 * *r / (1 + *r);
 }
