@@ -1,5 +1,6 @@
-// The report over 1,000 saved matches (copies of the sample headers, bodies left out) in one process:
-// finding the files, reading and rating each through the module, then the page and the JSON.
+// The report over 10,000 saved matches (copies of the sample headers, bodies left out) in one process,
+// header-only: finding the files, reading and rating each through the module, the figures with their
+// bootstrap, then the page, the JSON and a page per match.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -24,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMatches = 1000;
+constexpr int kMatches = 10000;
 constexpr std::uint32_t kEmptyCrc = 0xEFCBF201;  // the format's CRC of no bytes
 
 fs::path corpusDir() {
@@ -76,7 +77,7 @@ fs::path matchFolder() {
         fs::create_directories(dir);
         const std::vector<std::string> headers = sampleHeaders();
         for (int i = 0; !headers.empty() && i < kMatches; ++i) {
-            std::ofstream out(dir / ("match-" + std::to_string(1000 + i) + ".replay"), std::ios::binary);
+            std::ofstream out(dir / ("match-" + std::to_string(10000 + i) + ".replay"), std::ios::binary);
             out << headers[static_cast<std::size_t>(i) % headers.size()];
         }
         return dir;
@@ -84,7 +85,7 @@ fs::path matchFolder() {
     return folder;
 }
 
-void BM_ReportThousandMatches(benchmark::State& state) {
+void BM_ReportTenThousandMatchesHeaderOnly(benchmark::State& state) {
     const fs::path folder = matchFolder();
     auto rater = korvel::rating::ReplayRater::start(korvel::host::defaultModulePath());
     if (!rater) {
@@ -99,13 +100,15 @@ void BM_ReportThousandMatches(benchmark::State& state) {
         for (const auto& refused : found.refused) errors.push_back({refused.path.string(), refused.error});
         std::vector<korvel::report::MatchRecord> records;
         for (const fs::path& file : found.files) {
-            auto record = korvel::report::rateMatch(**rater, file);
+            auto record = korvel::report::rateMatch(**rater, file, nullptr, true);
             if (record) records.push_back(std::move(*record));
         }
         const auto report = korvel::report::buildMatchReport(std::move(records), std::move(errors), {});
         const std::string page = korvel::report::reportPage(report);
         const std::string json = korvel::report::reportJson(report);
         pageBytes = page.size() + json.size();
+        for (std::size_t m = 0; m < report.matches.size(); ++m)
+            pageBytes += korvel::report::matchPage(report, m).size();
         matches = report.matches.size();
         benchmark::DoNotOptimize(pageBytes);
     }
@@ -117,6 +120,6 @@ void BM_ReportThousandMatches(benchmark::State& state) {
     state.counters["outputKB"] = static_cast<double>(pageBytes) / 1024.0;
     state.counters["maxRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_ReportThousandMatches)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportTenThousandMatchesHeaderOnly)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,4 +1,4 @@
-// report PATH... [--out DIR] [--player NAME-OR-ID]... [--pictures]: wiring, progress and the summary line.
+// report PATH... [--out DIR] [--player NAME-OR-ID]... [--pictures] [filters]: wiring, progress and the summary line.
 #include <algorithm>
 #include <iostream>
 #include <memory>
@@ -12,7 +12,10 @@
 #include "host/cli/progress_line.h"
 #include "host/rating/replay_rater.h"
 #include "host/replay/replay_files.h"
+#include "host/report/match_filter.h"
 #include "host/report/match_report.h"
+#include "host/report/name_match.h"
+#include "host/report/page_format.h"
 #include "host/report/report_json.h"
 #include "host/report/report_page.h"
 #if defined(KORVEL_HAS_PICTURES)
@@ -28,9 +31,43 @@ struct ReportOptions {
     std::vector<std::string> paths;
     bool headerOnly = false;  // the headers' statistics alone, without the stream
     std::string outDir = "report";
-    std::vector<std::string> players;
     bool pictures = false;
+    report::MatchFilter filter;
 };
+
+// Each --player must name someone in the matches read; otherwise the nearest names are suggested.
+bool everyWantedPlayerFound(const std::vector<report::MatchRecord>& matches, const std::vector<std::string>& wanted) {
+    bool found = true;
+    for (const std::string& name : wanted) {
+        if (std::any_of(matches.begin(), matches.end(),
+                        [&](const report::MatchRecord& m) { return report::playedIn(m, name); }))
+            continue;
+        std::vector<std::string> names;
+        for (const report::MatchRecord& match : matches)
+            for (const report::PlayerLine& line : match.players) names.push_back(line.name);
+        std::string message = "no player matches --player " + host::terminalText(name, false);
+        const std::vector<std::string> nearest = report::nearestNames(name, names);
+        for (std::size_t i = 0; i < nearest.size(); ++i)
+            message += (i == 0 ? "; did you mean " : ", ") + host::terminalText(nearest[i], false);
+        fail("report", nearest.empty() ? message : message + "?");
+        found = false;
+    }
+    return found;
+}
+
+// A page per match under DIR/matches; the folder is one the tool names, so a link planted there is refused.
+bool writeMatchPages(const report::MatchReport& built, const fs::path& dir) {
+    if (built.matches.empty()) return true;
+    if (auto made = host::makeOutputFolder(dir / "matches", host::FolderLink::Refuse); !made) {
+        fail("report", made.error());
+        return false;
+    }
+    for (std::size_t m = 0; m < built.matches.size(); ++m) {
+        auto file = host::writeOutputFile(dir / report::matchPagePath(m), report::matchPage(built, m));
+        if (!file) return fail("report", file.error()), false;
+    }
+    return true;
+}
 
 int run(const ReportOptions& options, const GlobalOptions& global) {
     const fs::path dir = options.outDir;
@@ -81,13 +118,13 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
         }
     }
 
-    const report::MatchReport built = report::buildMatchReport(std::move(matches), std::move(errors), options.players);
-    for (const report::FileError& error : built.errors) fail("report", error.error);
-    for (const std::string& wanted : options.players) {
-        const bool any = std::any_of(built.players.begin(), built.players.end(),
-                                     [&](const report::PlayerHistory& p) { return report::matchesWanted(p, wanted); });
-        if (!any) fail("report", "no player matches --player " + host::terminalText(wanted, false));
-    }
+    for (const report::FileError& error : errors) fail("report", error.error);
+    if (!everyWantedPlayerFound(matches, options.filter.players)) return kFailure;
+    report::orderMatches(matches);
+    auto filtered = report::filterMatches(std::move(matches), options.filter);
+    if (!filtered) return fail("report", filtered.error());
+    const report::MatchReport built =
+        report::buildMatchReport(std::move(*filtered), std::move(errors), options.filter.players);
     bool written = true;
     for (const auto& [name, text] :
          {std::pair{"index.html", report::reportPage(built)}, std::pair{"report.json", report::reportJson(built)}}) {
@@ -97,6 +134,7 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
             written = false;
         }
     }
+    if (!writeMatchPages(built, dir)) written = false;
     std::cout << built.matches.size() << " matches, " << built.players.size() << " players, " << built.errors.size()
               << " unreadable; " << (written ? "wrote " : "could not write ")
               << host::terminalText((dir / "index.html").string(), false) << '\n'
@@ -114,7 +152,14 @@ void addReportCommand(CLI::App& app, const GlobalOptions& global, Outcome& outco
                                    "and report.json, rated through the plugin, with trust figures");
     command->add_option("paths", options->paths, "saved-match files and folders (searched for *.replay)")->required();
     command->add_option("--out", options->outDir, "folder for index.html and report.json (default: report)");
-    command->add_option("--player", options->players, "list this player (name or ID) first, chart open; repeatable");
+    command->add_option("--player", options->filter.players,
+                        "only matches of this player (name in any case, or ID), listed first, chart open; repeatable");
+    command->add_option("--since", options->filter.since, "only matches on or after DATE (YYYY-MM-DD[ HH:MM])");
+    command->add_option("--until", options->filter.until, "only matches on or before DATE (YYYY-MM-DD[ HH:MM])");
+    command->add_option("--last", options->filter.last, "only the newest N matches (after the other filters)");
+    command->add_option("--team-size", options->filter.teamSize, "only matches of N players a team");
+    command->add_option("--with", options->filter.with,
+                        "only matches where this player (name in any case, or ID) played too; repeatable");
     command->add_flag("--pictures", options->pictures, "also write each match's overlay as DIR/matches/NAME.png");
     command->add_flag("--header-only", options->headerOnly,
                       "use the headers' statistics as they stand, without decoding the network streams (faster)");

@@ -8,8 +8,7 @@
 
 namespace korvel::report {
 
-MatchReport buildMatchReport(std::vector<MatchRecord> matches, std::vector<FileError> errors,
-                             const std::vector<std::string>& wanted) {
+void orderMatches(std::vector<MatchRecord>& matches) {
     struct Keyed {
         std::optional<std::string> date;
         MatchRecord record;
@@ -22,19 +21,26 @@ MatchReport buildMatchReport(std::vector<MatchRecord> matches, std::vector<FileE
         if (a.date != b.date) return *a.date > *b.date;
         return a.record.file < b.record.file;
     });
+    for (std::size_t i = 0; i < keyed.size(); ++i) matches[i] = std::move(keyed[i].record);
+}
 
+MatchReport buildMatchReport(std::vector<MatchRecord> matches, std::vector<FileError> errors,
+                             const std::vector<std::string>& wanted) {
+    orderMatches(matches);
     MatchReport report;
-    report.matches.reserve(keyed.size());
-    for (Keyed& entry : keyed) {
-        if (entry.date) {
-            if (report.lastDate.empty()) report.lastDate = *entry.date;
-            report.firstDate = *entry.date;
+    report.matches = std::move(matches);
+    for (const MatchRecord& match : report.matches) {
+        if (const std::optional<std::string> date = sortableDate(match.date)) {
+            if (report.lastDate.empty()) report.lastDate = *date;
+            report.firstDate = *date;
         }
-        report.matches.push_back(std::move(entry.record));
     }
     report.errors = std::move(errors);
     report.players = buildPlayerHistories(report.matches, wanted);
     report.trust = computeTrustFigures(report.matches);
+    report.figures = computeBaselineFigures(report.matches);
+    report.heldOut = computeHeldOutFigures(report.matches);
+    report.sessions = groupSessions(report.matches);
     return report;
 }
 

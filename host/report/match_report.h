@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "host/report/baseline_figures.h"
+#include "host/report/held_out_figures.h"
 #include "host/report/match_record.h"
+#include "host/report/match_sessions.h"
 #include "host/report/player_history.h"
 #include "host/report/trust_figures.h"
 
@@ -15,9 +18,15 @@ struct MatchReport {
     std::vector<FileError> errors;     // files that could not be read, in the order met
     std::vector<PlayerHistory> players;
     TrustFigures trust;
-    std::string firstDate;  // oldest and newest dates as "YYYY-MM-DD HH:MM:SS"; empty when none is dated
+    BaselineFigures figures;  // the trust figures beside goals alone and the game's points
+    HeldOutFigures heldOut;
+    std::vector<MatchSession> sessions;  // oldest first; indices into `matches`
+    std::string firstDate;               // oldest and newest dates as "YYYY-MM-DD HH:MM:SS"; empty when none is dated
     std::string lastDate;
 };
+
+// Newest first by header date; undated ones last, by file name.
+void orderMatches(std::vector<MatchRecord>& matches);
 
 // Orders the matches and derives players and trust figures; `wanted` as in buildPlayerHistories.
 MatchReport buildMatchReport(std::vector<MatchRecord> matches, std::vector<FileError> errors,

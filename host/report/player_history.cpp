@@ -6,12 +6,16 @@
 #include <set>
 #include <string_view>
 
+#include "host/report/name_match.h"
+
 namespace korvel::report {
 namespace {
 
 constexpr std::string_view kPlatformPrefix = "OnlinePlatform_";
 
-std::string lineId(const PlayerLine& line) {
+}  // namespace
+
+std::string playerKey(const PlayerLine& line) {
     if (line.onlineId == 0) return "name:" + line.name;
     std::string_view platform = line.platform;
     if (platform.starts_with(kPlatformPrefix)) platform.remove_prefix(kPlatformPrefix.size());
@@ -19,13 +23,12 @@ std::string lineId(const PlayerLine& line) {
     return std::string(platform) + ":" + std::to_string(line.onlineId);
 }
 
-}  // namespace
-
 bool matchesWanted(const PlayerHistory& player, const std::string& wanted) {
     if (player.id == wanted) return true;
     const std::size_t colon = player.id.find(':');
     if (!player.id.starts_with("name:") && player.id.compare(colon + 1, std::string::npos, wanted) == 0) return true;
-    return std::find(player.names.begin(), player.names.end(), wanted) != player.names.end();
+    return std::any_of(player.names.begin(), player.names.end(),
+                       [&](const std::string& name) { return sameName(name, wanted); });
 }
 
 std::optional<double> PlayerHistory::meanRating() const {
@@ -58,7 +61,7 @@ std::vector<PlayerHistory> buildPlayerHistories(const std::vector<MatchRecord>& 
             if (line.bot || (line.team != 0 && line.team != 1)) continue;
             // A second line with the same ID in one match is a split-screen guest (or a namesake):
             // a player of their own, told apart by name, then by position.
-            const std::string base = lineId(line);
+            const std::string base = playerKey(line);
             std::string id = base;
             if (seenInMatch.contains(id)) id = base + "/" + line.name;
             for (int n = 2; seenInMatch.contains(id); ++n) id = base + "/" + line.name + "#" + std::to_string(n);
@@ -91,7 +94,7 @@ std::vector<PlayerHistory> buildPlayerHistories(const std::vector<MatchRecord>& 
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (rank[a] != rank[b]) return rank[a] < rank[b];
         if (players[a].matches != players[b].matches) return players[a].matches > players[b].matches;
-        if (players[a].name != players[b].name) return players[a].name < players[b].name;
+        if (players[a].name != players[b].name) return readingOrder(players[a].name, players[b].name);
         return players[a].id < players[b].id;
     });
     std::vector<PlayerHistory> sorted;

@@ -31,7 +31,11 @@ struct PlayerHistory {
     std::optional<float> latestRating() const;
 };
 
-// True when `wanted` is the player's ID, the number in it, or any name they played under.
+// "Steam:76561198000000000" from the line's platform and online ID; "name:NAME" when it has no ID.
+std::string playerKey(const PlayerLine& line);
+
+// True when `wanted` is the player's ID, the number in it, or any name they played under
+// (without regard to case).
 bool matchesWanted(const PlayerHistory& player, const std::string& wanted);
 
 // The players of `matches` (newest first, as the page lists them), bots and spectators left out.

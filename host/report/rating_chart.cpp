@@ -1,11 +1,13 @@
 // Charts drawn as SVG polylines in a fixed view box that the page scales to its width.
 #include "host/report/rating_chart.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 #include "host/report/html_text.h"
 #include "host/report/match_date.h"
+#include "host/report/match_sessions.h"
 
 namespace korvel::report {
 namespace {
@@ -22,13 +24,14 @@ double spread(std::size_t index, std::size_t count, double left, double right) {
     return left + (right - left) * static_cast<double>(index) / static_cast<double>(count - 1);
 }
 
-std::string polyline(const std::vector<RatingPoint>& points, const std::function<float(const RatingPoint&)>& value,
-                     double left, double right, double top, double bottom, const char* color, const char* extra) {
+std::string polyline(const std::vector<RatingPoint>& points, const std::vector<double>& xs,
+                     const std::function<float(const RatingPoint&)>& value, double top, double bottom,
+                     const char* color, const char* extra) {
     std::string coordinates;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const double y = bottom - (bottom - top) * value(points[i]) / 100.0;
         if (i > 0) coordinates += ' ';
-        coordinates += number(spread(i, points.size(), left, right)) + "," + number(y);
+        coordinates += number(xs[i]) + "," + number(y);
     }
     return "<polyline fill=\"none\" stroke=\"" + std::string(color) + "\" " + extra + " points=\"" + coordinates +
            "\"/>";
@@ -39,7 +42,26 @@ std::string shownDate(const MatchRecord& match) {
     return date ? date->substr(0, 10) : std::string("undated");
 }
 
+std::vector<double> evenlySpread(std::size_t count, double left, double right) {
+    std::vector<double> xs;
+    for (std::size_t i = 0; i < count; ++i) xs.push_back(spread(i, count, left, right));
+    return xs;
+}
+
 }  // namespace
+
+std::vector<double> timeAxis(const std::vector<std::optional<std::int64_t>>& seconds, double left, double right) {
+    const bool allDated = std::all_of(seconds.begin(), seconds.end(), [](const auto& s) { return s.has_value(); });
+    if (seconds.size() < 2 || !allDated || *seconds.back() <= *seconds.front())
+        return evenlySpread(seconds.size(), left, right);
+    const double span = static_cast<double>(*seconds.back() - *seconds.front());
+    std::vector<double> xs;
+    for (const auto& s : seconds)
+        xs.push_back(left + (right - left) * static_cast<double>(*s - *seconds.front()) / span);
+    return xs;
+}
+
+namespace {}  // namespace
 
 std::string trendLineSvg(const std::vector<RatingPoint>& points) {
     if (points.empty()) return {};
@@ -47,7 +69,7 @@ std::string trendLineSvg(const std::vector<RatingPoint>& points) {
         "<svg class=\"trend\" viewBox=\"0 0 120 28\" width=\"120\" height=\"28\" role=\"img\" "
         "aria-label=\"rating trend\">";
     svg += polyline(
-        points, [](const RatingPoint& p) { return p.rating; }, 4, 116, 3, 25, kRatingColor,
+        points, evenlySpread(points.size(), 4, 116), [](const RatingPoint& p) { return p.rating; }, 3, 25, kRatingColor,
         "stroke-width=\"2\" stroke-linejoin=\"round\"");
     if (points.size() == 1) {
         svg += "<circle cx=\"60\" cy=\"" + number(25 - 22 * points[0].rating / 100.0) + "\" r=\"2.5\" fill=\"" +
@@ -69,26 +91,34 @@ std::string ratingChartSvg(const std::vector<RatingPoint>& points, const std::ve
                std::to_string(tick) + "</text>";
     }
     svg += "<text class=\"axis\" transform=\"translate(12 116) rotate(-90)\" text-anchor=\"middle\">rating</text>";
+    std::vector<std::optional<std::int64_t>> seconds;
+    for (const RatingPoint& point : points) seconds.push_back(matchSeconds(matches[point.match].date));
+    const std::vector<double> xs = timeAxis(seconds, kLeft, kRight);
     if (!points.empty()) {
         svg += "<text class=\"tick\" x=\"" + number(kLeft) + "\" y=\"234\">" +
                htmlText(shownDate(matches[points.front().match])) + "</text>";
         svg += "<text class=\"tick\" x=\"" + number(kRight) + "\" y=\"234\" text-anchor=\"end\">" +
                htmlText(shownDate(matches[points.back().match])) + "</text>";
     }
-    svg += "<text class=\"axis\" x=\"338\" y=\"234\" text-anchor=\"middle\">match, oldest to newest</text>";
+    svg += "<text class=\"axis\" x=\"338\" y=\"234\" text-anchor=\"middle\">date</text>";
     svg += polyline(
-        points, [](const RatingPoint& p) { return p.offenseRating; }, kLeft, kRight, kTop, kBottom, kOffenseColor,
+        points, xs, [](const RatingPoint& p) { return p.offenseRating; }, kTop, kBottom, kOffenseColor,
         "stroke-width=\"3\" stroke-dasharray=\"8 4\"");
     svg += polyline(
-        points, [](const RatingPoint& p) { return p.defenseRating; }, kLeft, kRight, kTop, kBottom, kDefenseColor,
+        points, xs, [](const RatingPoint& p) { return p.defenseRating; }, kTop, kBottom, kDefenseColor,
         "stroke-width=\"3\" stroke-dasharray=\"4 3\"");
     svg += polyline(
-        points, [](const RatingPoint& p) { return p.rating; }, kLeft, kRight, kTop, kBottom, kRatingColor,
+        points, xs, [](const RatingPoint& p) { return p.rating; }, kTop, kBottom, kRatingColor,
         "stroke-width=\"3\" stroke-linejoin=\"round\"");
     for (std::size_t i = 0; i < points.size(); ++i) {
-        svg += "<circle cx=\"" + number(spread(i, points.size(), kLeft, kRight)) + "\" cy=\"" +
-               number(kBottom - (kBottom - kTop) * points[i].rating / 100.0) + "\" r=\"4\" fill=\"" + kRatingColor +
-               "\"/>";
+        const MatchRecord& match = matches[points[i].match];
+        const std::optional<std::string> date = sortableDate(match.date);
+        char value[16];
+        std::snprintf(value, sizeof value, "%.2f", static_cast<double>(points[i].rating));
+        svg += "<circle cx=\"" + number(xs[i]) + "\" cy=\"" +
+               number(kBottom - (kBottom - kTop) * points[i].rating / 100.0) + "\" r=\"5\" fill=\"" + kRatingColor +
+               "\"><title>match " + std::to_string(points[i].match + 1) + " · " +
+               htmlText(date ? date->substr(0, 16) : std::string("undated")) + " · " + value + "</title></circle>";
     }
     const auto legend = [&](double x, const char* color, const char* dash, const char* label) {
         svg += "<line x1=\"" + number(x) + "\" x2=\"" + number(x + 24) + "\" y1=\"256\" y2=\"256\" stroke=\"" + color +

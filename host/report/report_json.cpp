@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "host/rating/float_text.h"
+#include "host/report/match_date.h"
+#include "host/report/session_view.h"
 
 namespace korvel::report {
 namespace {
@@ -75,13 +77,86 @@ Json playerJson(const PlayerHistory& player) {
     entry["bestRating"] = optionalNumber(player.bestRating());
     entry["latestRating"] = optionalNumber(player.latestRating());
     entry["named"] = player.named;
+    Json names = Json::array();  // newest first
+    for (auto name = player.names.rbegin(); name != player.names.rend(); ++name) names.push_back(*name);
+    entry["names"] = std::move(names);
     return entry;
+}
+
+Json estimateJson(const Estimate& estimate) {
+    Json entry;
+    entry["value"] = optionalNumber(estimate.value);
+    entry["low"] = estimate.interval ? Json(estimate.interval->low) : Json(nullptr);
+    entry["high"] = estimate.interval ? Json(estimate.interval->high) : Json(nullptr);
+    return entry;
+}
+
+Json shareJson(const Estimate& estimate) {
+    Json entry = estimateJson(estimate);
+    entry["count"] = estimate.hits;
+    return entry;
+}
+
+Json figuresJson(const BaselineFigures& figures, const HeldOutFigures& heldOut) {
+    Json entry;
+    entry["counted"] = figures.counted;
+    entry["leftOut"] = figures.leftOut;
+    entry["bootstrap"] = {{"generator", std::string(kBootstrapGenerator)},
+                          {"seed", figures.seed},
+                          {"resamples", figures.resamples},
+                          {"percentiles", Json::array({2.5, 97.5})}};
+    Json winner = {{"matches", figures.winnerMatches}};
+    for (std::size_t m = 0; m < kMeasures.size(); ++m)
+        winner[std::string(measureName(kMeasures[m]))] = shareJson(figures.winnerHigher[m]);
+    entry["winnerHigher"] = std::move(winner);
+    Json top = {{"matches", figures.topMatches}};
+    Json spearman = {{"lines", figures.rankedLines}};
+    for (std::size_t m = 0; m < 2; ++m) {
+        top[std::string(measureName(kMeasures[m]))] = shareJson(figures.topIsTopScorer[m]);
+        spearman[std::string(measureName(kMeasures[m]))] = estimateJson(figures.spearmanWithScore[m]);
+    }
+    entry["topIsTopScorer"] = std::move(top);
+    entry["spearmanWithScore"] = std::move(spearman);
+    const auto measure = [](const HeldOutMeasure& m) {
+        return Json{{"accuracy", optionalNumber(m.accuracy)}, {"auc", optionalNumber(m.auc)}};
+    };
+    entry["heldOut"] = {{"matches", heldOut.matches},
+                        {"minimumMatches", kHeldOutMinimumMatches},
+                        {"rating", measure(heldOut.rating)},
+                        {"goalsPerMatch", measure(heldOut.goals)}};
+    entry["splitHalf"] = {{"minimumMatches", kSplitHalfMinimumMatches},
+                          {"players", heldOut.splitHalfPlayers},
+                          {"rating", optionalNumber(heldOut.ratingReliability)},
+                          {"goalsPerMatch", optionalNumber(heldOut.goalsReliability)}};
+    return entry;
+}
+
+Json sessionsJson(const MatchReport& report) {
+    const SessionView view = sessionView(report);
+    Json sessions = Json::array();
+    for (std::size_t s = 0; s < report.sessions.size(); ++s) {
+        const MatchSession& session = report.sessions[s];
+        Json entry;
+        entry["start"] = *sortableDate(report.matches[session.matches.front()].date);
+        entry["end"] = *sortableDate(report.matches[session.matches.back()].date);
+        entry["matches"] = session.matches;
+        Json ratings = Json::array();
+        for (const std::optional<float>& rating : view.sessions[s].ratings) ratings.push_back(optionalNumber(rating));
+        entry["playerRatings"] = std::move(ratings);
+        entry["playerMean"] = optionalNumber(view.sessions[s].mean);
+        sessions.push_back(std::move(entry));
+    }
+    return Json{{"gapMinutes", kSessionGap.count()},
+                {"player", view.player != nullptr ? Json(view.player->id) : Json(nullptr)},
+                {"playerMean", optionalNumber(view.overallMean)},
+                {"sessions", std::move(sessions)}};
 }
 
 }  // namespace
 
 std::string reportJson(const MatchReport& report) {
     Json root;
+    root["schemaVersion"] = kReportSchemaVersion;
     Json matches = Json::array();
     for (const MatchRecord& match : report.matches) matches.push_back(matchJson(match));
     root["matches"] = std::move(matches);
@@ -96,6 +171,8 @@ std::string reportJson(const MatchReport& report) {
                            {"rankedPlayers", trust.rankedPlayers},
                            {"spearman", optionalNumber(trust.spearman)},
                            {"leftOut", trust.leftOut}};
+    root["figures"] = figuresJson(report.figures, report.heldOut);
+    root["sessions"] = sessionsJson(report);
     Json errors = Json::array();
     for (const FileError& error : report.errors) errors.push_back({{"file", error.file}, {"error", error.error}});
     root["errors"] = std::move(errors);

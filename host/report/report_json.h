@@ -7,7 +7,11 @@
 
 namespace korvel::report {
 
-// {"matches": [...], "players": [...], "calibration": {...}, "errors": [...]}, UTF-8.
+// Raised when a field changes meaning or goes; new fields alone keep it.
+inline constexpr int kReportSchemaVersion = 2;
+
+// {"schemaVersion": 2, "matches": [...], "players": [...], "calibration": {...}, "figures": {...},
+// "sessions": {...}, "errors": [...]}, UTF-8.
 std::string reportJson(const MatchReport& report);
 
 }  // namespace korvel::report

@@ -1,77 +1,99 @@
-// The page in reading order: summary, trust figures, players, charts, matches. Every outside text goes
-// through htmlText; names also sit in <bdi>, so right-to-left letters keep to their own cell.
+// The page in reading order: summary, latest session, trust figures, players, charts, matches. Every
+// outside text goes through htmlText; names also sit in <bdi>, so right-to-left letters keep to their
+// own cell.
 #include "host/report/report_page.h"
 
-#include <cstdio>
+#include <map>
 #include <optional>
 
 #include "host/report/html_text.h"
+#include "host/report/map_names.h"
 #include "host/report/match_course.h"
-#include "host/report/match_date.h"
+#include "host/report/name_match.h"
+#include "host/report/page_assets.h"
+#include "host/report/page_format.h"
+#include "host/report/page_sections.h"
 #include "host/report/rating_chart.h"
+#include "host/report/url_text.h"
 
 namespace korvel::report {
 namespace {
 
-constexpr std::string_view kStyle = R"(
-*{box-sizing:border-box}
-body{margin:0 auto;max-width:1200px;padding:16px;font:15px/1.45 system-ui,-apple-system,"Segoe UI",sans-serif;color:#111827;background:#f9fafb}
-h1{font-size:1.6em;margin:0 0 4px}
-h2{font-size:1.25em;margin:28px 0 8px;border-bottom:1px solid #d1d5db;padding-bottom:4px}
-h3{font-size:1em;margin:0 0 6px}
-section,article{margin-bottom:16px}
-.scroll{overflow-x:auto}
-table{border-collapse:collapse;background:#fff;min-width:100%}
-th,td{padding:4px 8px;border-bottom:1px solid #e5e7eb;text-align:right;white-space:nowrap}
-th:first-child,td:first-child{text-align:left}
-th{background:#f3f4f6;font-weight:600}
-td.name{max-width:16em;overflow:hidden;text-overflow:ellipsis}
-tr.named td{background:#eff6ff}
-.figure{font-size:1.1em}
-.figure strong{font-size:1.3em}
-.muted{color:#6b7280}
-.errors li{font-family:ui-monospace,monospace;font-size:.9em;overflow-wrap:anywhere}
-.match{background:#fff;border:1px solid #e5e7eb;border-radius:6px;padding:10px}
-.blue{color:#1e40af}.orange{color:#c2410c}
-.win{font-weight:700}
-.win::after{content:" \2713"}
-tr.team0 td:first-child{border-left:4px solid #3b82f6}
-tr.team1 td:first-child{border-left:4px solid #f97316}
-details.chart{background:#fff;border:1px solid #e5e7eb;border-radius:6px;padding:6px 10px;margin-bottom:8px}
-details.chart summary{cursor:pointer;font-weight:600}
-svg.chart{width:100%;max-width:760px;height:auto;display:block}
-svg.chart .grid{stroke:#e5e7eb;stroke-width:1}
-svg.chart .tick{font-size:12px;fill:#4b5563}
-svg.chart .axis{font-size:13px;fill:#111827}
-@media (max-width:600px){body{padding:8px;font-size:14px}th,td{padding:3px 5px}}
-)";
+constexpr std::size_t kMatchLinksPerPlayer = 30;  // the newest; the rest are a filter away
 
-std::string fixed2(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
+// A numeric cell: shown text, its value for sorting ("" when none), and its label on a narrow screen.
+std::string numberCell(const char* label, const std::string& shown, const std::string& value) {
+    return std::string("<td data-label=\"") + label + "\" data-value=\"" + value + "\">" + shown + "</td>";
 }
 
-std::string optionalRating(const std::optional<double>& value) { return value ? fixed2(*value) : "–"; }
-
-std::string name(const std::string& text) { return "<bdi>" + htmlText(text) + "</bdi>"; }
-
-std::string shownDate(const std::string& stored) {
-    const std::optional<std::string> date = sortableDate(stored);
-    return date ? date->substr(0, 16) : (stored.empty() ? std::string("undated") : stored);
+std::optional<double> widened(const std::optional<float>& value) {
+    return value ? std::optional<double>(*value) : std::nullopt;
 }
 
-std::string xOfY(std::size_t x, std::size_t y) {
-    return "<strong>" + std::to_string(x) + " of " + std::to_string(y) + "</strong>";
+std::string ratingCell(const char* label, const std::optional<double>& value) {
+    return numberCell(label, optionalFixed2(value), value ? fixed2(*value) : std::string());
+}
+
+std::string countCell(const char* label, std::size_t count) {
+    return numberCell(label, std::to_string(count), std::to_string(count));
+}
+
+bool hasChart(const PlayerHistory& player) { return player.points.size() >= 2 || player.named; }
+
+std::string playerAnchor(std::size_t index) { return "player-" + std::to_string(index + 1); }
+std::string matchAnchor(std::size_t index) { return "match-" + std::to_string(index + 1); }
+
+// How many players go by each name, folded.
+std::map<std::string, std::size_t> countNames(const std::vector<PlayerHistory>& players) {
+    std::map<std::string, std::size_t> counts;
+    for (const PlayerHistory& player : players) ++counts[foldedName(player.name)];
+    return counts;
+}
+
+// "Steam …1234" for a player whose name another player shares; empty otherwise.
+std::string tellApart(const PlayerHistory& player, const std::map<std::string, std::size_t>& nameCounts) {
+    if (nameCounts.at(foldedName(player.name)) < 2) return {};
+    const std::size_t colon = player.id.find(':');
+    if (player.id.starts_with("name:") || colon == std::string::npos) return "no ID";
+    const std::string number = player.id.substr(colon + 1);
+    return player.id.substr(0, colon) + " …" + (number.size() > 4 ? number.substr(number.size() - 4) : number);
+}
+
+// Means per team size, "1v1 46.00 · 3v3 39.20": ratings of different sizes are not alike.
+std::string meansByTeamSize(const PlayerHistory& player, const std::vector<MatchRecord>& matches) {
+    std::map<std::int32_t, std::pair<double, std::size_t>> bySize;
+    for (const RatingPoint& point : player.points) {
+        const std::optional<std::int32_t>& size = matches[point.match].teamSize;
+        auto& [sum, count] = bySize[size ? *size : 0];
+        sum += point.rating;
+        ++count;
+    }
+    std::string text;
+    for (const auto& [size, total] : bySize) {
+        if (!text.empty()) text += " · ";
+        text += (size > 0 ? std::to_string(size) + "v" + std::to_string(size) : std::string("?")) + " " +
+                fixed2(total.first / static_cast<double>(total.second));
+    }
+    return text.empty() ? "–" : text;
 }
 
 void summarySection(const MatchReport& report, std::string& page) {
-    page += "<header><h1>Match history, rated</h1><p id=\"summary\">" + std::to_string(report.matches.size()) +
-            " matches read, " + std::to_string(report.players.size()) + " players";
+    page +=
+        "<header><h1>Match history, rated</h1><nav><a href=\"#session\">Latest session</a><a href=\"#trust\">"
+        "Trust</a><a href=\"#players\">Players</a><a href=\"#matches\">Matches</a></nav><p id=\"summary\">" +
+        std::to_string(report.matches.size()) + " matches read, " + std::to_string(report.players.size()) + " players";
     if (!report.firstDate.empty()) {
         page += ", from " + htmlText(report.firstDate.substr(0, 16)) + " to " + htmlText(report.lastDate.substr(0, 16));
     }
-    page += ".</p></header>\n";
+    page += ".</p>";
+    const std::map<std::string, std::size_t> nameCounts = countNames(report.players);
+    for (std::size_t p = 0; p < report.players.size(); ++p) {
+        if (!report.players[p].named) continue;
+        const std::string apart = tellApart(report.players[p], nameCounts);
+        page += "<p class=\"jump\"><a href=\"#" + playerAnchor(p) + "\">Go to " + nameHtml(report.players[p].name) +
+                (apart.empty() ? "" : " (" + htmlText(apart) + ")") + "</a></p>";
+    }
+    page += "</header>\n";
     if (report.errors.empty()) return;
     page += "<section id=\"errors\"><h2>Files that could not be read (" + std::to_string(report.errors.size()) +
             ")</h2><ul class=\"errors\">";
@@ -79,44 +101,38 @@ void summarySection(const MatchReport& report, std::string& page) {
     page += "</ul></section>\n";
 }
 
-void trustSection(const TrustFigures& trust, std::string& page) {
-    page += "<section id=\"trust\"><h2>How far to trust the number</h2><ul>";
-    page += "<li class=\"figure\" id=\"winner-higher\">" + xOfY(trust.winnerHigher, trust.decided) +
-            " decided matches (team scores differ, a rated player on each team): the winning team's mean rating "
-            "is higher than the losing team's.</li>";
-    page += "<li class=\"figure\" id=\"top-scorer\">" + xOfY(trust.topRatedIsTopScorer, trust.withScores) +
-            " matches with two or more rated players, all with an in-game score: a player with the highest "
-            "rating also has the highest in-game score.</li>";
-    page += "<li class=\"figure\" id=\"spearman\"><strong>" +
-            (trust.spearman ? fixed2(*trust.spearman) : std::string("–")) +
-            "</strong> rank correlation (Spearman) of rating with in-game score over " +
-            std::to_string(trust.rankedPlayers) + " players' matches in those matches.</li>";
-    page +=
-        "</ul><p class=\"muted\">These count agreement with the result and with the game's own points. They do "
-        "not say the rating is right when it disagrees: the game's points reward things the rating does not "
-        "see, and a team can win with its best player rated low.</p>";
-    if (trust.leftOut > 0) {
-        page += "<p class=\"muted\" id=\"left-out\">" + std::to_string(trust.leftOut) +
-                (trust.leftOut == 1 ? " match is" : " matches are") +
-                " left out of these figures: their players are not all known (the network stream could not be "
-                "decoded, or was not read, and the header lists fewer players than two full teams).</p>";
-    }
-    page += "</section>\n";
-}
-
 void playersSection(const MatchReport& report, std::string& page) {
+    const std::map<std::string, std::size_t> nameCounts = countNames(report.players);
     page +=
-        "<section id=\"players\"><h2>Players</h2><div class=\"scroll\"><table><thead><tr><th>Player</th>"
-        "<th>Matches</th><th>Wins</th><th>Mean</th><th>Best</th><th>Latest</th><th>Trend</th></tr></thead><tbody>";
-    for (const PlayerHistory& player : report.players) {
-        const std::optional<float> best = player.bestRating();
-        const std::optional<float> latest = player.latestRating();
+        "<section id=\"players\"><h2>Players</h2><p id=\"search-box\" hidden><label>Search names "
+        "<input type=\"search\" id=\"player-search\" autocomplete=\"off\"></label></p><div class=\"scroll\">"
+        "<table class=\"sortable cards\"><thead><tr><th>Player</th><th data-type=\"number\">Matches</th>"
+        "<th data-type=\"number\">Wins</th><th data-type=\"number\">Mean</th><th>Mean by team size</th>"
+        "<th data-type=\"number\">Best</th><th data-type=\"number\">Latest</th><th>Trend</th></tr></thead><tbody>";
+    for (std::size_t p = 0; p < report.players.size(); ++p) {
+        const PlayerHistory& player = report.players[p];
+        std::string names;
+        for (const std::string& seen : player.names) names += seen + "\n";
+        std::string link =
+            hasChart(player) ? "#" + playerAnchor(p)
+                             : (player.points.empty() ? std::string() : "#" + matchAnchor(player.points.front().match));
+        std::string shownName = nameHtml(player.name);
+        if (!link.empty()) shownName = "<a href=\"" + link + "\">" + shownName + "</a>";
+        const std::string apart = tellApart(player, nameCounts);
+        if (!apart.empty()) shownName += " <span class=\"muted\">(" + htmlText(apart) + ")</span>";
+        if (player.names.size() > 1) {
+            std::string also;
+            for (auto seen = player.names.rbegin() + 1; seen != player.names.rend(); ++seen)
+                also += (also.empty() ? "" : ", ") + nameHtml(*seen);
+            shownName += "<small>also played as " + also + "</small>";
+        }
         page += std::string("<tr class=\"player") + (player.named ? " named" : "") + "\" data-id=\"" +
-                htmlText(player.id) + "\"><td class=\"name\" title=\"" + htmlText(player.id) + "\">" +
-                name(player.name) + "</td><td>" + std::to_string(player.matches) + "</td><td>" +
-                std::to_string(player.wins) + "</td><td>" + optionalRating(player.meanRating()) + "</td><td>" +
-                optionalRating(best ? std::optional<double>(*best) : std::nullopt) + "</td><td>" +
-                optionalRating(latest ? std::optional<double>(*latest) : std::nullopt) + "</td><td>" +
+                htmlText(player.id) + "\" data-names=\"" + htmlText(names) + "\"><td class=\"name\" title=\"" +
+                htmlText(player.id) + "\" data-value=\"" + htmlText(player.name) + "\">" + shownName + "</td>" +
+                countCell("Matches", player.matches) + countCell("Wins", player.wins) +
+                ratingCell("Mean", player.meanRating()) + "<td data-label=\"By team size\">" +
+                meansByTeamSize(player, report.matches) + "</td>" + ratingCell("Best", widened(player.bestRating())) +
+                ratingCell("Latest", widened(player.latestRating())) + "<td data-label=\"Trend\">" +
                 trendLineSvg(player.points) + "</td></tr>";
     }
     page += "</tbody></table></div></section>\n";
@@ -124,61 +140,46 @@ void playersSection(const MatchReport& report, std::string& page) {
 
 void chartsSection(const MatchReport& report, std::string& page) {
     std::string charts;
-    for (const PlayerHistory& player : report.players) {
-        if (player.points.size() < 2 && !player.named) continue;
-        charts += std::string("<details class=\"chart\"") + (player.named ? " open" : "") + "><summary>" +
-                  name(player.name) + " <span class=\"muted\">" + std::to_string(player.points.size()) +
-                  " rated matches</span></summary>" +
-                  ratingChartSvg(player.points, report.matches, "rating per match of " + player.name) + "</details>";
+    for (std::size_t p = 0; p < report.players.size(); ++p) {
+        const PlayerHistory& player = report.players[p];
+        if (!hasChart(player)) continue;
+        charts += "<details class=\"chart\" id=\"" + playerAnchor(p) + "\"" + (player.named ? " open" : "") +
+                  "><summary>" + nameHtml(player.name) + " <span class=\"muted\">" +
+                  std::to_string(player.points.size()) + " rated matches</span></summary>" +
+                  ratingChartSvg(player.points, report.matches, "rating per match of " + player.name) +
+                  "<p class=\"matches-of\">Matches: ";
+        std::size_t shown = 0;
+        for (auto point = player.points.rbegin(); point != player.points.rend() && shown < kMatchLinksPerPlayer;
+             ++point, ++shown) {
+            charts += std::string(shown == 0 ? "" : ", ") + "<a href=\"#" + matchAnchor(point->match) + "\">" +
+                      htmlText(shownDate(report.matches[point->match].date)) + "</a>";
+        }
+        if (player.points.size() > shown)
+            charts += " and " + std::to_string(player.points.size() - shown) + " older (narrow with --player)";
+        charts += "</p></details>";
     }
     if (charts.empty()) return;
     page += "<section id=\"charts\"><h2>Rating per match</h2>" + charts + "</section>\n";
 }
 
-void teamRows(const MatchRecord& match, int team, std::string& page) {
-    for (const PlayerLine& line : match.players) {
-        if (line.team != team) continue;
-        page += "<tr class=\"line team" + std::to_string(team) + "\"><td class=\"name\">" + name(line.name) +
-                (line.bot ? " <span class=\"muted\">(bot)</span>" : "") + "</td><td>" + std::to_string(line.goals) +
-                "</td><td>" + std::to_string(line.assists) + "</td><td>" + std::to_string(line.saves) + "</td><td>" +
-                std::to_string(line.shots) + "</td><td>" + (line.hasScore ? std::to_string(line.score) : "–") +
-                "</td><td>" + (line.rated ? htmlText(line.rating) : "–") + "</td></tr>";
-    }
-}
-
 void matchesSection(const MatchReport& report, std::string& page) {
     page += "<section id=\"matches\"><h2>Matches</h2>";
-    for (const MatchRecord& match : report.matches) {
+    for (std::size_t m = 0; m < report.matches.size(); ++m) {
+        const MatchRecord& match = report.matches[m];
         const int winner = match.winner();
         const auto score = [&](int team) {
             return std::string("<span class=\"") + (team == 0 ? "blue" : "orange") + (winner == team ? " win" : "") +
                    "\">" + std::to_string(match.score[team]) + "</span>";
         };
-        page += "<article class=\"match\"><h3>" + htmlText(shownDate(match.date)) + " · " +
-                htmlText(match.map.empty() ? std::string("unknown map") : match.map) + " · " +
-                (match.teamSize ? std::to_string(*match.teamSize) + "v" + std::to_string(*match.teamSize)
-                                : std::string("team size unknown")) +
-                " · " + score(0) + " – " + score(1) + "</h3><p class=\"muted\">" + htmlText(match.file);
-        if (!match.picture.empty()) {
-            page += " · <a href=\"" + htmlText(match.picture) + "\">the overlay at the end</a>";
-        }
+        page += "<article class=\"match\" id=\"" + matchAnchor(m) + "\"><h3><a href=\"" + matchPagePath(m) + "\">" +
+                htmlText(shownDate(match.date)) + "</a> · " +
+                htmlText(match.map.empty() ? std::string("unknown map") : readableMapName(match.map)) + " · " +
+                teamSizeText(match.teamSize) + " · " + score(0) + " – " + score(1) + "</h3><p class=\"muted\">" +
+                htmlText(match.file);
+        if (!match.picture.empty())
+            page += " · <a href=\"" + htmlText(urlPath(match.picture)) + "\">the overlay at the end</a>";
         page += "</p>";
-        if (match.players.empty()) {
-            page += "<p class=\"muted\">No player statistics in this file.</p></article>";
-            continue;
-        }
-        page +=
-            "<div class=\"scroll\"><table><thead><tr><th>Name</th><th>Goals</th><th>Assists</th><th>Saves</th>"
-            "<th>Shots</th><th>Score</th><th>Rating</th></tr></thead><tbody>";
-        teamRows(match, 0, page);
-        teamRows(match, 1, page);
-        page += "</tbody></table></div>";
-        if (!match.course.players.empty()) {
-            page += "<figure class=\"course\">" +
-                    matchCourseSvg(match.course, "Ratings over the match: " + match.file) +
-                    "<figcaption class=\"muted\">Each player's rating as the overlay would show it at each moment "
-                    "(blue team in indigo, orange team in amber; dashed lines are goals).</figcaption></figure>";
-        }
+        matchTable(match, page);
         page += "</article>\n";
     }
     page += "</section>\n";
@@ -186,19 +187,61 @@ void matchesSection(const MatchReport& report, std::string& page) {
 
 }  // namespace
 
+void matchTable(const MatchRecord& match, std::string& page) {
+    if (match.players.empty()) {
+        page += "<p class=\"muted\">No player statistics in this file.</p>";
+        return;
+    }
+    page +=
+        "<div class=\"scroll\"><table class=\"cards\"><thead><tr><th>Name</th><th>Goals</th><th>Assists</th>"
+        "<th>Saves</th><th>Shots</th><th>Score</th><th>Rating</th></tr></thead><tbody>";
+    for (int team = 0; team < 2; ++team) {
+        for (const PlayerLine& line : match.players) {
+            if (line.team != team) continue;
+            page += "<tr class=\"line team" + std::to_string(team) + "\"><td class=\"name\">" + nameHtml(line.name) +
+                    (line.bot ? " <span class=\"muted\">(bot)</span>" : "") + "</td><td data-label=\"Goals\">" +
+                    std::to_string(line.goals) + "</td><td data-label=\"Assists\">" + std::to_string(line.assists) +
+                    "</td><td data-label=\"Saves\">" + std::to_string(line.saves) + "</td><td data-label=\"Shots\">" +
+                    std::to_string(line.shots) + "</td><td data-label=\"Score\">" +
+                    (line.hasScore ? std::to_string(line.score) : "–") + "</td><td data-label=\"Rating\">" +
+                    (line.rated ? htmlText(line.rating) : "–") + "</td></tr>";
+        }
+    }
+    page += "</tbody></table></div>";
+}
+
 std::string reportPage(const MatchReport& report) {
-    std::string page =
-        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-        "<title>Korvel Rating: match history</title><style>";
-    page += kStyle;
-    page += "</style></head><body>\n";
+    std::string page = pageHead("Korvel Rating: match history", true);
     summarySection(report, page);
-    trustSection(report.trust, page);
+    sessionSection(report, page);
+    trustSection(report, page);
     playersSection(report, page);
     chartsSection(report, page);
     matchesSection(report, page);
-    page += "</body></html>\n";
+    page += "<script>" + std::string(kPageScript) + "</script></body></html>\n";
+    return page;
+}
+
+std::string matchPage(const MatchReport& report, std::size_t index) {
+    const MatchRecord& match = report.matches[index];
+    const std::string title =
+        shownDate(match.date) + " · " + (match.map.empty() ? std::string("unknown map") : readableMapName(match.map));
+    std::string page = pageHead("Korvel Rating: " + title, false);
+    page += "<header><p><a href=\"../index.html#match-" + std::to_string(index + 1) + "\">← all matches</a></p><h1>" +
+            htmlText(title) + " · " + teamSizeText(match.teamSize) + " · " + std::to_string(match.score[0]) + " – " +
+            std::to_string(match.score[1]) + "</h1><p class=\"muted\">" + htmlText(match.file) +
+            "</p></header>\n<section class=\"match\">";
+    matchTable(match, page);
+    if (!match.picture.empty()) {
+        page += "<figure><img class=\"overlay\" src=\"../" + htmlText(urlPath(match.picture)) +
+                "\" alt=\"the overlay at the end of the match\"></figure>";
+    }
+    if (!match.course.players.empty()) {
+        page += "<figure class=\"course\">" + matchCourseSvg(match.course, "Ratings over the match: " + match.file) +
+                "<figcaption class=\"muted\">Each player's rating as the overlay would show it at each moment "
+                "(blue team in indigo, orange team in amber; dashed lines are goals).</figcaption></figure>";
+    }
+    page += "</section></body></html>\n";
     return page;
 }
 

@@ -1,6 +1,7 @@
-// The report's self-contained page: inline CSS and SVG, no script, nothing fetched.
+// The report's self-contained pages: inline CSS, SVG and one small script, nothing fetched.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "host/report/match_report.h"
@@ -8,5 +9,9 @@
 namespace korvel::report {
 
 std::string reportPage(const MatchReport& report);
+
+// The page of the match at `index` in report.matches, written as matchPagePath(index): its lines, the
+// overlay picture when there is one, and its course when the stream was read.
+std::string matchPage(const MatchReport& report, std::size_t index);
 
 }  // namespace korvel::report

@@ -30,10 +30,13 @@ protected:
         if (browser_.empty())
             GTEST_SKIP() << "chromium is not installed (scripts/bootstrap-deps installs it for make test)";
         writeHistory();
-        // A name that would turn the rest of its row around, were it not neutralised.
-        write("2024/c.replay",
-              test::matchFile({{"\xE2\x80\xAEreversed", 21, 0, 1, 0, 0, 1, 100}, {"Ada", 11, 1, 0, 0, 0, 0, 50}},
-                              "2024-03-03 20-00-00", 1, 0));
+        // A name that would turn the rest of its row around, were it not neutralised; lower case and
+        // upper case names to sort as people read them.
+        write("2024/c.replay", test::matchFile({{"\xE2\x80\xAEreversed", 21, 0, 1, 0, 0, 1, 100},
+                                                {"Ada", 11, 1, 0, 0, 0, 0, 50},
+                                                {"Zed", 31, 0, 0, 0, 0, 0, 10},
+                                                {"eve", 32, 1, 0, 0, 0, 0, 20}},
+                                               "2024-03-03 20-00-00", 1, 0));
         const test::RunResult made = run((dir_ / "in").string() + " --player Ada --out " + (dir_ / "out").string());
         ASSERT_EQ(made.exitCode, 0) << made.err;
     }
@@ -64,14 +67,15 @@ TEST_F(BrowserTest, DomHoldsThePlayerAndMatchRowsWithoutConsoleErrors) {
         const char* marker;
         std::size_t count;
     };
-    // Players: Ada, Bo, <i>Cy</i>, Dee, the reversed name; match lines: 3 + 3 + 2.
+    // Players: Ada, Bo, <i>Cy</i>, Dee, the reversed name, Zed, eve; match lines: 3 + 3 + 4.
     const Count counts[] = {
-        {"a row per player", "<tr class=\"player", 5},
+        {"a row per player", "<tr class=\"player", 7},
         {"the asked-for player marked", "<tr class=\"player named\"", 1},
-        {"a row per player line", "<tr class=\"line", 8},
+        {"a row per player line", "<tr class=\"line", 10},
         {"a match per file", "<article class=\"match\"", 3},
         {"charts: Ada (asked for, open) and Bo (two matches)", "<details class=\"chart\"", 2},
-        {"only Ada's chart open", "<details class=\"chart\" open", 1},
+        {"only Ada's chart open", "<details class=\"chart\" id=\"player-1\" open=", 1},
+        {"one open chart in all", "\" open=", 1},
         {"no element made from a name", "<i>", 0},
         {"no direction override", "\xE2\x80\xAE", 0},
     };
@@ -85,10 +89,20 @@ TEST_F(BrowserTest, DomHoldsThePlayerAndMatchRowsWithoutConsoleErrors) {
         EXPECT_EQ(found, c.count);
     }
     // The asked-for player is the first row, under the latest name.
-    EXPECT_NE(
-        dom.output.find(
-            "<tr class=\"player named\" data-id=\"Steam:11\"><td class=\"name\" title=\"Steam:11\"><bdi>Ada</bdi>"),
-        std::string::npos);
+    EXPECT_NE(dom.output.find("<tr class=\"player named\" data-id=\"Steam:11\" data-names=\"Ada\n\"><td class=\"name\" "
+                              "title=\"Steam:11\" "
+                              "data-value=\"Ada\"><a href=\"#player-1\"><bdi>Ada</bdi></a>"),
+              std::string::npos);
+}
+
+TEST_F(BrowserTest, SortSearchMatchPageAndPhoneWidthAsAPersonUsesThem) {
+    const std::string node = test::runCommand("command -v node 2>/dev/null").output;
+    const fs::path driver = test::sourceDir() / "tests" / "browser";
+    if (node.empty() || !fs::exists(driver / "node_modules" / "puppeteer-core"))
+        GTEST_SKIP() << "node or tests/browser/node_modules is missing (KORVEL_DEPS=browser scripts/bootstrap-deps)";
+    const test::CommandResult run = test::runCommand("node " + (driver / "report_page.mjs").string() + " " + browser_ +
+                                                     " " + (dir_ / "out").string() + " 2>&1");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 #if defined(KORVEL_HAS_PICTURES)
@@ -115,7 +129,7 @@ TEST_F(BrowserTest, ScreenshotShowsTheChartsAtDesktopAndPhoneWidths) {
         std::size_t rating, parts;  // fewest pixels of the rating colour and of each part's colour
     };
     // The chart is drawn to the page's width: at a phone's its lines are about half as long and thick.
-    const Case cases[] = {{"desktop", 1280, 2000, 1000, 300}, {"phone", 390, 3000, 150, 40}};
+    const Case cases[] = {{"desktop", 1280, 4000, 1000, 300}, {"phone", 390, 9000, 150, 40}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path shot = dir_ / (std::string(c.name) + ".png");

@@ -138,6 +138,42 @@ TEST_F(ReportCommandTest, PicturesAreWrittenPerMatchAndLinkedFromThePage) {
     }
 }
 
+// "%41" back to its byte, so a link can be compared with the file it should open.
+std::string percentDecoded(const std::string& url) {
+    std::string bytes;
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        if (url[i] == '%' && i + 2 < url.size()) {
+            bytes += static_cast<char>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            bytes += url[i];
+        }
+    }
+    return bytes;
+}
+
+TEST_F(ReportCommandTest, PictureLinksOpenTheVeryFileWrittenWhateverItsName) {
+    const char* names[] = {"a#1", "b?x", "c%41", "d e", "\xFF\xFEraw"};
+    for (const char* name : names)
+        write(std::string(name) + ".replay",
+              test::matchFile({{"Ada", 11, 0, 1, 0, 0, 1, 100}, {"Bo", 12, 1, 0, 0, 0, 0, 50}}, "2024-03-01 20-00-00",
+                              1, 0));
+    const test::RunResult result = run((dir_ / "in").string() + " --pictures --out " + (dir_ / "out").string());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string page = read(dir_ / "out" / "index.html");
+    std::size_t links = 0;
+    for (std::size_t at = page.find("<a href=\"matches/"); at != std::string::npos;
+         at = page.find("<a href=\"matches/", at + 1)) {
+        const std::size_t start = at + std::string("<a href=\"").size();
+        const std::string href = page.substr(start, page.find('"', start) - start);
+        if (!href.ends_with(".png")) continue;
+        ++links;
+        EXPECT_EQ(href.find_first_of("#? "), std::string::npos) << href;
+        EXPECT_TRUE(fs::is_regular_file(dir_ / "out" / percentDecoded(href))) << href;
+    }
+    EXPECT_EQ(links, std::size(names));
+}
+
 TEST_F(ReportCommandTest, LinkPlantedAsThePicturesFolderIsRefused) {
     writeHistory();
     fs::create_directories(dir_ / "out");
@@ -148,6 +184,47 @@ TEST_F(ReportCommandTest, LinkPlantedAsThePicturesFolderIsRefused) {
     EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
 }
 #endif
+
+TEST_F(ReportCommandTest, FiltersNarrowTheMatchesOrSayWhichLeftNothingAndExitOne) {
+    writeHistory();  // a: 2024-03-01 (Ada, Bo, <i>Cy</i>), b: 2024-03-02 (Ada, Bo, Dee), both 2v2
+    struct Case {
+        const char* name;
+        std::string arguments;
+        int exitCode;
+        std::size_t matches;  // in report.json when written
+        std::string error;    // standard error
+    };
+    const Case cases[] = {
+        {"player in another case", "--player ada", 0, 2, ""},
+        {"player found in one match only", "--player dee", 0, 1, ""},
+        {"a near miss is suggested", "--player Adda", 1, 0,
+         "korvel-host report: no player matches --player Adda; did you mean Ada?\n"},
+        {"with", "--with DEE", 0, 1, ""},
+        {"since", "--since 2024-03-02", 0, 1, ""},
+        {"until", "--until 2024-03-01", 0, 1, ""},
+        {"last", "--last 1", 0, 1, ""},
+        {"team size", "--team-size 2", 0, 2, ""},
+        {"since leaves nothing", "--since 2030-01-01", 1, 0,
+         "korvel-host report: --since 2030-01-01 leaves no match\n"},
+        {"team size leaves nothing", "--team-size 3", 1, 0, "korvel-host report: --team-size 3 leaves no match\n"},
+        {"with leaves nothing", "--with Zed", 1, 0, "korvel-host report: --with Zed leaves no match\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = dir_ / ("out-" + std::to_string(&c - cases));
+        const test::RunResult result = run((dir_ / "in").string() + " " + c.arguments + " --out " + out.string());
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_EQ(result.err, c.error);
+        if (c.exitCode != 0) {
+            EXPECT_FALSE(fs::exists(out / "index.html"));
+            continue;
+        }
+        const nlohmann::json json = nlohmann::json::parse(read(out / "report.json"));
+        EXPECT_EQ(json.at("matches").size(), c.matches);
+        for (std::size_t m = 1; m <= c.matches; ++m)
+            EXPECT_TRUE(fs::is_regular_file(out / "matches" / (std::to_string(m) + ".html"))) << m;
+    }
+}
 
 // Each rated player's rating text, per file and name, from rate --json and from report.json.
 std::map<std::string, std::string> ratingsFromRate(const std::string& json) {

@@ -57,7 +57,6 @@ TEST(ReportPage, HostileNamesFileNamesAndErrorsAreEscapedEverywhere) {
         const char* name;
         const char* text;
     } absent[] = {
-        {"no script element at all", "<script"},
         {"no element from a name in an attribute", "<img"},
         {"no markup from a file name", "<b>"},
         {"no right-to-left override", "\u202E"},
@@ -66,6 +65,11 @@ TEST(ReportPage, HostileNamesFileNamesAndErrorsAreEscapedEverywhere) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(page.find(c.text), std::string::npos);
     }
+    // One script element, the page's own, last in the body.
+    const std::size_t script = page.find("<script");
+    ASSERT_NE(script, std::string::npos);
+    EXPECT_EQ(page.find("<script", script + 1), std::string::npos);
+    EXPECT_EQ(page.find("</script></body></html>\n"), page.size() - std::string("</script></body></html>\n").size());
     EXPECT_NE(page.find("<bdi>&lt;script&gt;alert(1)&lt;/script&gt;</bdi>"), std::string::npos);
     EXPECT_NE(page.find("data-id=\"name:&quot;&gt;&lt;img src=x onerror=alert(1)&gt;\""), std::string::npos);
     EXPECT_NE(page.find("<bdi>\uFFFDgnp.exe</bdi>"), std::string::npos);
@@ -75,8 +79,10 @@ TEST(ReportPage, SummaryTrustFiguresAndOneRowPerPlayer) {
     const std::string page = reportPage(hostileReport());
     EXPECT_NE(page.find("1 matches read, 3 players, from 2024-03-01 20:00 to 2024-03-01 20:00"), std::string::npos);
     // Blue won 2-1 with mean 55 against 30; the 60-rated player also has the top score, 100.
-    EXPECT_NE(page.find("<strong>1 of 1</strong> decided matches"), std::string::npos);
-    EXPECT_NE(page.find("<strong>1 of 1</strong> matches with two or more rated players"), std::string::npos);
+    EXPECT_NE(page.find("of 1 decided matches</td><td data-label=\"Rating\">1 of 1 · <strong>100%</strong>"),
+              std::string::npos);
+    EXPECT_NE(page.find("points, of 1 matches</td><td data-label=\"Rating\">1 of 1 · <strong>100%</strong>"),
+              std::string::npos);
     std::size_t rows = 0;
     for (std::size_t at = page.find("<tr class=\"player"); at != std::string::npos;
          at = page.find("<tr class=\"player", at + 1)) {

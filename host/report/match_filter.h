@@ -1,0 +1,34 @@
+// Narrowing the report to some matches: by date, the latest N, team size, and who played.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/base/result.h"
+#include "host/report/match_record.h"
+
+namespace korvel::report {
+
+struct MatchFilter {
+    std::optional<std::string> since;  // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM[:SS]", the first moment kept
+    std::optional<std::string> until;  // the same, the last moment kept (a day alone keeps the whole day)
+    std::optional<std::size_t> last;   // the newest N matches of those left
+    std::optional<std::int32_t> teamSize;
+    std::vector<std::string> with;     // each a name (any case) or ID of a player who must have played
+    std::vector<std::string> players;  // --player: a match where any of them played is kept
+};
+
+// The bound a --since or --until text stands for, as "YYYY-MM-DD HH:MM:SS"; nothing when it is not a date.
+std::optional<std::string> filterBound(std::string_view text, bool endOfDay);
+
+// True when a team player of the match is `wanted`: their key, the number in it, or their name in any case.
+bool playedIn(const MatchRecord& match, std::string_view wanted);
+
+// `matches` newest first; applies since, until, team size, with, player, then last. The error names the
+// first filter that leaves no match, e.g. "--since 2030-01-01 leaves no match (newest is 2024-03-02)".
+Result<std::vector<MatchRecord>> filterMatches(std::vector<MatchRecord> matches, const MatchFilter& filter);
+
+}  // namespace korvel::report

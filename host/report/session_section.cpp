@@ -1,0 +1,114 @@
+// The page opens on the latest session: what a player asks first is how they did today.
+#include <cstdio>
+
+#include "host/report/html_text.h"
+#include "host/report/map_names.h"
+#include "host/report/match_sessions.h"
+#include "host/report/page_format.h"
+#include "host/report/page_sections.h"
+#include "host/report/player_history.h"
+#include "host/report/rating_chart.h"
+#include "host/report/session_view.h"
+
+namespace korvel::report {
+namespace {
+
+std::string resultFor(const MatchRecord& match, const PlayerHistory* player) {
+    if (player == nullptr) return "–";
+    for (const PlayerLine& line : match.players) {
+        if (line.bot || (line.team != 0 && line.team != 1)) continue;
+        const std::string key = playerKey(line);
+        if (player->id != key && !player->id.starts_with(key + "/")) continue;
+        if (match.winner() < 0) return "draw";
+        return match.winner() == line.team ? "win" : "loss";
+    }
+    return "–";
+}
+
+// Session means over time, each point titled with its session's date, match count and mean.
+std::string sessionChart(const MatchReport& report, const SessionView& view) {
+    constexpr double kLeft = 48, kRight = 628, kTop = 16, kBottom = 176;
+    std::vector<std::optional<std::int64_t>> seconds;
+    std::vector<std::size_t> shown;  // sessions with a mean
+    for (std::size_t s = 0; s < report.sessions.size(); ++s) {
+        if (!view.sessions[s].mean) continue;
+        shown.push_back(s);
+        seconds.emplace_back(report.sessions[s].start);
+    }
+    if (shown.size() < 2) return {};
+    const std::vector<double> xs = timeAxis(seconds, kLeft, kRight);
+    const auto y = [&](double value) { return kBottom - (kBottom - kTop) * value / 100.0; };
+    const auto number = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", value);
+        return std::string(text);
+    };
+    std::string svg =
+        "<svg class=\"chart\" viewBox=\"0 0 640 210\" role=\"img\" aria-label=\"the player's mean rating per "
+        "session\">";
+    for (int tick = 0; tick <= 100; tick += 25) {
+        svg += "<line class=\"grid\" x1=\"48\" x2=\"628\" y1=\"" + number(y(tick)) + "\" y2=\"" + number(y(tick)) +
+               "\"/><text class=\"tick\" x=\"40\" y=\"" + number(y(tick)) + "\" dy=\"4\" text-anchor=\"end\">" +
+               std::to_string(tick) + "</text>";
+    }
+    std::string line;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        line += (i == 0 ? "" : " ") + number(xs[i]) + "," + number(y(*view.sessions[shown[i]].mean));
+    svg += "<polyline fill=\"none\" stroke=\"" + std::string(kRatingColor) + "\" stroke-width=\"3\" points=\"" + line +
+           "\"/>";
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const MatchSession& session = report.sessions[shown[i]];
+        svg += "<circle cx=\"" + number(xs[i]) + "\" cy=\"" + number(y(*view.sessions[shown[i]].mean)) +
+               "\" r=\"5\" fill=\"" + kRatingColor + "\"><title>session of " +
+               htmlText(shownDate(report.matches[session.matches.front()].date)) + " · " +
+               std::to_string(session.matches.size()) + " matches · mean " + fixed2(*view.sessions[shown[i]].mean) +
+               "</title></circle>";
+    }
+    svg += "<text class=\"tick\" x=\"48\" y=\"196\">" +
+           htmlText(shownDate(report.matches[report.sessions[shown.front()].matches.front()].date).substr(0, 10)) +
+           "</text><text class=\"tick\" x=\"628\" y=\"196\" text-anchor=\"end\">" +
+           htmlText(shownDate(report.matches[report.sessions[shown.back()].matches.front()].date).substr(0, 10)) +
+           "</text>";
+    return svg + "</svg>";
+}
+
+}  // namespace
+
+void sessionSection(const MatchReport& report, std::string& page) {
+    page += "<section id=\"session\"><h2>Latest session</h2>";
+    if (report.sessions.empty()) {
+        page += "<p class=\"muted\">No dated matches, so no sessions.</p></section>\n";
+        return;
+    }
+    const SessionView view = sessionView(report);
+    const MatchSession& latest = report.sessions.back();
+    const SessionRatings& ratings = view.sessions.back();
+    page += "<p>" + std::to_string(latest.matches.size()) + (latest.matches.size() == 1 ? " match" : " matches") +
+            " from " + htmlText(shownDate(report.matches[latest.matches.front()].date)) + " to " +
+            htmlText(shownDate(report.matches[latest.matches.back()].date)) + " (a gap of more than " +
+            std::to_string(kSessionGap.count()) + " minutes starts a new session; " +
+            std::to_string(report.sessions.size()) + " sessions in all)";
+    if (view.player != nullptr) page += ", for " + nameHtml(view.player->name);
+    page += ".</p>";
+    if (view.player != nullptr) {
+        page += "<p class=\"figure\" id=\"session-mean\">Session mean <strong>" + optionalFixed2(ratings.mean) +
+                "</strong> against <strong>" + optionalFixed2(view.overallMean) + "</strong> over all sessions.</p>";
+    }
+    page +=
+        "<div class=\"scroll\"><table class=\"cards\"><thead><tr><th>Time</th><th>Map</th><th>Size</th>"
+        "<th>Score</th><th>Result</th><th>Rating</th></tr></thead><tbody>";
+    for (std::size_t i = latest.matches.size(); i-- > 0;) {  // newest first, as the rest of the page
+        const std::size_t m = latest.matches[i];
+        const MatchRecord& match = report.matches[m];
+        page += "<tr><td class=\"name\"><a href=\"#match-" + std::to_string(m + 1) + "\">" +
+                htmlText(shownDate(match.date)) + "</a></td><td data-label=\"Map\">" +
+                htmlText(match.map.empty() ? std::string("unknown map") : readableMapName(match.map)) +
+                "</td><td data-label=\"Size\">" + teamSizeText(match.teamSize) + "</td><td data-label=\"Score\">" +
+                std::to_string(match.score[0]) + " – " + std::to_string(match.score[1]) +
+                "</td><td data-label=\"Result\">" + resultFor(match, view.player) + "</td><td data-label=\"Rating\">" +
+                (ratings.ratings[i] ? fixed2(*ratings.ratings[i]) : std::string("–")) + "</td></tr>";
+    }
+    page += "</tbody></table></div>" + sessionChart(report, view) + "</section>\n";
+}
+
+}  // namespace korvel::report

@@ -1,0 +1,71 @@
+// The report page as a person uses it, in Debian's chromium driven by puppeteer-core: no console
+// message, sorting by a column header, the search box, a match's own page, and no sideways scroll at
+// a phone's width. Usage: node report_page.mjs CHROMIUM REPORT_DIR. Prints what failed; exit 1 then.
+import puppeteer from 'puppeteer-core';
+import path from 'node:path';
+import {pathToFileURL} from 'node:url';
+
+const [chromium, reportDir] = process.argv.slice(2);
+const failures = [];
+const expect = (ok, what) => { if (!ok) failures.push(what); };
+
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run'],
+});
+try {
+  const page = await browser.newPage();
+  const messages = [];
+  page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
+  page.on('pageerror', (error) => messages.push(`page error: ${error.message}`));
+  await page.setViewport({width: 1280, height: 900});
+  await page.goto(pathToFileURL(path.join(reportDir, 'index.html')).href, {waitUntil: 'load'});
+
+  const column = async (header) => page.$$eval('#players tbody tr',
+    (rows, header) => rows.filter((r) => !r.hidden).map((r) => r.cells[header].getAttribute('data-value')), header);
+  const clickHeader = async (index) => page.click(`#players thead th:nth-child(${index + 1})`);
+
+  // Matches, twice: descending, so the one player of three matches comes first, and then last.
+  await clickHeader(1);
+  let matches = (await column(1)).map(Number);
+  expect(matches[0] === 1 && matches[matches.length - 1] === 3, `matches ascending: ${matches}`);
+  await clickHeader(1);
+  matches = (await column(1)).map(Number);
+  expect(matches[0] === 3 && matches[matches.length - 1] === 1, `matches descending: ${matches}`);
+  expect(matches.every((m, i) => i === 0 || matches[i - 1] >= m), `matches in order: ${matches}`);
+
+  // Names as people read: lower case beside upper case, not after "Z".
+  await clickHeader(0);
+  const names = await column(0);
+  const latin = names.filter((n) => /^[A-Za-z]/.test(n));
+  expect(JSON.stringify(latin) === JSON.stringify(['Ada', 'Bo', 'Dee', 'eve', 'Zed']), `names ascending: ${latin}`);
+  await clickHeader(0);
+  const reversed = (await column(0)).filter((n) => /^[A-Za-z]/.test(n));
+  expect(JSON.stringify(reversed) === JSON.stringify(['Zed', 'eve', 'Dee', 'Bo', 'Ada']), `names descending: ${reversed}`);
+
+  // The search box hides the rows whose names do not hold the text, in any case.
+  await page.type('#player-search', 'bO');
+  const shown = await column(0);
+  expect(JSON.stringify(shown) === JSON.stringify(['Bo']), `search "bO" shows ${shown}`);
+
+  // A match's link opens its page, with its player lines.
+  await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#match-1 h3 a')]);
+  expect(page.url().endsWith('/matches/1.html'), `match link went to ${page.url()}`);
+  const lines = await page.$$eval('tr.line', (rows) => rows.length);
+  expect(lines > 0, 'the match page lists its players');
+
+  // At a phone's width nothing scrolls sideways, on the report or on a match's page.
+  for (const file of ['index.html', 'matches/1.html']) {
+    await page.setViewport({width: 390, height: 800});
+    await page.goto(pathToFileURL(path.join(reportDir, file)).href, {waitUntil: 'load'});
+    const [scroll, client] = await page.evaluate(
+      () => [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
+    expect(scroll <= client, `${file} at 390 wide scrolls sideways: ${scroll} > ${client}`);
+  }
+  expect(messages.length === 0, `console: ${messages.join(' | ')}`);
+} finally {
+  await browser.close();
+}
+console.log(failures.length ? failures.join('\n') : 'ok');
+process.exit(failures.length ? 1 : 0);

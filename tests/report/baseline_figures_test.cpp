@@ -1,0 +1,118 @@
+// The yardsticks beside the rating and the bootstrap behind their intervals, on hand-made matches;
+// expected values are worked out by hand or are the generator's published outputs.
+#include <gtest/gtest.h>
+
+#include "host/report/baseline_figures.h"
+#include "host/report/bootstrap.h"
+#include "host/report/rank_correlation.h"
+#include "host/report/weighted_spearman.h"
+#include "tests/report/report_lines.h"
+
+namespace korvel::report {
+namespace {
+
+using test::match;
+using test::rated;
+
+PlayerLine scorer(std::string name, std::int32_t team, float rating, std::int32_t goals, std::int32_t score) {
+    PlayerLine line = rated(std::move(name), team, rating, score);
+    line.goals = goals;
+    return line;
+}
+
+TEST(SplitMix64, GivesThePublishedSequenceForSeedZero) {
+    SplitMix64 generator(0);
+    EXPECT_EQ(generator.next(), 0xE220A8397B1DCDAFULL);
+    EXPECT_EQ(generator.next(), 0x6E789E6AA1B965F4ULL);
+    EXPECT_EQ(generator.next(), 0x06C45D188009454FULL);
+}
+
+TEST(MatchResampler, DrawsAsManyAsThereAreMatchesEachNextModuloTheCount) {
+    MatchResampler resampler(3, 0);
+    // 0xE220A8397B1DCDAF % 3 = 1, 0x6E789E6AA1B965F4 % 3 = 0, 0x06C45D188009454F % 3 = 1 (by bc).
+    const std::vector<std::uint32_t> counts = resampler.draw();
+    EXPECT_EQ(counts, (std::vector<std::uint32_t>{1, 2, 0}));
+    const std::vector<std::uint32_t>& next = resampler.draw();
+    EXPECT_EQ(next[0] + next[1] + next[2], 3U);
+}
+
+TEST(PercentileInterval, ReadsTheDocumentedPlacesOfTheSortedValues) {
+    std::vector<double> thousand;
+    for (int i = 999; i >= 0; --i) thousand.push_back(i);
+    const auto wide = percentileInterval(thousand);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->low, 25);    // 1000*25/1000
+    EXPECT_EQ(wide->high, 974);  // ceil(1000*975/1000)-1
+    std::vector<double> forty;
+    for (int i = 0; i < 40; ++i) forty.push_back(i);
+    EXPECT_EQ(percentileInterval(forty)->low, 1);    // 40*25/1000 = 1
+    EXPECT_EQ(percentileInterval(forty)->high, 38);  // ceil(39)-1
+    EXPECT_EQ(percentileInterval({7})->low, 7);
+    EXPECT_FALSE(percentileInterval({}));
+}
+
+TEST(WeightedSpearman, EqualsTheCorrelationOfTheRepeatedLines) {
+    const std::vector<double> x = {1, 2, 2, 5, 3};
+    const std::vector<double> y = {10, 30, 20, 20, 50};
+    const WeightedRanks rankedX(x), rankedY(y);
+    const auto correlation = [&](const std::vector<double>& w) { return weightedSpearman(rankedX, rankedY, w); };
+    const std::vector<double> weights = {2, 0, 1, 3, 1};
+    std::vector<double> copiesX, copiesY;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        for (int c = 0; c < weights[i]; ++c) copiesX.push_back(x[i]), copiesY.push_back(y[i]);
+    const auto expected = spearmanCorrelation(copiesX, copiesY);
+    ASSERT_TRUE(expected);
+    ASSERT_TRUE(correlation(weights));
+    EXPECT_NEAR(*correlation(weights), *expected, 1e-12);
+    EXPECT_NEAR(*correlation({1, 1, 1, 1, 1}), *spearmanCorrelation(x, y), 1e-12);
+    EXPECT_FALSE(correlation({0, 0, 0, 1, 0}));  // one copy: nothing to correlate
+    EXPECT_FALSE(correlation({0, 3, 0, 0, 0}));  // one value repeated
+}
+
+TEST(BaselineFigures, EachFigureByRatingGoalsAndScoreOnTheSameMatches) {
+    MatchRecord unknown = match("u", 1, 0, {scorer("A", 0, 90, 1, 100), scorer("B", 1, 10, 0, 50)});
+    unknown.playersKnown = false;
+    const std::vector<MatchRecord> matches = {
+        // Blue wins; rating and goals agree, the orange player has the top score.
+        match("1", 2, 1, {scorer("A", 0, 70, 2, 300), scorer("B", 1, 40, 1, 400)}),
+        // Orange wins; the rating favours blue, goals orange, score blue.
+        match("2", 0, 1, {scorer("A", 0, 60, 0, 500), scorer("B", 1, 50, 1, 200)}),
+        // A draw: in the top-scorer and correlation figures only.
+        match("3", 1, 1, {scorer("A", 0, 30, 1, 100), scorer("B", 1, 20, 1, 90)}),
+        unknown,
+    };
+    const BaselineFigures figures = computeBaselineFigures(matches, 7, 200);
+    EXPECT_EQ(figures.counted, 3U);
+    EXPECT_EQ(figures.leftOut, 1U);
+    EXPECT_EQ(figures.winnerMatches, 2U);
+    EXPECT_EQ(figures.winnerHigher[0].hits, 1U);  // rating: match 1
+    EXPECT_EQ(figures.winnerHigher[1].hits, 2U);  // goals: both
+    EXPECT_EQ(figures.winnerHigher[2].hits, 0U);  // score: match 1 orange 400, match 2 blue 500
+    EXPECT_DOUBLE_EQ(*figures.winnerHigher[0].value, 0.5);
+    EXPECT_EQ(figures.topMatches, 3U);
+    EXPECT_EQ(figures.topIsTopScorer[0].hits, 2U);  // match 2 (A: 60, 500), match 3 (A: 30, 100)
+    EXPECT_EQ(figures.topIsTopScorer[1].hits, 1U);  // match 3 only: tied goals, and A has the top score
+    EXPECT_EQ(figures.rankedLines, 6U);
+    // Ratings 70 40 60 50 30 20 against scores 300 400 500 200 100 90: ranks 6 3 5 4 2 1 and
+    // 4 5 6 3 2 1, d² = 4+4+1+1+0+0 = 10, rho = 1 - 6*10/(6*35) = 0.7142857...
+    EXPECT_NEAR(*figures.spearmanWithScore[0].value, 1 - 60.0 / 210.0, 1e-12);
+    for (const Estimate& estimate : figures.winnerHigher) {
+        ASSERT_TRUE(estimate.interval);
+        EXPECT_LE(estimate.interval->low, estimate.interval->high);
+        EXPECT_GE(estimate.interval->low, 0.0);
+        EXPECT_LE(estimate.interval->high, 1.0);
+    }
+    EXPECT_EQ(figures.seed, 7U);
+    EXPECT_EQ(figures.resamples, 200U);
+}
+
+TEST(BaselineFigures, NoMatchesGiveNoValuesAndNoIntervals) {
+    const BaselineFigures figures = computeBaselineFigures({}, 1, 10);
+    EXPECT_EQ(figures.counted, 0U);
+    EXPECT_FALSE(figures.winnerHigher[0].value);
+    EXPECT_FALSE(figures.winnerHigher[0].interval);
+    EXPECT_FALSE(figures.spearmanWithScore[0].value);
+}
+
+}  // namespace
+}  // namespace korvel::report

@@ -1,0 +1,96 @@
+// Narrowing the report: each filter on its own, in their fixed order, and the error naming the one that
+// leaves nothing; names as people type them.
+#include <gtest/gtest.h>
+
+#include "host/report/match_filter.h"
+#include "host/report/name_match.h"
+#include "tests/report/report_lines.h"
+
+namespace korvel::report {
+namespace {
+
+using test::match;
+using test::rated;
+
+// Newest first, as the report orders them.
+std::vector<MatchRecord> history() {
+    std::vector<MatchRecord> matches = {
+        match("d", 1, 0, {rated("Nadir", 0, 50, 0, 7), rated("Zuko", 1, 40, 0, 8)}, "2024-03-04 23-59-59"),
+        match("c", 1, 0, {rated("Nadir", 0, 50, 0, 7), rated("ada", 1, 40)}, "2024-03-03 10-00-00"),
+        match("b", 1, 0, {rated("Zuko", 0, 50, 0, 8), rated("ada", 1, 40)}, "2024-03-02 00-00-00"),
+        match("a", 1, 0, {rated("Zuko", 0, 50, 0, 8)}, ""),
+    };
+    matches[1].teamSize = 1;
+    return matches;
+}
+
+std::string files(const std::vector<MatchRecord>& matches) {
+    std::string text;
+    for (const MatchRecord& m : matches) text += m.file;
+    return text;
+}
+
+TEST(MatchFilter, EachFilterKeepsItsMatchesOrNamesItselfWhenNoneAreLeft) {
+    struct Case {
+        const char* name;
+        MatchFilter filter;
+        std::string kept;   // files, newest first
+        std::string error;  // when nothing is left
+    };
+    // One filter set on an otherwise empty one.
+    const auto set = [](auto field, auto value) {
+        MatchFilter filter;
+        filter.*field = value;
+        return filter;
+    };
+    MatchFilter lastOfZuko;
+    lastOfZuko.last = 2;
+    lastOfZuko.with = {"zuko"};
+    using Names = std::vector<std::string>;
+    const Case cases[] = {
+        {"no filter keeps all, undated too", MatchFilter{}, "dcba", ""},
+        {"since a day keeps that whole day and after", set(&MatchFilter::since, std::string("2024-03-03")), "dc", ""},
+        {"since a minute", set(&MatchFilter::since, std::string("2024-03-03 10:01")), "d", ""},
+        {"until a day keeps the whole day", set(&MatchFilter::until, std::string("2024-03-04")), "dcb", ""},
+        {"until the midnight before", set(&MatchFilter::until, std::string("2024-03-02 00:00")), "b", ""},
+        {"team size", set(&MatchFilter::teamSize, std::int32_t{1}), "c", ""},
+        {"with a name in another case", set(&MatchFilter::with, Names{"NADIR"}), "dc", ""},
+        {"with an ID's number", set(&MatchFilter::with, Names{"8"}), "dba", ""},
+        {"with two players: both must have played", set(&MatchFilter::with, Names{"nadir", "zuko"}), "d", ""},
+        {"player: any of them", set(&MatchFilter::players, Names{"ADA", "Steam:7"}), "dcb", ""},
+        {"last after the others", lastOfZuko, "db", ""},
+        {"since leaves nothing", set(&MatchFilter::since, std::string("2030-01-01")), "",
+         "--since 2030-01-01 leaves no match"},
+        {"team size leaves nothing", set(&MatchFilter::teamSize, std::int32_t{4}), "", "--team-size 4 leaves no match"},
+        {"with leaves nothing", set(&MatchFilter::with, Names{"nobody"}), "", "--with nobody leaves no match"},
+        {"last 0", set(&MatchFilter::last, std::size_t{0}), "", "--last 0 leaves no match"},
+        {"a date that is not one", set(&MatchFilter::since, std::string("2024-13-01")), "",
+         "--since 2024-13-01: not a date (YYYY-MM-DD)"},
+        {"until in another shape", set(&MatchFilter::until, std::string("03/04/2024")), "",
+         "--until 03/04/2024: not a date (YYYY-MM-DD)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto kept = filterMatches(history(), c.filter);
+        if (c.error.empty()) {
+            ASSERT_TRUE(kept) << kept.error();
+            EXPECT_EQ(files(*kept), c.kept);
+        } else {
+            ASSERT_FALSE(kept);
+            EXPECT_EQ(kept.error(), c.error);
+        }
+    }
+}
+
+TEST(NameMatch, CaseFoldsNearestNamesAndReadingOrder) {
+    EXPECT_TRUE(sameName("nadir", "NaDiR"));
+    EXPECT_FALSE(sameName("nadir", "nadir "));
+    EXPECT_EQ(nearestNames("nadr", {"Nadir", "Zuko", "nadia", "Nadir"}), (std::vector<std::string>{"Nadir", "nadia"}));
+    EXPECT_EQ(nearestNames("qqqqqq", {"Nadir", "Zuko"}), std::vector<std::string>{});
+    EXPECT_TRUE(readingOrder("ada", "Zuko"));  // by bytes "Zuko" < "ada"
+    EXPECT_TRUE(readingOrder("Ada", "ada"));   // same letters: bytes decide, so the order is total
+    EXPECT_FALSE(readingOrder("ada", "Ada"));
+}
+
+}  // namespace
+}  // namespace korvel::report
