@@ -52,9 +52,9 @@ std::optional<std::uint64_t> lastEventId(const httplib::Request& req) {
     return id;
 }
 
-std::optional<std::string_view> param(const httplib::Request& req, const char* name) {
+std::optional<std::string> param(const httplib::Request& req, const char* name) {
     if (!req.has_param(name)) return std::nullopt;
-    return std::string_view(req.get_param_value(name));
+    return req.get_param_value(name);
 }
 
 }  // namespace
@@ -121,7 +121,9 @@ Result<std::unique_ptr<WatchServer>> WatchServer::start(LiveSession& session, Se
     http.Get("/overlay", [&session, config = options.config](const httplib::Request& req, httplib::Response& res) {
         // Read on each request, so a change saved by `live` shows on the next load.
         auto look = loadOverlayLook(config);
-        const OverlayLook chosen = withQuery(look ? *look : OverlayLook{}, param(req, "scale"), param(req, "rows"));
+        const std::optional<std::string> scale = param(req, "scale");
+        const std::optional<std::string> rows = param(req, "rows");
+        const OverlayLook chosen = withQuery(look ? *look : OverlayLook{}, scale, rows);
         const std::string nonce = pageNonce();
         setPage(res, overlayPage(session.view(), chosen, nonce), nonce);
     });

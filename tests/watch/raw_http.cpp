@@ -9,7 +9,7 @@
 
 namespace korvel::test {
 
-std::string exchange(int port, std::string_view request, std::string_view until, int quietSeconds) {
+std::string sendRequest(int port, std::string_view request, std::string_view until, int quietSeconds) {
     const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0) return {};
     sockaddr_in address{};
@@ -41,7 +41,7 @@ std::string exchange(int port, std::string_view request, std::string_view until,
 std::string get(int port, std::string_view path, std::string_view host, std::string_view extraHeaders) {
     std::string request = "GET " + std::string(path) + " HTTP/1.1\r\nHost: " + std::string(host) +
                           "\r\nConnection: close\r\n" + std::string(extraHeaders) + "\r\n";
-    return exchange(port, request);
+    return sendRequest(port, request);
 }
 
 int statusOf(std::string_view reply) {

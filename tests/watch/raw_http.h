@@ -9,7 +9,7 @@ namespace korvel::test {
 
 // Sends `request` to 127.0.0.1:port and reads until the server closes, `until` appears in the reply,
 // or nothing has come for `quietSeconds`.
-std::string exchange(int port, std::string_view request, std::string_view until = {}, int quietSeconds = 10);
+std::string sendRequest(int port, std::string_view request, std::string_view until = {}, int quietSeconds = 10);
 // "GET PATH HTTP/1.1" with Host and Connection: close, plus `extraHeaders` (each ending in "\r\n").
 std::string get(int port, std::string_view path, std::string_view host = "127.0.0.1",
                 std::string_view extraHeaders = {});

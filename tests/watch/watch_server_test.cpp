@@ -20,7 +20,7 @@ namespace {
 using test::get;
 using test::statusOf;
 
-report::MatchRecord match(const std::string& file, const std::string& name, float rating) {
+report::MatchRecord oneRowMatch(const std::string& file, const std::string& name, float rating) {
     report::MatchRecord record;
     record.file = file;
     record.date = "2024-03-03 20-00-00";
@@ -119,16 +119,18 @@ TEST_F(WatchServerTest, RefusesOtherMethodsBodiesForeignHostsAndCrowdedHeaders) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string reply = test::exchange(port_, c.request, "\r\n\r\n");
+        const std::string reply = test::sendRequest(port_, c.request, "\r\n\r\n");
         EXPECT_EQ(statusOf(reply), c.status) << reply.substr(0, 200);
-        if (c.status == 405) EXPECT_EQ(headerValue(reply, "Allow"), "GET, HEAD");
+        if (c.status == 405) {
+            EXPECT_EQ(headerValue(reply, "Allow"), "GET, HEAD");
+        }
     }
-    const std::string head = test::exchange(port_, "HEAD / HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n");
+    const std::string head = test::sendRequest(port_, "HEAD / HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(head.substr(head.find("\r\n\r\n") + 4), "") << "HEAD has no body";
 }
 
 TEST_F(WatchServerTest, PagesRunUnderOnePolicyWithTheirOwnNonceAndEscapeNames) {
-    session_.add(match("a.replay", "<img src=x onerror=alert(1)>", 35.0F));
+    session_.add(oneRowMatch("a.replay", "<img src=x onerror=alert(1)>", 35.0F));
     for (const char* path : {"/", "/overlay", "/report"}) {
         SCOPED_TRACE(path);
         const std::string reply = get(port_, path);
@@ -147,7 +149,7 @@ TEST_F(WatchServerTest, PagesRunUnderOnePolicyWithTheirOwnNonceAndEscapeNames) {
 }
 
 TEST_F(WatchServerTest, OverlayTakesTheSavedSettingsAndTheQuery) {
-    session_.add(match("a.replay", "FourteenChars!", 35.0F));
+    session_.add(oneRowMatch("a.replay", "FourteenChars!", 35.0F));
     const std::string plain = get(port_, "/overlay");
     EXPECT_NE(plain.find("width:320px;height:250px;background:rgba(0,0,0,1.0000)"), std::string::npos) << plain;
     EXPECT_NE(plain.find("transform:scale(1.000)"), std::string::npos);
@@ -159,32 +161,32 @@ TEST_F(WatchServerTest, OverlayTakesTheSavedSettingsAndTheQuery) {
 }
 
 TEST_F(WatchServerTest, EventStreamResumesFromLastEventId) {
-    session_.add(match("a.replay", "Ava", 10));
-    session_.add(match("b.replay", "Bo", 20));
+    session_.add(oneRowMatch("a.replay", "Ava", 10));
+    session_.add(oneRowMatch("b.replay", "Bo", 20));
     const std::string host = "Host: 127.0.0.1\r\n";
-    const std::string all = test::exchange(port_, "GET /events HTTP/1.1\r\n" + host + "Last-Event-ID: 0\r\n\r\n", "id: 2\n");
+    const std::string all = test::sendRequest(port_, "GET /events HTTP/1.1\r\n" + host + "Last-Event-ID: 0\r\n\r\n", "id: 2\n");
     EXPECT_EQ(statusOf(all), 200);
     EXPECT_EQ(headerValue(all, "Content-Type"), "text/event-stream");
     EXPECT_NE(all.find("id: 1\nevent: match\ndata: {\"file\":\"a.replay\""), std::string::npos) << all;
     EXPECT_NE(all.find("id: 2\n"), std::string::npos);
 
     const std::string resumed =
-        test::exchange(port_, "GET /events HTTP/1.1\r\n" + host + "Last-Event-ID: 1\r\n\r\n", "id: 2\n");
+        test::sendRequest(port_, "GET /events HTTP/1.1\r\n" + host + "Last-Event-ID: 1\r\n\r\n", "id: 2\n");
     EXPECT_EQ(resumed.find("id: 1\n"), std::string::npos) << "event 1 was seen before";
     EXPECT_NE(resumed.find("\"file\":\"b.replay\""), std::string::npos) << resumed;
 
     std::string live;
     std::thread client([&] {
-        live = test::exchange(port_, "GET /events HTTP/1.1\r\n" + host + "Last-Event-ID: 2\r\n\r\n", "id: 3\n");
+        live = test::sendRequest(port_, "GET /events HTTP/1.1\r\n" + host + "Last-Event-ID: 2\r\n\r\n", "id: 3\n");
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    session_.add(match("c.replay", "Cy", 30));
+    session_.add(oneRowMatch("c.replay", "Cy", 30));
     client.join();
     EXPECT_NE(live.find("\"file\":\"c.replay\""), std::string::npos) << live;
     EXPECT_EQ(live.find("\"file\":\"b.replay\""), std::string::npos);
 
     const std::string ahead =
-        test::exchange(port_, "GET /events HTTP/1.1\r\n" + host + "Last-Event-ID: 99\r\n\r\n", "event: reset\n");
+        test::sendRequest(port_, "GET /events HTTP/1.1\r\n" + host + "Last-Event-ID: 99\r\n\r\n", "event: reset\n");
     EXPECT_NE(ahead.find("event: reset\n"), std::string::npos) << "an id from another run: start over";
 }
 
