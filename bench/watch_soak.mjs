@@ -46,6 +46,7 @@ const seen = Array.from({ length: kClients }, () => new Map());
 let requestFailures = 0;
 let requests = 0;
 
+const connected = new Set();
 function openEvents(client) {
   let lastId = null;
   const connect = () => {
@@ -58,6 +59,7 @@ function openEvents(client) {
       let buffer = '';
       response.setEncoding('utf8');
       response.on('data', (chunk) => {
+        connected.add(client);
         buffer += chunk;
         let end;
         while ((end = buffer.indexOf('\n\n')) >= 0) {
@@ -95,8 +97,9 @@ const pageLoop = setInterval(() => {
     .on('error', () => ++requestFailures);
 }, 50);
 
-await new Promise((resolve) => setTimeout(resolve, 500));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// Every client holds its stream before the first file: a client new to the stream starts from now.
+while (connected.size < kClients) await sleep(100);
 const good = new Set();
 const broken = new Set();
 const halves = [];

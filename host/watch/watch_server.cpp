@@ -127,6 +127,8 @@ Result<std::unique_ptr<WatchServer>> WatchServer::start(LiveSession& session, Se
         const std::string nonce = pageNonce();
         setPage(res, overlayPage(session.view(), chosen, nonce), nonce);
     });
+    // Browsers ask for it on their own; nothing, rather than a 404 in the page's console.
+    http.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
     http.Get("/session.json", [&session](const httplib::Request&, httplib::Response& res) {
         res.set_content(session.sessionJson(), "application/json");
     });

@@ -90,7 +90,9 @@ try {
   const title = await page.$eval('#box h1', (node) => node.textContent);
   if (title !== 'Korvel Rating') failures.push(`title ${JSON.stringify(title)}`);
   const background = await page.$eval('#box', (node) => getComputedStyle(node).backgroundColor);
-  if (background !== 'rgba(0, 0, 0, 0.678)') failures.push(`box background ${background}`);
+  // The plugin's default opacity, 173 of 255 (the browser keeps alpha to 8 bits too).
+  const alpha = Number(background.match(/^rgba\(0, 0, 0, ([\d.]+)\)$/)?.[1]);
+  if (Math.round(alpha * 255) !== 173) failures.push(`box background ${background}`);
   if (screenshot) await page.screenshot({ path: screenshot, omitBackground: true });
 } finally {
   await browser.close();
