@@ -113,8 +113,8 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
         auto started = watch::WatchServer::start(session, *serve);
         if (!started) return fail("watch", started.error());
         server = std::move(*started);
-        const std::string host = serve->address.find(':') != std::string::npos ? "[" + serve->address + "]"
-                                                                               : serve->address;
+        const std::string host =
+            serve->address.find(':') != std::string::npos ? "[" + serve->address + "]" : serve->address;
         const std::string base = "http://" + host + ":" + std::to_string(server->port());
         if (options.listenAnywhere) {
             std::cerr << "korvel-host watch: WARNING: serving on " << host::terminalText(serve->address, false)

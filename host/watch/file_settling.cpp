@@ -7,8 +7,8 @@
 
 namespace korvel::watch {
 
-std::vector<std::filesystem::path> FileSettling::due(const std::vector<ListedFile>& listing,
-                                                     WatchClock::time_point now, bool settledAlready) {
+std::vector<std::filesystem::path> FileSettling::due(const std::vector<ListedFile>& listing, WatchClock::time_point now,
+                                                     bool settledAlready) {
     std::map<std::filesystem::path, Entry> next;
     std::vector<std::filesystem::path> ready;
     for (const ListedFile& file : listing) {

@@ -61,8 +61,7 @@ Woken FolderWake::wait(std::chrono::milliseconds timeout) {
     if (fds[0].revents & POLLIN) return Woken::Stop;
     // Drain the events: what changed is found by the listing that follows, not from the event names.
     alignas(inotify_event) std::array<char, 16384> buffer{};
-    while (::read(inotify_, buffer.data(), buffer.size()) > 0) {
-    }
+    while (::read(inotify_, buffer.data(), buffer.size()) > 0) {}
     return Woken::Change;
 }
 

@@ -159,7 +159,8 @@ std::string LiveSession::sessionJson() const {
     Json players = Json::array();
     for (const SessionPlayer& p : session.players) {
         const std::string mean = ratingText(p.ratingSum / static_cast<double>(p.matches));
-        players.push_back({{"name", p.name}, {"matches", p.matches}, {"rating", mean}, {"row", overlayRow(p.name, mean)}});
+        players.push_back(
+            {{"name", p.name}, {"matches", p.matches}, {"rating", mean}, {"row", overlayRow(p.name, mean)}});
     }
     Json recent = Json::array();
     for (auto it = session.recent.rbegin(); it != session.recent.rend(); ++it) recent.push_back(matchObject(*it));

@@ -20,11 +20,11 @@
 namespace korvel::watch {
 
 // Memory bounds, whatever the length of the run: past them the oldest go first.
-inline constexpr std::size_t kMaxKeptMatches = 20'000;     // for /report, without their match courses
-inline constexpr std::size_t kMaxKeptErrors = 1'000;       // broken files listed by /report
-inline constexpr std::size_t kMaxRecentMatches = 50;       // of the session, on its page
-inline constexpr std::size_t kMaxSessionPlayers = 1'000;   // players summed over the session
-inline constexpr std::size_t kMaxKeptEvents = 256;         // for a client that reconnects
+inline constexpr std::size_t kMaxKeptMatches = 20'000;    // for /report, without their match courses
+inline constexpr std::size_t kMaxKeptErrors = 1'000;      // broken files listed by /report
+inline constexpr std::size_t kMaxRecentMatches = 50;      // of the session, on its page
+inline constexpr std::size_t kMaxSessionPlayers = 1'000;  // players summed over the session
+inline constexpr std::size_t kMaxKeptEvents = 256;        // for a client that reconnects
 
 struct WatchEvent {
     std::uint64_t id = 0;  // 1, 2, ... within one run
@@ -47,11 +47,11 @@ struct SessionPlayer {
 
 struct SessionView {
     std::size_t matchCount = 0;
-    std::string start;                           // stored date of the session's first match
-    std::string end;                             // of its last
-    std::deque<report::MatchRecord> recent;      // newest last
-    std::vector<SessionPlayer> players;          // in order of first appearance
-    std::optional<report::MatchRecord> latest;   // the match taken last, dated or not
+    std::string start;                          // stored date of the session's first match
+    std::string end;                            // of its last
+    std::deque<report::MatchRecord> recent;     // newest last
+    std::vector<SessionPlayer> players;         // in order of first appearance
+    std::optional<report::MatchRecord> latest;  // the match taken last, dated or not
     std::uint64_t lastEvent = 0;
     std::size_t broken = 0;
 };

@@ -162,15 +162,16 @@ std::string sessionPage(const SessionView& session, std::string_view nonce) {
     std::string page = pageHead("Korvel Rating: this session", nonce, style);
     page += "<body data-event=\"" + std::to_string(session.lastEvent) + "\"><h1>This session</h1><p id=\"summary\">";
     page += htmlText(sessionSummary(session));
-    page += "</p><table><thead><tr><th>player</th><th>matches</th><th>mean rating</th></tr></thead><tbody id=\"players\">";
+    page +=
+        "</p><table><thead><tr><th>player</th><th>matches</th><th>mean rating</th></tr></thead><tbody id=\"players\">";
     for (const SessionPlayer& p : session.players) {
         page += "<tr><td>" + htmlText(p.name) + "</td><td>" + std::to_string(p.matches) + "</td><td>" +
                 ratingText(p.ratingSum / static_cast<double>(p.matches)) + "</td></tr>";
     }
     page += "</tbody></table><h2>Matches, newest first</h2><ul id=\"matches\">";
     for (auto it = session.recent.rbegin(); it != session.recent.rend(); ++it) {
-        std::string line = it->date + "  " + it->map + "  " + std::to_string(it->score[0]) + "-" +
-                           std::to_string(it->score[1]) + " ";
+        std::string line =
+            it->date + "  " + it->map + "  " + std::to_string(it->score[0]) + "-" + std::to_string(it->score[1]) + " ";
         const char* separator = " ";
         for (const report::PlayerLine& p : it->players) {
             if (!p.rated) continue;
@@ -187,7 +188,8 @@ std::string sessionPage(const SessionView& session, std::string_view nonce) {
 
 std::string withNonce(std::string page, std::string_view nonce) {
     for (const std::string_view tag : {std::string_view("<style>"), std::string_view("<script>")}) {
-        const std::string tagged = std::string(tag.substr(0, tag.size() - 1)) + " nonce=\"" + std::string(nonce) + "\">";
+        const std::string tagged =
+            std::string(tag.substr(0, tag.size() - 1)) + " nonce=\"" + std::string(nonce) + "\">";
         for (std::size_t at = page.find(tag); at != std::string::npos; at = page.find(tag, at + tagged.size()))
             page.replace(at, tag.size(), tagged);
     }

@@ -79,7 +79,8 @@ Result<ServeOptions> parseServeAddress(const std::string& text, bool anywhere) {
     if (port > 65535) return Error{"--serve: the port is past 65535"};
     if (!anywhere && !isLoopbackHost(address))
         return Error{"--serve: the address is not loopback; give --listen-anywhere to serve other machines"};
-    if (address.size() > 2 && address.front() == '[' && address.back() == ']') address = address.substr(1, address.size() - 2);
+    if (address.size() > 2 && address.front() == '[' && address.back() == ']')
+        address = address.substr(1, address.size() - 2);
     options.address = address;
     options.port = port;
     options.anywhere = anywhere;

@@ -33,8 +33,8 @@ std::size_t countOf(std::string_view text, std::string_view part) {
 
 WatchProcess::WatchProcess(const std::string& arguments, const std::filesystem::path& folder)
     : out_(folder / "watch-out.txt"), err_(folder / "watch-err.txt") {
-    const std::string command = "exec " + hostBinaryPath().string() + " watch " + arguments + " >" + out_.string() +
-                                " 2>" + err_.string();
+    const std::string command =
+        "exec " + hostBinaryPath().string() + " watch " + arguments + " >" + out_.string() + " 2>" + err_.string();
     const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
     if (posix_spawn(&pid_, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
 }

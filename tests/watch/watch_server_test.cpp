@@ -108,8 +108,8 @@ TEST_F(WatchServerTest, RefusesOtherMethodsBodiesForeignHostsAndCrowdedHeaders) 
         {"a large POST", "POST / HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: 100000000\r\n\r\nxx", 413},
         {"a chunked body", "GET / HTTP/1.1\r\nHost: " + host + "\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 413},
         {"a foreign Host", "GET / HTTP/1.1\r\nHost: evil.example\r\n\r\n", 403},
-        {"a foreign Host with our port", "GET /session.json HTTP/1.1\r\nHost: evil.example:" +
-                                             std::to_string(port_) + "\r\n\r\n", 403},
+        {"a foreign Host with our port",
+         "GET /session.json HTTP/1.1\r\nHost: evil.example:" + std::to_string(port_) + "\r\n\r\n", 403},
         {"no Host", "GET / HTTP/1.1\r\n\r\n", 403},
         {"two Hosts", "GET / HTTP/1.1\r\nHost: " + host + "\r\nHost: evil.example\r\n\r\n", 403},
         {"70 more headers", "GET / HTTP/1.1\r\nHost: " + host + "\r\n" + crowded + "\r\n", 431},
@@ -125,7 +125,8 @@ TEST_F(WatchServerTest, RefusesOtherMethodsBodiesForeignHostsAndCrowdedHeaders) 
             EXPECT_EQ(headerValue(reply, "Allow"), "GET, HEAD");
         }
     }
-    const std::string head = test::sendRequest(port_, "HEAD / HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n");
+    const std::string head =
+        test::sendRequest(port_, "HEAD / HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(head.substr(head.find("\r\n\r\n") + 4), "") << "HEAD has no body";
 }
 
@@ -144,7 +145,8 @@ TEST_F(WatchServerTest, PagesRunUnderOnePolicyWithTheirOwnNonceAndEscapeNames) {
         EXPECT_EQ(headerValue(reply, "X-Content-Type-Options"), "nosniff");
     }
     const std::string again = get(port_, "/overlay");
-    EXPECT_NE(headerValue(again, "Content-Security-Policy"), headerValue(get(port_, "/overlay"), "Content-Security-Policy"))
+    EXPECT_NE(headerValue(again, "Content-Security-Policy"),
+              headerValue(get(port_, "/overlay"), "Content-Security-Policy"))
         << "a fresh nonce for each page";
 }
 
@@ -164,7 +166,8 @@ TEST_F(WatchServerTest, EventStreamResumesFromLastEventId) {
     session_.add(oneRowMatch("a.replay", "Ava", 10));
     session_.add(oneRowMatch("b.replay", "Bo", 20));
     const std::string host = "Host: 127.0.0.1\r\n";
-    const std::string all = test::sendRequest(port_, "GET /events HTTP/1.1\r\n" + host + "Last-Event-ID: 0\r\n\r\n", "id: 2\n");
+    const std::string all =
+        test::sendRequest(port_, "GET /events HTTP/1.1\r\n" + host + "Last-Event-ID: 0\r\n\r\n", "id: 2\n");
     EXPECT_EQ(statusOf(all), 200);
     EXPECT_EQ(headerValue(all, "Content-Type"), "text/event-stream");
     EXPECT_NE(all.find("id: 1\nevent: match\ndata: {\"file\":\"a.replay\""), std::string::npos) << all;
