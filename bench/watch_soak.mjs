@@ -69,7 +69,8 @@ function openEvents(client) {
           const data = block.match(/^data: (.*)$/m);
           if (!id || !data || !/^event: match$/m.test(block)) continue;
           lastId = id[1];
-          const file = path.basename(JSON.parse(data[1]).file);
+          // A match renamed or copied before watch took it arrives under its new name: the same match.
+          const file = path.basename(JSON.parse(data[1]).file).replace(/^(?:renamed|copy)(\d+)\.replay$/, 'm$1.replay');
           seen[client].set(file, (seen[client].get(file) ?? 0) + 1);
           const complete = completedAt.get(file);
           if (complete !== undefined) latencies.push(performance.now() - complete);

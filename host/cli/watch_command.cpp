@@ -1,5 +1,6 @@
 // watch FOLDER... [--serve ADDRESS:PORT] [--player NAME-OR-ID]... [--session-gap MIN]: wiring of the
 // folder watch, the live session and the local server.
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -98,7 +99,8 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
     {
         std::vector<report::MatchRecord> found;
         const auto listing = watch::listReplayFiles(options.folders);
-        takeDue(settling.due(listing, watch::WatchClock::now(), true), intake, settling, session, &found);
+        settling.listed(listing, watch::WatchClock::now(), true);
+        takeDue(settling.due(watch::WatchClock::now()), intake, settling, session, &found);
         const std::size_t count = found.size();
         session.fill(std::move(found));
         const watch::SessionView view = session.view();
@@ -125,11 +127,26 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
               "/overlay)");
     }
 
+    // inotify names the files that changed; the whole listing runs only now and then, for what it missed.
+    const auto listEvery = wake->get()->polling() ? kPollingLook : kQuietLook;
+    auto nextListing = watch::WatchClock::now() + listEvery;
     for (;;) {
-        const auto look = settling.anyWaiting() ? kSettlingLook : (wake->get()->polling() ? kPollingLook : kQuietLook);
-        if ((*wake)->wait(std::chrono::duration_cast<std::chrono::milliseconds>(look)) == watch::Woken::Stop) break;
-        const auto listing = watch::listReplayFiles(options.folders);
-        takeDue(settling.due(listing, watch::WatchClock::now()), intake, settling, session, nullptr);
+        const auto untilListing = nextListing - watch::WatchClock::now();
+        const auto look =
+            settling.anyWaiting() ? std::min<watch::WatchClock::duration>(kSettlingLook, untilListing) : untilListing;
+        const watch::Wake woke = (*wake)->wait(
+            std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(look)));
+        if (woke.woken == watch::Woken::Stop) break;
+        const auto now = watch::WatchClock::now();
+        if (woke.listAll || now >= nextListing) {
+            settling.listed(watch::listReplayFiles(options.folders), now);
+            nextListing = now + listEvery;
+        } else {
+            for (const fs::path& file : woke.changed) {
+                if (const auto stamp = watch::stampOf(file)) settling.seen({file, *stamp}, now);
+            }
+        }
+        takeDue(settling.due(now), intake, settling, session, nullptr);
     }
     session.stop();
     if (server) server->stop();

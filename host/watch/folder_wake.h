@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,12 @@
 namespace korvel::watch {
 
 enum class Woken { Change, Timeout, Stop };
+
+struct Wake {
+    Woken woken = Woken::Timeout;
+    std::vector<std::filesystem::path> changed;  // *.replay files inotify named, in a watched folder
+    bool listAll = false;                        // inotify lost events or saw a new folder: list everything
+};
 
 class FolderWake {
 public:
@@ -25,7 +32,7 @@ public:
     FolderWake& operator=(const FolderWake&) = delete;
 
     // Returns on a change in a watched folder, a stop signal, or when `timeout` has passed.
-    Woken wait(std::chrono::milliseconds timeout);
+    Wake wait(std::chrono::milliseconds timeout);
     bool polling() const { return inotify_ < 0; }
 
 private:
@@ -33,10 +40,13 @@ private:
 
     int inotify_;  // -1 when polling
     int signals_;
+    std::map<int, std::filesystem::path> folders_;  // by inotify watch descriptor
 };
 
 // At most this many folders are watched through inotify (each folder given and the folders under it);
 // those past it are still seen by the periodic listing.
 inline constexpr std::size_t kMaxWatchedFolders = 1024;
+// Files named by one wake-up; past that, the caller lists everything instead.
+inline constexpr std::size_t kMaxNamedChanges = 4096;
 
 }  // namespace korvel::watch

@@ -77,26 +77,31 @@ TEST(WatchRequestGuard, RefusesForeignHostsBodiesCrowdsAndOtherMethods) {
 TEST(WatchFileSettling, TriesAFileOnceStillRetriesItAndGivesUpOnce) {
     FileSettling settling(100ms, 1s);
     const WatchClock::time_point t0{};
-    const std::vector<ListedFile> first = {{"a.replay", {10, 1, 7}}};
-    EXPECT_TRUE(settling.due(first, t0).empty()) << "just seen";
-    EXPECT_TRUE(settling.due(first, t0 + 50ms).empty()) << "not yet still for long enough";
-    const std::vector<ListedFile> grown = {{"a.replay", {20, 2, 7}}};
-    EXPECT_TRUE(settling.due(grown, t0 + 120ms).empty()) << "it grew: settling starts again";
-    EXPECT_EQ(settling.due(grown, t0 + 220ms), std::vector<std::filesystem::path>{"a.replay"});
+    const std::vector<std::filesystem::path> none;
+    const std::vector<std::filesystem::path> a = {"a.replay"};
+    settling.listed({{"a.replay", {10, 1, 7}}}, t0);
+    EXPECT_EQ(settling.due(t0), none) << "just seen";
+    EXPECT_EQ(settling.due(t0 + 50ms), none) << "not yet still for long enough";
+    settling.seen({"a.replay", {20, 2, 7}}, t0 + 120ms);
+    EXPECT_EQ(settling.due(t0 + 200ms), none) << "it grew: settling starts again";
+    EXPECT_EQ(settling.due(t0 + 220ms), a);
     EXPECT_FALSE(settling.failed("a.replay", t0 + 300ms)) << "may still be being written";
-    EXPECT_EQ(settling.due(grown, t0 + 400ms).size(), 1U) << "retried";
+    EXPECT_EQ(settling.due(t0 + 400ms), a) << "retried";
+    settling.seen({"a.replay", {20, 2, 7}}, t0 + 500ms);
+    EXPECT_EQ(settling.due(t0 + 500ms), a) << "seen again unchanged: still settled";
     EXPECT_TRUE(settling.failed("a.replay", t0 + 1200ms)) << "still and failing past the give-up time";
     EXPECT_FALSE(settling.failed("a.replay", t0 + 1300ms)) << "reported once";
-    EXPECT_TRUE(settling.due(grown, t0 + 1400ms).empty()) << "given up";
+    EXPECT_EQ(settling.due(t0 + 1400ms), none) << "given up";
     EXPECT_FALSE(settling.anyWaiting());
 
-    const std::vector<ListedFile> second = {{"a.replay", {20, 2, 7}}, {"b.replay", {5, 3, 8}}};
-    EXPECT_EQ(settling.due(second, t0 + 2s, true), std::vector<std::filesystem::path>{"b.replay"})
-        << "found at start: due at once";
+    settling.listed({{"a.replay", {20, 2, 7}}, {"b.replay", {5, 3, 8}}}, t0 + 2s, true);
+    EXPECT_EQ(settling.due(t0 + 2s), std::vector<std::filesystem::path>{"b.replay"}) << "found at start: due at once";
     settling.taken("b.replay");
-    EXPECT_TRUE(settling.due(second, t0 + 3s).empty()) << "taken";
-    EXPECT_TRUE(settling.due({}, t0 + 4s).empty());
-    EXPECT_EQ(settling.tracked(), 0U) << "files gone are forgotten";
+    EXPECT_EQ(settling.due(t0 + 3s), none) << "taken";
+    settling.listed({{"b.replay", {6, 4, 8}}}, t0 + 4s);
+    EXPECT_EQ(settling.tracked(), 1U) << "files gone are forgotten";
+    EXPECT_EQ(settling.due(t0 + 4s + 100ms), std::vector<std::filesystem::path>{"b.replay"})
+        << "changed after it was taken: tried again";
 }
 
 TEST(WatchOverlayLook, SettingsAsLiveSavesThemAndTheQuery) {
