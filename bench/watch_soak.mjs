@@ -44,6 +44,11 @@ const completedAt = new Map();
 const latencies = [];
 const seen = Array.from({ length: kClients }, () => new Map());
 let requestFailures = 0;
+const failureKinds = new Map();
+function failed(kind) {
+  ++requestFailures;
+  failureKinds.set(kind, (failureKinds.get(kind) ?? 0) + 1);
+}
 let requests = 0;
 
 const connected = new Set();
@@ -53,7 +58,7 @@ function openEvents(client) {
     const headers = lastId ? { 'Last-Event-ID': lastId } : {};
     const request = http.get({ host: '127.0.0.1', port, path: '/events', headers }, (response) => {
       if (response.statusCode !== 200) {
-        ++requestFailures;
+        failed(`/events: ${response.statusCode}`);
         return;
       }
       let buffer = '';
@@ -92,10 +97,10 @@ const pageLoop = setInterval(() => {
   ++requests;
   http
     .get({ host: '127.0.0.1', port, path: pagePath, agent }, (response) => {
-      if (response.statusCode !== 200) ++requestFailures;
+      if (response.statusCode !== 200) failed(`${pagePath}: ${response.statusCode}`);
       response.resume();
     })
-    .on('error', () => ++requestFailures);
+    .on('error', (error) => failed(`${pagePath}: ${error.code ?? error.message}`));
 }, 50);
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -172,7 +177,7 @@ for (const name of broken) {
   const times = errors.split(name).length - 1;
   if (times !== 1) problems.push(`${name} reported ${times} times`);
 }
-if (requestFailures !== 0) problems.push(`${requestFailures} failed requests`);
+if (requestFailures !== 0) problems.push(`${requestFailures} failed requests: ${JSON.stringify([...failureKinds])}`);
 if (peakKb > kMemoryBoundKb) problems.push(`peak memory ${peakKb} kB over ${kMemoryBoundKb} kB`);
 if (code !== 0) problems.push(`watch ended with ${code}`);
 
