@@ -8,7 +8,7 @@ CORPUS_FLAG := $(if $(wildcard $(CORPUS)/expected.tsv),-DKORVEL_REPLAY_CORPUS=$(
 DEBUG_INFO ?=
 CONFIGURE_FLAGS = $(CORPUS_FLAG) -DKORVEL_DEBUG_INFO=$(DEBUG_INFO)
 
-.PHONY: all deps configure build test test-windows demo install docs-pictures asan clang fuzz fuzz-long bench perf clean
+.PHONY: all deps configure build test test-windows demo install docs-pictures asan clang fuzz fuzz-long bench perf soak clean
 
 all: build
 
@@ -75,6 +75,14 @@ fuzz-long:
 # Every benchmark (Google Benchmark); timings depend on the machine and its load.
 bench: build
 	@$(BUILD)/bin/korvel_bench
+
+# The watch soak (a long run, about ten minutes): SOAK_FILES saved matches over SOAK_SECONDS, 50 event
+# clients and steady page requests on loopback; prints the latency percentiles and the peak memory.
+SOAK_FILES ?= 10000
+SOAK_SECONDS ?= 600
+soak: TARGETS := korvel-host KorvelRatingPlugin korvel-watch-soak-files
+soak: build
+	@node bench/watch_soak.mjs $(BUILD)/bin/korvel-host $(BUILD)/bin/korvel-watch-soak-files $(BUILD)/soak $(SOAK_FILES) $(SOAK_SECONDS)
 
 # Instructions per frame under callgrind (machine-independent), then the side-by-side timings.
 perf: export KORVEL_DEPS := $(KORVEL_DEPS) perf

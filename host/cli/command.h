@@ -31,6 +31,7 @@ void addPlayCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
 void addPanelCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
 void addCheckCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
 void addReportCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
+void addWatchCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
 void printVersion(const GlobalOptions& global, Outcome& outcome);
 
 }  // namespace korvel::cli

@@ -28,6 +28,9 @@ int run(int argc, char** argv) {
     addRateCommand(app, global, outcome);
     addReportCommand(app, global, outcome);
     addTimelineCommand(app, outcome);
+#if defined(KORVEL_HAS_WATCH)
+    addWatchCommand(app, global, outcome);
+#endif
 #if defined(KORVEL_HAS_PICTURES)
     addLiveCommand(app, global, outcome);
     addPanelCommand(app, global, outcome);

@@ -1,0 +1,180 @@
+// watch FOLDER... [--serve ADDRESS:PORT] [--player NAME-OR-ID]... [--session-gap MIN]: wiring of the
+// folder watch, the live session and the local server.
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/base/terminal_text.h"
+#include "host/cli/command.h"
+#include "host/cli/fail.h"
+#include "host/core/config_file.h"
+#include "host/rating/replay_rater.h"
+#include "host/watch/file_settling.h"
+#include "host/watch/folder_wake.h"
+#include "host/watch/live_session.h"
+#include "host/watch/match_intake.h"
+#include "host/watch/match_line.h"
+#include "host/watch/watch_server.h"
+
+namespace korvel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A file is tried once it has stood still this long, and given up as broken after this long unchanged.
+constexpr auto kSettle = 150ms;
+constexpr auto kGiveUp = 5s;
+// How often the folders are listed: soon while a file settles, else as a fallback for what inotify
+// does not see (folders made later), and steadily when polling.
+constexpr auto kSettlingLook = 100ms;
+constexpr auto kQuietLook = 2000ms;
+constexpr auto kPollingLook = 500ms;
+
+struct WatchOptions {
+    std::vector<std::string> folders;
+    std::string serve = "127.0.0.1:8765";
+    bool noServe = false;
+    bool listenAnywhere = false;
+    bool polling = false;
+    int sessionGap = static_cast<int>(report::kSessionGap.count());
+    std::vector<std::string> players;
+    std::string config;
+};
+
+bool print(const std::string& line) {
+    std::cout << line << '\n' << std::flush;
+    return static_cast<bool>(std::cout);
+}
+
+// Takes each due file: a new match is announced (when `announce`) or gathered; a broken one reported once.
+void takeDue(const std::vector<fs::path>& due, watch::MatchIntake& intake, watch::FileSettling& settling,
+             watch::LiveSession& session, std::vector<report::MatchRecord>* gathered) {
+    for (const fs::path& file : due) {
+        auto taken = intake.take(file);
+        if (!taken) {
+            if (settling.failed(file, watch::WatchClock::now())) {
+                fail("watch", taken.error());
+                session.addBroken({file.string(), taken.error()});
+            }
+            continue;
+        }
+        settling.taken(file);
+        if (!*taken) continue;  // the same match under another name
+        if (gathered) {
+            gathered->push_back(std::move(**taken));
+        } else {
+            print(watch::matchLine(**taken));
+            session.add(std::move(**taken));
+        }
+    }
+}
+
+int run(const WatchOptions& options, const GlobalOptions& global) {
+    for (const std::string& folder : options.folders) {
+        std::error_code error;
+        if (!fs::is_directory(folder, error))
+            return fail("watch", host::terminalText(folder, false) + ": not a folder", kUsage);
+    }
+    if (options.sessionGap < 1) return fail("watch", "--session-gap: at least 1 minute", kUsage);
+    std::optional<watch::ServeOptions> serve;
+    if (!options.noServe) {
+        auto parsed = watch::parseServeAddress(options.serve, options.listenAnywhere);
+        if (!parsed) return fail("watch", parsed.error(), kUsage);
+        serve = *parsed;
+        serve->config = options.config.empty() ? host::defaultConfigPath() : fs::path(options.config);
+        serve->players = options.players;
+    }
+    // First, before any thread starts: the stop signals are read from a descriptor from here on.
+    auto wake = watch::FolderWake::open(options.folders, options.polling);
+    if (!wake) return fail("watch", wake.error());
+    auto rater = rating::ReplayRater::start(global.modulePath());
+    if (!rater) return fail("watch", rater.error());
+
+    watch::MatchIntake intake(**rater);
+    watch::FileSettling settling(kSettle, kGiveUp);
+    watch::LiveSession session(std::chrono::minutes(options.sessionGap));
+    {
+        std::vector<report::MatchRecord> found;
+        const auto listing = watch::listReplayFiles(options.folders);
+        settling.listed(listing, watch::WatchClock::now(), true);
+        takeDue(settling.due(watch::WatchClock::now()), intake, settling, session, &found);
+        const std::size_t count = found.size();
+        session.fill(std::move(found));
+        const watch::SessionView view = session.view();
+        print("watching " + std::to_string(options.folders.size()) +
+              (options.folders.size() == 1 ? " folder" : " folders") + (wake->get()->polling() ? " (polling)" : "") +
+              ": " + std::to_string(count) + " matches there, " + std::to_string(view.matchCount) +
+              " in the current session");
+    }
+
+    std::unique_ptr<watch::WatchServer> server;
+    if (serve) {
+        auto started = watch::WatchServer::start(session, *serve);
+        if (!started) return fail("watch", started.error());
+        server = std::move(*started);
+        const std::string host =
+            serve->address.find(':') != std::string::npos ? "[" + serve->address + "]" : serve->address;
+        const std::string base = "http://" + host + ":" + std::to_string(server->port());
+        if (options.listenAnywhere) {
+            std::cerr << "korvel-host watch: WARNING: serving on " << host::terminalText(serve->address, false)
+                      << ", reachable from other machines; anyone who can reach it sees this session\n"
+                      << std::flush;
+        }
+        print("serving " + host::terminalText(base, false) + "/ (overlay: " + host::terminalText(base, false) +
+              "/overlay)");
+    }
+
+    // inotify names the files that changed; the whole listing runs only now and then, for what it missed.
+    const auto listEvery = wake->get()->polling() ? kPollingLook : kQuietLook;
+    auto nextListing = watch::WatchClock::now() + listEvery;
+    for (;;) {
+        const auto untilListing = nextListing - watch::WatchClock::now();
+        const auto look =
+            settling.anyWaiting() ? std::min<watch::WatchClock::duration>(kSettlingLook, untilListing) : untilListing;
+        const watch::Wake woke = (*wake)->wait(
+            std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(look)));
+        if (woke.woken == watch::Woken::Stop) break;
+        const auto now = watch::WatchClock::now();
+        if (woke.listAll || now >= nextListing) {
+            settling.listed(watch::listReplayFiles(options.folders), now);
+            nextListing = now + listEvery;
+        } else {
+            for (const fs::path& file : woke.changed) {
+                if (const auto stamp = watch::stampOf(file)) settling.seen({file, *stamp}, now);
+            }
+        }
+        takeDue(settling.due(now), intake, settling, session, nullptr);
+    }
+    session.stop();
+    if (server) server->stop();
+    if (auto stopped = (*rater)->stop(); !stopped) return fail("watch", stopped.error());
+    print("stopped: " + std::to_string(session.view().lastEvent) + " new matches while watching");
+    return kSuccess;
+}
+
+}  // namespace
+
+void addWatchCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome) {
+    auto options = std::make_shared<WatchOptions>();
+    CLI::App* command = addCommand(app, "watch",
+                                   "Watches folders of saved matches: a line per new match, and the session live "
+                                   "in a browser and as an overlay for a streaming program");
+    command->add_option("folders", options->folders, "folders the game saves matches into (searched for *.replay)")
+        ->required();
+    command->add_option("--serve", options->serve, "address and port of the local pages (default: 127.0.0.1:8765)");
+    command->add_flag("--no-serve", options->noServe, "print the lines only, serve nothing");
+    command->add_flag("--listen-anywhere", options->listenAnywhere,
+                      "allow a --serve address other machines can reach (not loopback)");
+    command->add_option("--player", options->players, "list this player (name or ID) first in /report; repeatable");
+    command->add_option("--session-gap", options->sessionGap,
+                        "minutes between matches that start a new session (default: 30)");
+    command->add_option("--config", options->config,
+                        "the plugin's settings for /overlay (default: " + host::defaultConfigPath().string() + ")");
+    command->add_flag("--poll", options->polling, "list the folders twice a second instead of using inotify");
+    command->callback([options, &global, &outcome] { outcome.exitCode = run(*options, global); });
+}
+
+}  // namespace korvel::cli

@@ -1,0 +1,34 @@
+// The file is read for its key before and after the rater reads it: a match is 1-3 MB, read from the cache,
+// and a file that changed meanwhile (still being written) is tried again later rather than taken under a
+// key that is not its content's.
+#include "host/watch/match_intake.h"
+
+#include "host/base/input_file.h"
+#include "host/base/terminal_text.h"
+#include "host/replay/match_file.h"
+
+namespace korvel::watch {
+namespace {
+
+Result<ContentKey> keyOf(const std::filesystem::path& file) {
+    auto bytes = host::readWholeFile(file, replay::kMaxReplayFileBytes, "saved match");
+    if (!bytes) return Error{bytes.error()};
+    return contentKey(*bytes);
+}
+
+}  // namespace
+
+Result<std::optional<report::MatchRecord>> MatchIntake::take(const std::filesystem::path& file) {
+    auto key = keyOf(file);
+    if (!key) return Error{key.error()};
+    if (known_.count(*key) != 0) return std::optional<report::MatchRecord>();
+    auto match = report::rateMatch(rater_, file);
+    if (!match) return Error{match.error()};
+    auto after = keyOf(file);
+    if (!after) return Error{after.error()};
+    if (!(*after == *key)) return Error{host::terminalText(file.string(), false) + ": changed while being read"};
+    known_.insert(*key);
+    return std::optional<report::MatchRecord>(std::move(*match));
+}
+
+}  // namespace korvel::watch

@@ -1,0 +1,30 @@
+// A settled file taken in: known by its content (a copy or a renamed file is not a new match), else rated.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <unordered_set>
+
+#include "host/base/result.h"
+#include "host/rating/replay_rater.h"
+#include "host/report/match_record.h"
+#include "host/watch/content_key.h"
+
+namespace korvel::watch {
+
+class MatchIntake {
+public:
+    explicit MatchIntake(rating::ReplayRater& rater) : rater_(rater) {}
+
+    // The rated match; nothing when its content was taken before; an error when the file cannot be read
+    // or rated (yet: it may still be being written).
+    Result<std::optional<report::MatchRecord>> take(const std::filesystem::path& file);
+    // One key per distinct match: 16 bytes each, plus the set's own few words.
+    std::size_t known() const { return known_.size(); }
+
+private:
+    rating::ReplayRater& rater_;
+    std::unordered_set<ContentKey, ContentKeyHash> known_;
+};
+
+}  // namespace korvel::watch

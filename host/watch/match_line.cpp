@@ -1,0 +1,22 @@
+// Names and file names come from outside: they pass through terminalText here, once.
+#include "host/watch/match_line.h"
+
+#include "host/base/terminal_text.h"
+#include "host/watch/live_session.h"
+
+namespace korvel::watch {
+
+std::string matchLine(const report::MatchRecord& match) {
+    std::string line = host::terminalText(match.date.empty() ? "undated" : match.date, false) + "  " +
+                       std::to_string(match.score[0]) + "-" + std::to_string(match.score[1]) + " ";
+    const char* separator = " ";
+    for (const report::PlayerLine& p : match.players) {
+        if (!p.rated) continue;
+        line += separator + host::terminalText(overlayRow(p.name, p.rating), false);
+        separator = " | ";
+    }
+    if (*separator == ' ' && separator[1] == '\0') line += " no rated player";
+    return line + "  (" + host::terminalText(match.file, false) + ")";
+}
+
+}  // namespace korvel::watch

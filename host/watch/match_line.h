@@ -1,0 +1,13 @@
+// The line `watch` prints for each new match: its date, score and the overlay's rows, terminal-safe.
+#pragma once
+
+#include <string>
+
+#include "host/report/match_record.h"
+
+namespace korvel::watch {
+
+// "2024-03-03 20-00-00  2-1  Ava: 35.01 | Brody: 39.88 | ...  (FILE)"
+std::string matchLine(const report::MatchRecord& match);
+
+}  // namespace korvel::watch

@@ -1,0 +1,199 @@
+// The pages are drawn on the server from the session as it stands, then kept current by a small script
+// that refetches /session.json on each event; outside text is escaped once, by htmlText or textContent.
+#include "host/watch/watch_pages.h"
+
+#include <array>
+#include <cstdio>
+#include <random>
+
+#include "host/report/html_text.h"
+
+namespace korvel::watch {
+namespace {
+
+using report::htmlText;
+
+std::string pageHead(std::string_view title, std::string_view nonce, std::string_view style) {
+    std::string page = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">";
+    page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>";
+    page += htmlText(title);
+    page += "</title><style nonce=\"";
+    page += nonce;
+    page += "\">";
+    page += style;
+    page += "</style></head>";
+    return page;
+}
+
+void appendScript(std::string& page, std::string_view nonce, std::string_view script) {
+    page += "<script nonce=\"";
+    page += nonce;
+    page += "\">";
+    page += script;
+    page += "</script>";
+}
+
+// Shared by both pages: refetch the session on each event (a reconnect sends what was missed).
+constexpr std::string_view kRefreshScript = R"(
+async function refresh() {
+  try {
+    const response = await fetch('/session.json', {cache: 'no-store'});
+    if (response.ok) show(await response.json());
+  } catch (e) {}
+}
+const events = new EventSource('/events');
+events.addEventListener('match', refresh);
+events.addEventListener('reset', refresh);
+)";
+
+constexpr std::string_view kOverlayScript = R"(
+const box = document.getElementById('box');
+const rowList = document.getElementById('rows');
+function show(state) {
+  const rows = [];
+  if (box.dataset.rows === 'session') {
+    for (const p of state.session.players) rows.push(p.row);
+  } else if (state.latest) {
+    for (const p of state.latest.players) if (p.row !== null) rows.push(p.row);
+  }
+  rowList.replaceChildren(...rows.map((text) => {
+    const row = document.createElement('div');
+    row.className = 'row';
+    row.textContent = text;
+    return row;
+  }));
+  box.dataset.event = state.lastEvent;
+}
+)";
+
+constexpr std::string_view kSessionScript = R"(
+const summary = document.getElementById('summary');
+const playerRows = document.getElementById('players');
+const matchList = document.getElementById('matches');
+function cells(values) {
+  const tr = document.createElement('tr');
+  for (const v of values) {
+    const td = document.createElement('td');
+    td.textContent = v;
+    tr.appendChild(td);
+  }
+  return tr;
+}
+function show(state) {
+  const s = state.session;
+  summary.textContent = s.matches === 0 ? 'No match in this session yet.'
+      : s.matches + (s.matches === 1 ? ' match' : ' matches') + ', ' + s.start + ' to ' + s.end;
+  playerRows.replaceChildren(...s.players.map((p) => cells([p.name, p.matches, p.rating])));
+  matchList.replaceChildren(...s.recent.map((m) => {
+    const li = document.createElement('li');
+    const players = m.players.filter((p) => p.rating !== null).map((p) => p.name + ' ' + p.rating).join(', ');
+    li.textContent = m.date + '  ' + m.map + '  ' + m.score[0] + '-' + m.score[1] + '  ' + players;
+    return li;
+  }));
+  document.body.dataset.event = state.lastEvent;
+}
+)";
+
+std::string sessionSummary(const SessionView& session) {
+    if (session.matchCount == 0) return "No match in this session yet.";
+    return std::to_string(session.matchCount) + (session.matchCount == 1 ? " match" : " matches") + ", " +
+           session.start + " to " + session.end;
+}
+
+}  // namespace
+
+std::string pageNonce() {
+    std::random_device random;
+    std::string nonce;
+    for (int i = 0; i < 4; ++i) {
+        char part[9];
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random()));
+        nonce += part;
+    }
+    return nonce;
+}
+
+std::string contentSecurityPolicy(std::string_view nonce) {
+    const std::string source = "'nonce-" + std::string(nonce) + "'";
+    return "default-src 'none'; script-src " + source + "; style-src " + source +
+           "; connect-src 'self'; img-src 'self'; base-uri 'none'; form-action 'none'";
+}
+
+std::string overlayPage(const SessionView& session, const OverlayLook& look, std::string_view nonce) {
+    char box[256];
+    std::snprintf(box, sizeof box,
+                  "#box{position:absolute;left:0;top:0;width:%dpx;height:%dpx;background:rgba(0,0,0,%.4f);"
+                  "transform-origin:0 0;transform:scale(%.3f)}",
+                  look.width, look.height, look.opacity / 255.0, look.scale);
+    std::string style = "html,body{margin:0;background:transparent;overflow:hidden}";
+    style += box;
+    // The plugin's text: white, 13 px times 2 for the title and 1.5 for the rows, 15 px in from the box's
+    // corner, rows from 50 px down, 20 px apart, drawn past the box's bottom when there are many.
+    style +=
+        "#box,#box h1{color:#fff;font-family:'DejaVu Sans',sans-serif;font-weight:normal}"
+        "#box h1{position:absolute;left:15px;top:15px;margin:0;font-size:26px;line-height:1;white-space:pre}"
+        "#rows{position:absolute;left:15px;top:50px}"
+        ".row{height:20px;font-size:19.5px;line-height:20px;white-space:pre}";
+    std::string page = pageHead("Korvel Rating overlay", nonce, style);
+    page += "<body><div id=\"box\" data-rows=\"";
+    page += look.rows == OverlayRows::Session ? "session" : "latest";
+    page += "\" data-event=\"" + std::to_string(session.lastEvent) + "\"><h1>Korvel Rating</h1><div id=\"rows\">";
+    if (look.rows == OverlayRows::Session) {
+        for (const SessionPlayer& p : session.players) {
+            page += "<div class=\"row\">" +
+                    htmlText(overlayRow(p.name, ratingText(p.ratingSum / static_cast<double>(p.matches)))) + "</div>";
+        }
+    } else if (session.latest) {
+        for (const report::PlayerLine& p : session.latest->players) {
+            if (p.rated) page += "<div class=\"row\">" + htmlText(overlayRow(p.name, p.rating)) + "</div>";
+        }
+    }
+    page += "</div></div>";
+    appendScript(page, nonce, std::string(kOverlayScript) + std::string(kRefreshScript));
+    page += "</body></html>\n";
+    return page;
+}
+
+std::string sessionPage(const SessionView& session, std::string_view nonce) {
+    const std::string style =
+        "body{font-family:'DejaVu Sans',sans-serif;margin:1.5em;background:#fff;color:#111}"
+        "table{border-collapse:collapse}td,th{padding:.2em .8em;text-align:left;border-bottom:1px solid #ddd}"
+        "li{margin:.3em 0;white-space:pre-wrap}";
+    std::string page = pageHead("Korvel Rating: this session", nonce, style);
+    page += "<body data-event=\"" + std::to_string(session.lastEvent) + "\"><h1>This session</h1><p id=\"summary\">";
+    page += htmlText(sessionSummary(session));
+    page +=
+        "</p><table><thead><tr><th>player</th><th>matches</th><th>mean rating</th></tr></thead><tbody id=\"players\">";
+    for (const SessionPlayer& p : session.players) {
+        page += "<tr><td>" + htmlText(p.name) + "</td><td>" + std::to_string(p.matches) + "</td><td>" +
+                ratingText(p.ratingSum / static_cast<double>(p.matches)) + "</td></tr>";
+    }
+    page += "</tbody></table><h2>Matches, newest first</h2><ul id=\"matches\">";
+    for (auto it = session.recent.rbegin(); it != session.recent.rend(); ++it) {
+        std::string line =
+            it->date + "  " + it->map + "  " + std::to_string(it->score[0]) + "-" + std::to_string(it->score[1]) + " ";
+        const char* separator = " ";
+        for (const report::PlayerLine& p : it->players) {
+            if (!p.rated) continue;
+            line += separator + p.name + " " + p.rating;
+            separator = ", ";
+        }
+        page += "<li>" + htmlText(line) + "</li>";
+    }
+    page += "</ul><p><a href=\"/report\">The full report</a> over the watched folders.</p>";
+    appendScript(page, nonce, std::string(kSessionScript) + std::string(kRefreshScript));
+    page += "</body></html>\n";
+    return page;
+}
+
+std::string withNonce(std::string page, std::string_view nonce) {
+    for (const std::string_view tag : {std::string_view("<style>"), std::string_view("<script>")}) {
+        const std::string tagged =
+            std::string(tag.substr(0, tag.size() - 1)) + " nonce=\"" + std::string(nonce) + "\">";
+        for (std::size_t at = page.find(tag); at != std::string::npos; at = page.find(tag, at + tagged.size()))
+            page.replace(at, tag.size(), tagged);
+    }
+    return page;
+}
+
+}  // namespace korvel::watch

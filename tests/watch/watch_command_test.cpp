@@ -1,0 +1,135 @@
+// korvel-host watch as a player runs it: matches already there make the session, each new match is one
+// line, copies and renames count once, a file written in two goes is rated when whole, a broken file is
+// reported once, SIGTERM ends it cleanly, and a restart finds the same session.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "tests/report/report_run.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/watch/raw_http.h"
+#include "tests/watch/watch_process.h"
+
+namespace korvel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> matchAt(const char* date, const char* blueName, const char* orangeName) {
+    return matchFile({{blueName, 0, 0, 1, 0, 0, 2, 200}, {orangeName, 0, 1, 0, 0, 1, 1, 100}}, date, 1, 0);
+}
+
+// Written beside the folder's files under a name watch ignores, then renamed: whole when it appears.
+void place(const ScratchFolder& folder, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const fs::path part = folder.write(name + ".part", bytes);
+    fs::rename(part, folder / name);
+}
+
+class WatchCommandTest : public ::testing::Test {
+protected:
+    ScratchFolder scratch_{"watch-command"};
+    fs::path matches_ = scratch_ / "matches";
+    std::string common_ = " --serve 127.0.0.1:0 --config " + (scratch_ / "none.cfg").string();
+};
+
+TEST_F(WatchCommandTest, NewMatchesOnceEachBrokenOnceAndTheSameSessionAfterARestart) {
+    fs::create_directories(matches_);
+    const ScratchFolder& s = scratch_;
+    s.write("matches/old.replay", matchAt("2024-03-03 10-00-00", "Old", "Timer"));
+    s.write("matches/a.replay", matchAt("2024-03-03 20-00-00", "Ada", "Bo"));
+    s.write("matches/b.replay", matchAt("2024-03-03 20-20-00", "Ada", "Bo"));
+    {
+        WatchProcess watch(matches_.string() + common_, scratch_.path());
+        ASSERT_TRUE(watch.waitFor("3 matches there, 2 in the current session")) << watch.out() << watch.err();
+        const int port = watch.port();
+        ASSERT_GT(port, 0) << watch.out();
+
+        const auto c = matchAt("2024-03-03 20-40-00", "Cy", "Dee");
+        place(s, "matches/c.replay", c);
+        ASSERT_TRUE(watch.waitFor("Cy: ")) << watch.out() << watch.err();
+        EXPECT_NE(watch.out().find("2024-03-03 20-40-00  1-0  Cy: "), std::string::npos) << watch.out();
+
+        // The same match again under other names, then a new one to know they have been looked at.
+        place(s, "matches/c-copy.replay", c);
+        fs::rename(matches_ / "a.replay", matches_ / "a-renamed.replay");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        place(s, "matches/d.replay", matchAt("2024-03-03 21-00-00", "Eve", "Fay"));
+        ASSERT_TRUE(watch.waitFor("Eve: ")) << watch.out();
+        EXPECT_EQ(countOf(watch.out(), "Cy: "), 1U) << watch.out();
+        EXPECT_EQ(countOf(watch.out(), "Ada: "), 0U) << "the renamed match was there at start";
+
+        // Written in two goes with a pause past the settling time: rated once whole, never reported.
+        const auto e = matchAt("2024-03-03 21-20-00", "Gus", "Hal");
+        const std::size_t half = e.size() / 2;
+        s.write("matches/e.replay", std::vector<std::uint8_t>(e.begin(), e.begin() + static_cast<long>(half)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        {
+            std::ofstream rest(matches_ / "e.replay", std::ios::binary | std::ios::app);
+            rest.write(reinterpret_cast<const char*>(e.data() + half), static_cast<std::streamsize>(e.size() - half));
+        }
+        ASSERT_TRUE(watch.waitFor("Gus: ")) << watch.out() << watch.err();
+
+        place(s, "matches/junk.replay", std::vector<std::uint8_t>(300, 0x5A));
+        ASSERT_TRUE(watch.waitFor("junk.replay", 1, true)) << watch.err();
+        place(s, "matches/f.replay", matchAt("2024-03-03 21-40-00", "Ivy", "Jo"));
+        ASSERT_TRUE(watch.waitFor("Ivy: ")) << watch.out();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const std::string err = watch.err();
+        EXPECT_EQ(countOf(err, "junk.replay"), 1U) << err;
+        EXPECT_EQ(countOf(err, "e.replay"), 0U) << "the half-written file is not reported" << err;
+        EXPECT_EQ(err.rfind("korvel-host watch: ", 0), 0U) << err;
+
+        const std::string session = get(port, "/session.json");
+        EXPECT_NE(session.find("\"matches\":6"), std::string::npos) << session;
+        EXPECT_NE(session.find("\"broken\":1"), std::string::npos) << session;
+        EXPECT_EQ(watch.stop(), 0);
+        EXPECT_NE(watch.out().find("stopped: 4 new matches while watching"), std::string::npos) << watch.out();
+    }
+    WatchProcess again(matches_.string() + common_, scratch_.path());
+    EXPECT_TRUE(again.waitFor("7 matches there, 6 in the current session")) << again.out() << again.err();
+    EXPECT_EQ(again.stop(), 0);
+}
+
+TEST_F(WatchCommandTest, PollingFindsNewMatchesToo) {
+    fs::create_directories(matches_);
+    WatchProcess watch(matches_.string() + " --poll --no-serve", scratch_.path());
+    ASSERT_TRUE(watch.waitFor("watching 1 folder (polling): 0 matches there")) << watch.out() << watch.err();
+    place(scratch_, "matches/a.replay", matchAt("2024-03-03 20-00-00", "Ada", "Bo"));
+    ASSERT_TRUE(watch.waitFor("Ada: ")) << watch.out();
+    EXPECT_EQ(watch.stop(), 0);
+}
+
+TEST_F(WatchCommandTest, ListeningAnywhereIsSaidLoudly) {
+    fs::create_directories(matches_);
+    WatchProcess watch(matches_.string() + " --serve 0.0.0.0:0 --listen-anywhere", scratch_.path());
+    ASSERT_TRUE(watch.waitFor("WARNING: serving on 0.0.0.0, reachable from other machines", 1, true)) << watch.err();
+    EXPECT_EQ(watch.stop(), 0);
+}
+
+TEST_F(WatchCommandTest, UsageErrors) {
+    fs::create_directories(matches_);
+    struct Case {
+        std::string arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {(scratch_ / "missing").string(), "missing: not a folder"},
+        {matches_.string() + " --serve 0.0.0.0:8765", "not loopback; give --listen-anywhere"},
+        {matches_.string() + " --serve example.org:8765", "not loopback"},
+        {matches_.string() + " --serve 127.0.0.1", "--serve wants ADDRESS:PORT"},
+        {matches_.string() + " --serve 127.0.0.1:99999", "past 65535"},
+        {matches_.string() + " --session-gap 0", "--session-gap: at least 1 minute"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const HostRun run = runHost("watch " + c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.rfind("korvel-host watch: ", 0), 0U) << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace korvel::test
