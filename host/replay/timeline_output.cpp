@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/base/counted.h"
 #include "host/base/terminal_text.h"
 
 namespace korvel::replay {
@@ -116,8 +117,8 @@ std::string matchClock(const MatchTimeline& timeline, std::uint32_t frame) {
 }
 
 void writeTimelineText(std::ostream& out, std::string_view file, const MatchTimeline& timeline) {
-    out << host::terminalText(file, false) << ": " << timeline.frameTimes.size() << " frames, final score "
-        << timeline.finalScore[0] << "-" << timeline.finalScore[1] << "\n";
+    out << host::terminalText(file, false) << ": " << host::counted(timeline.frameTimes.size(), "frame")
+        << ", final score " << timeline.finalScore[0] << "-" << timeline.finalScore[1] << "\n";
     TimelineWalk walk(timeline);
     for (const std::uint32_t frame : walk.changeFrames()) {
         const std::string prefix = "  " + matchClock(timeline, frame) + "  frame " + std::to_string(frame) + "  ";

@@ -1,6 +1,7 @@
 // The page in reading order: summary, trust figures, players, charts, matches. Every outside text goes
 // through htmlText; names also sit in <bdi>, so right-to-left letters keep to their own cell.
 #include "host/report/report_page.h"
+#include "host/base/counted.h"
 
 #include <cstdio>
 #include <optional>
@@ -66,8 +67,9 @@ std::string xOfY(std::size_t x, std::size_t y) {
 }
 
 void summarySection(const MatchReport& report, std::string& page) {
-    page += "<header><h1>Match history, rated</h1><p id=\"summary\">" + std::to_string(report.matches.size()) +
-            " matches read, " + std::to_string(report.players.size()) + " players";
+    page += "<header><h1>Match history, rated</h1><p id=\"summary\">" +
+            host::counted(report.matches.size(), "match", "matches") + " read, " +
+            host::counted(report.players.size(), "player");
     if (!report.firstDate.empty()) {
         page += ", from " + htmlText(report.firstDate.substr(0, 16)) + " to " + htmlText(report.lastDate.substr(0, 16));
     }

@@ -240,6 +240,9 @@ TEST_F(HostileCli, LiveWithoutADisplayRefusesToRunUnseen) {
         "env -u DISPLAY -u WAYLAND_DISPLAY " + korvel::test::windowSanitizerSettings() + "SDL_VIDEODRIVER=";
     const std::string live = "korvel-host live --no-config";
     expectCases({
+        {"no display and no driver chosen: one line", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + live, 1,
+         "korvel-host live: cannot open a window: no display (set DISPLAY, or run under xvfb-run; --script runs "
+         "may run headless)\n"},
         {"SDL's offscreen driver", headless + "offscreen " + live, 1,
          "no display (SDL's \"offscreen\" video driver draws nowhere"},
         {"SDL's dummy driver", headless + "dummy " + live, 1, "no display (SDL's \"dummy\" video driver draws nowhere"},
