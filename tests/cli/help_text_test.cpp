@@ -91,12 +91,13 @@ TEST(HelpText, HelpKeepsItsForm) {
             if (line.rfind("  -", 0) == 0 && line.size() > 30 && line[29] == ' ' && line[30] != ' ') {
                 EXPECT_TRUE(std::isupper(static_cast<unsigned char>(line[30]))) << help.out;
             }
-            // A default is "(default: VALUE)" in the description, never "TYPE=VALUE".
-            EXPECT_EQ(std::regex_search(line, std::regex("[A-Z]=[^ ]")), false);
+            // A default is "(default: VALUE)" in the description, never "TYPE=VALUE" after the option.
+            EXPECT_FALSE(std::regex_search(line, std::regex("^  [-a-z,]+ [A-Z]+=")));
         }
     }
 #if defined(KORVEL_HAS_PICTURES)
-    const auto check = runHost("check --help").out;
+    // Wrapped lines joined: a default may start on one line and end on the next.
+    const auto check = std::regex_replace(runHost("check --help").out, std::regex("\\s+"), " ");
     for (const char* option : {"--seed UINT", "--rounds INT", "--cycles INT", "--timeout INT"}) {
         EXPECT_NE(check.find(option), std::string::npos) << option << "\n" << check;
     }

@@ -138,7 +138,8 @@ TEST_F(RateCommandTest, ProgressLineOnlyWhenStandardErrorIsATerminal) {
     const std::string first = write("first.replay", scoreMatch(kFiveScoreLines));
     const std::string second = write("second.replay", scoreMatch(kFiveScoreLines));
     // script(1) runs the command on a pseudo-terminal and copies what reaches it; the report goes elsewhere.
-    const auto result = test::runCommand("/usr/bin/script -qec '" + test::hostBinaryPath().string() + " rate " + first +
+    // A terminal wide enough for the scratch folder's long paths.
+    const auto result = test::runCommand("COLUMNS=400 /usr/bin/script -qec '" + test::hostBinaryPath().string() + " rate " + first +
                                          " " + second + " >/dev/null' /dev/null");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output,
@@ -146,7 +147,7 @@ TEST_F(RateCommandTest, ProgressLineOnlyWhenStandardErrorIsATerminal) {
 
     // Pictures take longer than rating: progress goes on while they are written.
     const auto pictures =
-        test::runCommand("/usr/bin/script -qec '" + test::hostBinaryPath().string() + " rate --out " +
+        test::runCommand("COLUMNS=400 /usr/bin/script -qec '" + test::hostBinaryPath().string() + " rate --out " +
                          (dir_ / "out").string() + " " + first + " " + second + " >/dev/null' /dev/null");
     EXPECT_EQ(pictures.exitCode, 0);
     EXPECT_EQ(pictures.output, "\r\x1b[Krating 1/2: " + first + "\r\x1b[Krating 2/2: " + second + "\r\x1b[K" +
@@ -231,7 +232,7 @@ TEST_F(RateCommandTest, BadCrcIsAnErrorUnlessAccepted) {
     const RunResult accepted = run("--accept-bad-crc " + file);
     EXPECT_EQ(accepted.exitCode, 0);
     EXPECT_NE(accepted.out.find("warning: header crc mismatch"), std::string::npos) << accepted.out;
-    EXPECT_NE(accepted.out.find("\"Alpha: "), std::string::npos) << accepted.out;
+    EXPECT_NE(accepted.out.find("\n  Alpha "), std::string::npos) << accepted.out;
 }
 
 TEST_F(RateCommandTest, OutWritesEachFramesDrawLogAndPicture) {
@@ -330,7 +331,7 @@ TEST_F(RateCommandTest, CorpusPlayersAreRatedAsTheExpectedTableLists) {
                 if (plays) {
                     // The rating's text has two decimals and lies in 0..100; a name short enough to stand
                     // whole leads the row (the cut of longer names is the overlay tests' business).
-                    const std::string rating = p["rating"].get<std::string>();
+                    const std::string rating = p["ratingText"].get<std::string>();
                     EXPECT_TRUE(std::regex_match(rating, std::regex("(100|[1-9]?[0-9])\\.[0-9][0-9]"))) << rating;
                     if (rating.rfind("100.", 0) == 0) {
                         EXPECT_EQ(rating, "100.00");
