@@ -99,7 +99,8 @@ TableCells tableCells(const RatedPlayer& p) {
         cells[9] = threeDecimals(p.model.defense);
         cells[10] = threeDecimals(p.model.defenseRating);
     } else {
-        std::fill(cells.begin() + 6, cells.end(), "-");
+        // assign, not std::fill with a literal: GCC 12 at -O3 warns falsely about the copy's size.
+        for (std::size_t i = 6; i < cells.size(); ++i) cells[i].assign(1, '-');
     }
     return cells;
 }

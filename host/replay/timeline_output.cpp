@@ -111,7 +111,10 @@ std::string matchClock(const MatchTimeline& timeline, std::uint32_t frame) {
     if (current->overtime && overtimeStart && frame < timeline.frameTimes.size() &&
         overtimeStart->frame < timeline.frameTimes.size()) {
         const double elapsed = timeline.frameTimes[frame] - timeline.frameTimes[overtimeStart->frame];
-        return "+" + minutesSeconds(static_cast<std::int64_t>(std::max(0.0, std::floor(elapsed))));
+        // Appended, not "+" + text: GCC 12 at -O3 warns falsely about the copy's size.
+        std::string clock(1, '+');
+        clock += minutesSeconds(static_cast<std::int64_t>(std::max(0.0, std::floor(elapsed))));
+        return clock;
     }
     return minutesSeconds(std::max<std::int32_t>(0, current->secondsRemaining));
 }
