@@ -139,8 +139,8 @@ TEST_F(RateCommandTest, ProgressLineOnlyWhenStandardErrorIsATerminal) {
     const std::string second = write("second.replay", scoreMatch(kFiveScoreLines));
     // script(1) runs the command on a pseudo-terminal and copies what reaches it; the report goes elsewhere.
     // A terminal wide enough for the scratch folder's long paths.
-    const auto result = test::runCommand("COLUMNS=400 /usr/bin/script -qec '" + test::hostBinaryPath().string() + " rate " + first +
-                                         " " + second + " >/dev/null' /dev/null");
+    const auto result = test::runCommand("COLUMNS=400 /usr/bin/script -qec '" + test::hostBinaryPath().string() +
+                                         " rate " + first + " " + second + " >/dev/null' /dev/null");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output,
               "\r\x1b[Krating 1/2: " + first + "\r\x1b[Krating 2/2: " + second + "\r\x1b[K" + "2 files: 2 rated\r\n");
