@@ -54,7 +54,7 @@ TEST_F(ReportCommandTest, ExitCodes) {
     };
     const Case cases[] = {
         {"unreadable file: the others are still reported", (dir_ / "in" / "2024").string() + " " + cut + out, 1, 2,
-         cut + ": header data: need 64 bytes at offset 8, have 1"},
+         cut + ": not a saved match (header data: need 64 bytes at offset 8, have 1)"},
         {"fifo in a folder is refused, not opened", (dir_ / "in").string() + out, 1, 2,
          (dir_ / "in" / "pipe.replay").string() + ": not a regular file"},
         {"bad header crc is an error, as in rate", (dir_ / "in" / "2024").string() + " " + crc + out, 1, 2,
@@ -83,7 +83,8 @@ TEST_F(ReportCommandTest, ExitCodes) {
 // rate shows it, and never doubled twice.
 TEST_F(ReportCommandTest, ErrorNamesAFileAsRateDoes) {
     const std::string cut = write("a\\b.replay", {'\x40', 0, 0, 0, 0, 0, 0, 0, 1});
-    const std::string shown = (dir_ / "in").string() + "/a\\\\b.replay: header data: need 64 bytes at offset 8, have 1";
+    const std::string shown =
+        (dir_ / "in").string() + "/a\\\\b.replay: not a saved match (header data: need 64 bytes at offset 8, have 1)";
     const test::RunResult report = run("'" + cut + "' --out " + (dir_ / "out").string());
     EXPECT_EQ(report.exitCode, 1);
     EXPECT_NE(report.err.find("korvel-host report: " + shown + "\n"), std::string::npos) << report.err;
@@ -156,7 +157,7 @@ std::map<std::string, std::string> ratingsFromRate(const std::string& json) {
         for (const auto& player : file.at("players")) {
             if (player.at("rated"))
                 ratings[file.at("file").get<std::string>() + "|" + player.at("name").get<std::string>()] =
-                    player.at("rating");
+                    player.at("ratingText");
         }
     }
     return ratings;
