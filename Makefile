@@ -42,10 +42,13 @@ demo: configure
 	@echo "pictures, one per snapshot beside its draw log:"
 	@for picture in out/*.png; do echo "  $(CURDIR)/$$picture"; done
 
-# bin/korvel-host with its module and SDK library in lib/korvel-rating (cmake/KorvelInstall.cmake).
+# bin/korvel-host with its module and SDK library in lib/korvel-rating (cmake/KorvelInstall.cmake),
+# from a plain Release build that compiles only those three, as the README's install commands do.
 PREFIX ?= /usr/local
-install: build
-	@cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+install: deps
+	@cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build/release -j $(JOBS)
+	@cmake --install build/release --prefix "$(PREFIX)" --strip
 
 # The README's pictures, from docs/readme-pictures.json.
 docs-pictures: build

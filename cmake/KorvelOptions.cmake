@@ -18,6 +18,11 @@ if(KORVEL_DEBUG_INFO)
   target_compile_options(korvel_options INTERFACE ${KORVEL_DEBUG_INFO})
 endif()
 include(KorvelLinker)
+# Nothing of the build machine in the binaries: source and build paths in __FILE__ and in the
+# debugging information are written relative to the source folder.
+target_compile_options(korvel_options INTERFACE
+  $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>
+  $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=build/>)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" OR CMAKE_CROSSCOMPILING)
   target_compile_options(korvel_options INTERFACE -mfpmath=sse)
 endif()

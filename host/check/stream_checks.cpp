@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "host/base/counted.h"
 #include "host/check/check_stages.h"
 #include "host/check/child_process.h"
 #include "host/check/hostile_values.h"
@@ -63,8 +64,8 @@ void randomStream(const CheckOptions& options, ChildChannel& channel) {
     }
     channel.note("unloading after the stream");
     finishAndReport(stream, channel, name, [&] {
-        return std::to_string(options.rounds) + " steps, " + std::to_string(stream.framesDrawn()) + " frames, " +
-               std::to_string(stream.canvasCalls()) + " canvas calls";
+        return host::counted(static_cast<std::size_t>(options.rounds), "step") + ", " +
+               host::counted(stream.framesDrawn(), "frame") + ", " + host::counted(stream.canvasCalls(), "canvas call");
     });
 }
 
@@ -93,7 +94,7 @@ void hostileSettings(const CheckOptions& options, ChildChannel& channel) {
     }
     finishAndReport(stream, channel, name, [&] {
         return std::to_string(kHostileSettingTexts.size()) + " texts in all seven settings, " +
-               std::to_string(stream.framesDrawn()) + " frames";
+               host::counted(stream.framesDrawn(), "frame");
     });
 }
 

@@ -23,19 +23,27 @@ struct CheckArguments {
 
 }  // namespace
 
-void addCheckCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome) {
+void addCheckCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     auto arguments = std::make_shared<CheckArguments>();
     CLI::App* command = addCommand(app, "check",
-                                   "validate a plugin module: descriptor, lifecycle orders, "
-                                   "load/unload cycles, seeded random streams");
+                                   "Validate a plugin module: descriptor, lifecycle orders, "
+                                   "load/unload cycles, seeded random streams",
+                                   &global);
     command->add_option("PLUGIN", arguments->plugin,
-                        "module to check (default: --plugin, or the one next to korvel-host)");
-    command->add_option("--seed", arguments->seed, "seed of the random stream; the same seed replays it");
-    command->add_option("--rounds", arguments->rounds, "steps of the random stream")->check(CLI::Range(0, 1000000));
-    command->add_option("--cycles", arguments->cycles, "load/unload cycles")->check(CLI::Range(1, 100000));
-    command->add_option("--timeout", arguments->timeoutMs, "milliseconds each check may take")
-        ->check(CLI::Range(1, 3600000));
-    command->add_flag("--json", arguments->json, "print the verdicts as JSON");
+                        "Module to check (default: --plugin, or the one next to korvel-host)");
+    command->add_option("--seed", arguments->seed, "Seed of the random stream; the same seed replays it")
+        ->type_name("UINT")
+        ->default_str("a fresh one, printed");
+    command->add_option("--rounds", arguments->rounds, "Steps of the random stream, 0..1000000")
+        ->check(CLI::Range(0, 1000000))
+        ->capture_default_str();
+    command->add_option("--cycles", arguments->cycles, "Load/unload cycles, 1..100000")
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    command->add_option("--timeout", arguments->timeoutMs, "Milliseconds each check may take, 1..3600000")
+        ->check(CLI::Range(1, 3600000))
+        ->capture_default_str();
+    command->add_flag("--json", arguments->json, "Print the verdicts as JSON");
     command->callback([arguments, &global, &outcome] {
         check::CheckOptions options;
         options.module = arguments->plugin.empty() ? global.modulePath() : std::filesystem::path(arguments->plugin);

@@ -1,4 +1,4 @@
-// What every subcommand shares: the module to load and how the command ended.
+// What every subcommand shares: the module to load, how the command ended, and its option setup.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -21,17 +21,32 @@ struct Outcome {
     int exitCode = kSuccess;
 };
 
-// A subcommand that also takes the global options (such as --plugin) after its name.
-CLI::App* addCommand(CLI::App& app, const std::string& name, const std::string& description);
+// Thrown by --version wherever it stands, before a subcommand's required arguments are checked.
+class VersionRequested : public CLI::Success {
+public:
+    VersionRequested() : CLI::Success("VersionRequested", "--version", CLI::ExitCodes::Success) {}
+};
+
+// --version on `app`: throws VersionRequested.
+void addVersionFlag(CLI::App& app);
+
+// A subcommand with --help and --version; given `global`, it also takes --plugin PATH, the module
+// it loads. Every subcommand is made here, so each takes these the same way.
+CLI::App* addCommand(CLI::App& app, const std::string& name, const std::string& description,
+                     GlobalOptions* global = nullptr);
+
+// The rules every option of every subcommand keeps, applied once all are declared: an option takes
+// one value (repeat it for more), and an empty value is a usage error.
+void applyOptionRules(CLI::App& app);
 
 void addModelCommand(CLI::App& app, Outcome& outcome);
 void addTimelineCommand(CLI::App& app, Outcome& outcome);
-void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
-void addPlayCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
-void addPanelCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
-void addCheckCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
-void addReportCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
-void addWatchCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
+void addLiveCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
+void addPlayCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
+void addPanelCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
+void addCheckCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
+void addReportCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
+void addWatchCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
 void printVersion(const GlobalOptions& global, Outcome& outcome);
 
 }  // namespace korvel::cli

@@ -12,7 +12,7 @@
 
 namespace korvel::cli {
 
-void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome) {
+void addLiveCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     struct Options {
         std::string size = "1280x720";
         std::string canvas = "1920x1080";
@@ -24,7 +24,8 @@ void addLiveCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome
     auto options = std::make_shared<Options>();
     CLI::App* command = addCommand(app, "live",
                                    "Open a window with the game screen and overlay, the host's controls (events, "
-                                   "players) and the plugin's settings panel");
+                                   "players) and the plugin's settings panel",
+                                   &global);
     command->add_option("--size", options->size, "first window size, WIDTHxHEIGHT")->capture_default_str();
     command
         ->add_option("--canvas", options->canvas,

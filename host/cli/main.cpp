@@ -8,20 +8,21 @@
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
+#include "host/cli/help_format.h"
 #include "host/cli/rate_command.h"
 #include "host/cli/standard_output.h"
+#include "host/cli/usage_error.h"
 
 namespace {
 
 int run(int argc, char** argv) {
     using namespace korvel::cli;
-    CLI::App app{"korvel-host: the Korvel Rating plugin's host stand-in", "korvel-host"};
+    CLI::App app{"The Korvel Rating plugin's host stand-in: runs the module outside the game", "korvel-host"};
+    app.formatter(makeHelpFormatter());
     GlobalOptions global;
     Outcome outcome;
-    bool showVersion = false;
-    app.add_option("--plugin", global.pluginPath,
-                   "plugin module to load (default: KorvelRatingPlugin next to korvel-host)");
-    app.add_flag("--version", showVersion, "print the host version and, with --plugin, the module's descriptor");
+    app.add_option("--plugin", global.pluginPath, "The module --version describes")->type_name("PATH");
+    addVersionFlag(app);
 
     addModelCommand(app, outcome);
     addPlayCommand(app, global, outcome);
@@ -36,16 +37,20 @@ int run(int argc, char** argv) {
     addPanelCommand(app, global, outcome);
     addCheckCommand(app, global, outcome);
 #endif
+    applyOptionRules(app);
 
     try {
         app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        const int code = app.exit(error);
-        return code == 0 ? kSuccess : kUsage;
-    }
-    if (showVersion) {
+    } catch (const VersionRequested&) {
         printVersion(global, outcome);
         return outcome.exitCode;
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help) == 0 ? kSuccess : kUsage;
+    } catch (const CLI::CallForAllHelp& help) {
+        return app.exit(help) == 0 ? kSuccess : kUsage;
+    } catch (const CLI::ParseError& error) {
+        const UsageError usage = describeUsageError(app, error);
+        return fail(usage.command, usage.message, kUsage);
     }
     if (app.get_subcommands().empty()) {
         std::cerr << app.help();

@@ -116,11 +116,12 @@ void addRepeatable(CLI::App& command, const std::string& name, std::vector<std::
 
 }  // namespace
 
-void addPanelCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome) {
+void addPanelCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     auto options = std::make_shared<PanelOptions>();
     CLI::App* command = addCommand(app, "panel",
                                    "Draw the plugin's settings panel headless after scripted input, write the "
-                                   "picture and print the setting values");
+                                   "picture and print the setting values",
+                                   &global);
     addRepeatable(*command, "--click", options->clicks, "click the widget with this label (repeatable)");
     addRepeatable(*command, "--drag", options->drags, "drag the slider LABEL to VALUE: LABEL=VALUE (repeatable)");
     addRepeatable(*command, "--hover", options->hovers, "rest the pointer on the widget with this label (repeatable)");

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "host/base/counted.h"
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
@@ -28,10 +29,6 @@ struct PlayOptions {
     std::optional<double> everySeconds;  // a saved match: also a snapshot every this many seconds
 };
 
-std::string counted(std::size_t count, const std::string& noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 int play(const PlayOptions& options, const GlobalOptions& global) {
     // A saved match plays as the scenario its network stream makes.
     const bool savedMatch = options.scenarioPath.ends_with(".replay");
@@ -55,22 +52,23 @@ int play(const PlayOptions& options, const GlobalOptions& global) {
 #endif
     auto written = host::writeSnapshotFiles(*report, options.outDir);
     if (!written) return fail("play", written.error());
-    std::cout << host::terminalText(scenario->source, false) << ": " << counted(scenario->steps.size(), "step") << ", "
-              << counted(static_cast<std::size_t>(report->frames), "frame") << ", "
-              << counted(report->snapshots.size(), "snapshot") << '\n';
+    std::cout << host::terminalText(scenario->source, false) << ": " << host::counted(scenario->steps.size(), "step")
+              << ", " << host::counted(static_cast<std::size_t>(report->frames), "frame") << ", "
+              << host::counted(report->snapshots.size(), "snapshot") << '\n';
     for (const auto& shot : report->snapshots) std::cout << host::describeSnapshot(shot);
-    std::cout << "wrote " << counted(written->size(), "file") << " to " << host::terminalText(options.outDir, false)
-              << '\n';
+    std::cout << "wrote " << host::counted(written->size(), "file") << " to "
+              << host::terminalText(options.outDir, false) << '\n';
     return kSuccess;
 }
 
 }  // namespace
 
-void addPlayCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome) {
+void addPlayCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     auto options = std::make_shared<PlayOptions>();
     CLI::App* command = addCommand(app, "play",
                                    "Run a scenario file through the plugin (default: the built-in match) and write "
-                                   "each snapshot as DIR/NAME.png and DIR/NAME.draws.txt");
+                                   "each snapshot as DIR/NAME.png and DIR/NAME.draws.txt",
+                                   &global);
     command->add_option("scenario", options->scenarioPath, "scenario file (JSON); none runs the built-in match");
     command->add_option("--out", options->outDir, "folder for the snapshot files (default: out)");
     command

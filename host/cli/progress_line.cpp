@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "host/base/terminal_text.h"
+#include "host/base/terminal_width.h"
 
 namespace korvel::cli {
 namespace {
@@ -33,8 +34,11 @@ void ProgressLine::showBar(std::size_t done, std::size_t total) {
 
 void ProgressLine::clear() { show(""); }
 
+// Cut one short of the width: a line that fills the last column leaves some terminals a line down.
 void ProgressLine::show(const std::string& text) {
-    if (shown_) std::cerr << "\r\033[K" << text << std::flush;
+    if (!shown_) return;
+    const std::size_t columns = host::terminalColumns(STDERR_FILENO).value_or(80);
+    std::cerr << "\r\033[K" << host::cutToColumns(text, columns > 1 ? columns - 1 : 1) << std::flush;
 }
 
 }  // namespace korvel::cli

@@ -1,12 +1,15 @@
 // rate PATH... [--json|--csv] [--out DIR] [--accept-bad-crc]: wiring, progress, summary and output files.
 #include "host/cli/rate_command.h"
 
+#include <unistd.h>
+
 #include <iostream>
 #include <memory>
 #include <set>
 
 #include "host/base/output_file.h"
 #include "host/base/terminal_text.h"
+#include "host/base/terminal_width.h"
 #include "host/cli/fail.h"
 #include "host/cli/progress_line.h"
 #include "host/rating/rate_report.h"
@@ -132,7 +135,7 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
     } else if (options.csv) {
         writeRateCsv(rated, std::cout);
     } else {
-        writeRateTable(rated, std::cout);
+        writeRateTable(rated, std::cout, host::terminalColumns(STDOUT_FILENO));
     }
     std::cout.flush();
     if (!options.outDir.empty() && !writeFrames(rated, options.outDir)) anyUnreadable = true;
@@ -146,11 +149,12 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
 
 }  // namespace
 
-void addRateCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome) {
+void addRateCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     auto options = std::make_shared<RateOptions>();
     CLI::App* command = addCommand(app, "rate",
                                    "Rate saved matches (.replay): each file's final statistics through the plugin, "
-                                   "every player's drawn row with the model's offense and defense parts");
+                                   "every player's drawn row with the model's offense and defense parts",
+                                   &global);
     command->add_option("paths", options->paths, "saved-match files, and folders searched for *.replay at any depth")
         ->required();
     CLI::Option* json = command->add_flag("--json", options->json, "print one JSON array, an object per file");

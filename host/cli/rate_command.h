@@ -7,6 +7,6 @@
 
 namespace korvel::cli {
 
-void addRateCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome);
+void addRateCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
 
 }  // namespace korvel::cli

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/base/counted.h"
 #include "host/base/output_file.h"
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
@@ -135,9 +136,10 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
         }
     }
     if (!writeMatchPages(built, dir)) written = false;
-    std::cout << built.matches.size() << " matches, " << built.players.size() << " players, " << built.errors.size()
-              << " unreadable; " << (written ? "wrote " : "could not write ")
-              << host::terminalText((dir / "index.html").string(), false) << '\n'
+    std::cout << host::counted(built.matches.size(), "match", "matches") << ", "
+              << host::counted(built.players.size(), "player") << ", " << built.errors.size() << " unreadable; "
+              << (written ? "wrote " : "could not write ") << host::terminalText((dir / "index.html").string(), false)
+              << '\n'
               << std::flush;
     if (!std::cout) return fail("report", "cannot write to standard output");
     return written && !picturesFailed && built.errors.empty() ? kSuccess : kFailure;
@@ -145,11 +147,12 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
 
 }  // namespace
 
-void addReportCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome) {
+void addReportCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     auto options = std::make_shared<ReportOptions>();
     CLI::App* command = addCommand(app, "report",
                                    "A match-history page over saved matches (.replay files and folders): index.html "
-                                   "and report.json, rated through the plugin, with trust figures");
+                                   "and report.json, rated through the plugin, with trust figures",
+                                   &global);
     command->add_option("paths", options->paths, "saved-match files and folders (searched for *.replay)")->required();
     command->add_option("--out", options->outDir, "folder for index.html and report.json (default: report)");
     command->add_option("--player", options->filter.players,

@@ -157,11 +157,12 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
 
 }  // namespace
 
-void addWatchCommand(CLI::App& app, const GlobalOptions& global, Outcome& outcome) {
+void addWatchCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     auto options = std::make_shared<WatchOptions>();
     CLI::App* command = addCommand(app, "watch",
                                    "Watches folders of saved matches: a line per new match, and the session live "
-                                   "in a browser and as an overlay for a streaming program");
+                                   "in a browser and as an overlay for a streaming program",
+                                   &global);
     command->add_option("folders", options->folders, "folders the game saves matches into (searched for *.replay)")
         ->required();
     command->add_option("--serve", options->serve, "address and port of the local pages (default: 127.0.0.1:8765)");

@@ -5,6 +5,7 @@
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
+#include <cstdlib>
 
 #include <cstdint>
 #include <iostream>
@@ -202,6 +203,18 @@ private:
 // Starts SDL's video and opens the window with a renderer into SDL (made once SDL has started, so
 // it ends SDL when it goes); the error says why there is no window.
 Result<std::monostate> openWindow(const LiveOptions& options, std::optional<SdlWindow>& sdl) {
+    // With no display named and no driver chosen there is nothing to open: say so in one line, before
+    // SDL probes for one (its Wayland probe prints a line of its own). A scripted run goes headless.
+    const bool displayNamed = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+    const char* chosenDriver = std::getenv("SDL_VIDEODRIVER");
+    if (!displayNamed && (chosenDriver == nullptr || *chosenDriver == '\0')) {
+        if (options.script.empty()) {
+            return Error{
+                "cannot open a window: no display (set DISPLAY, or run under xvfb-run; --script runs may "
+                "run headless)"};
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return Error{sdlError("cannot open a window (is there a display? set DISPLAY, or run under xvfb-run)")};
     }
@@ -312,9 +325,6 @@ private:
         ImGui::NewFrame();
         controls_.draw();
         drawSettingsWindow(panel_, title_, ImGui::GetIO().DisplaySize.y);
-        // From the frame before: this frame's overlay is painted after the GUI has applied its input.
-        drawStatusLine(status());
-        ImGui::Render();
     }
 
     // The game screen fitted into the window, and the GUI over it.
@@ -322,6 +332,10 @@ private:
         const Vector2 window = rendererSize(sdl_.renderer);
         const Vector2 canvasSize = options_.canvas.value_or(window);
         if (auto painted = paintGameScreen(sdl_, screen_, session_, canvasSize, frameIndex); !painted) return painted;
+        // The status line speaks of the overlay just painted, which took the GUI's input of this
+        // frame: a screenshot of this frame shows both in step.
+        drawStatusLine(status());
+        ImGui::Render();
         const WindowArea area = fitCanvas(canvasSize, window);
         const SDL_Rect shown{area.left, area.top, area.width, area.height};
         SDL_SetRenderDrawColor(sdl_.renderer, 0, 0, 0, 255);

@@ -5,13 +5,18 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iomanip>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "host/base/counted.h"
 #include "host/base/csv_cell.h"
 #include "host/base/terminal_text.h"
+#include "host/base/terminal_width.h"
+#include "host/rating/map_name.h"
 
 namespace korvel::rating {
 namespace {
@@ -55,48 +60,109 @@ std::string joinedWarnings(const RatedFile& file) {
     return text;
 }
 
-// The table's columns, right-aligned; each at least as wide as its label and one wider than its widest cell.
+// The table's number columns, right-aligned after the name; each at least as wide as its label and
+// one wider than its widest cell.
 struct TableColumn {
     std::string_view label;
     std::size_t width;  // the narrowest the column may be, in characters
 };
-constexpr std::array<TableColumn, 11> kTableColumns = {{{"team", 4},
+constexpr std::array<TableColumn, 11> kTableColumns = {{{"team", 5},
                                                         {"G", 4},
                                                         {"A", 4},
                                                         {"S", 4},
                                                         {"SH", 4},
                                                         {"bot", 4},
-                                                        {"rating", 8},
-                                                        {"offense", 12},
-                                                        {"offRating", 12},
-                                                        {"defense", 12},
-                                                        {"defRating", 12}}};
+                                                        {"rating", 7},
+                                                        {"offense", 9},
+                                                        {"offRating", 10},
+                                                        {"defense", 9},
+                                                        {"defRating", 10}}};
 using TableCells = std::array<std::string, kTableColumns.size()>;
+using ColumnWidths = std::array<std::size_t, kTableColumns.size()>;
+constexpr std::string_view kNameLabel = "name";
+constexpr std::size_t kIndent = 2;
+
+// Three decimals: the table is read by eye; --json and --csv keep every digit.
+std::string threeDecimals(float value) {
+    std::array<char, 32> text{};
+    const int length = std::snprintf(text.data(), text.size(), "%.3f", static_cast<double>(value));
+    return length > 0 ? std::string(text.data(), std::min<std::size_t>(length, text.size() - 1)) : "?";
+}
 
 TableCells tableCells(const RatedPlayer& p) {
     TableCells cells{std::to_string(p.stats.team),  std::to_string(p.stats.goals), std::to_string(p.stats.assists),
                      std::to_string(p.stats.saves), std::to_string(p.stats.shots), p.stats.bot ? "yes" : "no"};
     if (p.rated) {
         cells[6] = p.rating;
-        cells[7] = shortestFloat(p.model.offense);
-        cells[8] = shortestFloat(p.model.offenseRating);
-        cells[9] = shortestFloat(p.model.defense);
-        cells[10] = shortestFloat(p.model.defenseRating);
+        cells[7] = threeDecimals(p.model.offense);
+        cells[8] = threeDecimals(p.model.offenseRating);
+        cells[9] = threeDecimals(p.model.defense);
+        cells[10] = threeDecimals(p.model.defenseRating);
     } else {
-        std::fill(cells.begin() + 6, cells.end(), "-");
+        // assign, not std::fill with a literal: GCC 12 at -O3 warns falsely about the copy's size.
+        for (std::size_t i = 6; i < cells.size(); ++i) cells[i].assign(1, '-');
     }
     return cells;
 }
 
-void writeTableLine(const TableCells& cells, const std::array<std::size_t, kTableColumns.size()>& widths,
+void writeTableLine(const std::string& name, std::size_t nameWidth, const TableCells& cells, const ColumnWidths& widths,
                     std::ostream& out) {
-    out << "  ";
+    out << std::string(kIndent, ' ') << name << std::string(nameWidth - host::displayColumns(name), ' ');
     for (std::size_t i = 0; i < cells.size(); ++i) out << std::setw(static_cast<int>(widths[i])) << cells[i];
+    out << '\n';
+}
+
+// "2016-05-23 17:44" from the stored "2016-05-23 17-44-10" or "2016-05-23:17-44"; anything else as stored.
+std::string readableDate(const std::string& stored) {
+    const bool dated = stored.size() >= 16 && stored[4] == '-' && stored[7] == '-' &&
+                       (stored[10] == ' ' || stored[10] == ':') && stored[13] == '-';
+    if (!dated) return terminalText(stored, false);
+    return terminalText(stored.substr(0, 10) + ' ' + stored.substr(11, 2) + ':' + stored.substr(14, 2), false);
+}
+
+// "  match: 2016-05-23 17:44, DFH Stadium, 1v1, score 1-0", the facts the header holds.
+std::string matchLine(const replay::MatchStats& match) {
+    std::string line;
+    const auto add = [&line](const std::string& part) { line += (line.empty() ? "" : ", ") + part; };
+    if (!match.date.empty()) add(readableDate(match.date));
+    if (!match.mapName.empty()) add(terminalText(readableMapName(match.mapName), false));
+    if (match.teamSize) add(std::to_string(*match.teamSize) + 'v' + std::to_string(*match.teamSize));
+    add("score " + std::to_string(match.team0Score) + '-' + std::to_string(match.team1Score));
+    return "  match: " + line + '\n';
+}
+
+void writePlayerTable(const RatedFile& file, std::optional<std::size_t> columns, std::ostream& out) {
+    std::vector<TableCells> rows;
+    std::vector<std::string> names;
+    ColumnWidths widths{};
+    TableCells labels;
+    for (std::size_t i = 0; i < kTableColumns.size(); ++i) {
+        widths[i] = kTableColumns[i].width;
+        labels[i] = kTableColumns[i].label;
+    }
+    std::size_t nameWidth = kNameLabel.size();
+    for (const RatedPlayer& p : file.players) {
+        rows.push_back(tableCells(p));
+        for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = std::max(widths[i], rows.back()[i].size() + 1);
+        names.push_back(terminalText(p.stats.name, false));
+        nameWidth = std::max(nameWidth, host::displayColumns(names.back()));
+    }
+    // On a narrow terminal the name column gives way first, down to its label's width.
+    if (columns) {
+        std::size_t rest = kIndent;
+        for (std::size_t width : widths) rest += width;
+        const std::size_t room = *columns > rest ? *columns - rest : 0;
+        nameWidth = std::max(kNameLabel.size(), std::min(nameWidth, room));
+    }
+    writeTableLine(std::string(kNameLabel), nameWidth, labels, widths, out);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        writeTableLine(host::cutToColumns(names[i], nameWidth), nameWidth, rows[i], widths, out);
+    }
 }
 
 }  // namespace
 
-void writeRateTable(const std::vector<RatedFile>& files, std::ostream& out) {
+void writeRateTable(const std::vector<RatedFile>& files, std::ostream& out, std::optional<std::size_t> columns) {
     for (const RatedFile& file : files) {
         const std::string name = terminalText(file.file, false);
         if (file.status == replay::ReplayStatus::Error) continue;  // reported on stderr
@@ -104,37 +170,15 @@ void writeRateTable(const std::vector<RatedFile>& files, std::ostream& out) {
         for (const RatedPlayer& p : file.players) rated += p.rated ? 1 : 0;
         out << name << ": " << statusText(file);
         if (file.status == replay::ReplayStatus::Ok) {
-            out << ", " << file.players.size() << " players, " << rated << " rated";
+            out << ", " << host::counted(file.players.size(), "player") << ", " << rated << " rated";
         }
-        out << '\n';
+        out << '\n' << matchLine(file.match);
         for (const std::string& warning : file.warnings) out << "  warning: " << warning << '\n';
         // A file rated without a word on its counts' source (no read through the stream) gets no line.
         if (file.completion.source != replay::StatsSource::HeaderOnly || !file.completion.reason.empty()) {
             out << "  counts: " << countsSource(file) << '\n';
         }
-        if (file.players.empty()) continue;
-        std::vector<TableCells> rows;
-        std::array<std::size_t, kTableColumns.size()> widths{};
-        TableCells labels;
-        for (std::size_t i = 0; i < kTableColumns.size(); ++i) {
-            widths[i] = kTableColumns[i].width;
-            labels[i] = kTableColumns[i].label;
-        }
-        for (const RatedPlayer& p : file.players) {
-            rows.push_back(tableCells(p));
-            for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = std::max(widths[i], rows.back()[i].size() + 1);
-        }
-        writeTableLine(labels, widths, out);
-        out << "  row\n";
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const RatedPlayer& p = file.players[i];
-            writeTableLine(rows[i], widths, out);
-            if (p.rated) {
-                out << "  " << terminalText(p.row, true) << '\n';
-            } else {
-                out << "  " << terminalText(p.stats.name, true) << " (not rated)\n";
-            }
-        }
+        if (!file.players.empty()) writePlayerTable(file, columns, out);
     }
 }
 
@@ -162,7 +206,8 @@ void writeRateJson(const std::vector<RatedFile>& files, std::ostream& out) {
             player["bot"] = p.stats.bot;
             player["rated"] = p.rated;
             player["row"] = p.rated ? Json(p.row) : Json(nullptr);
-            player["rating"] = p.rated ? Json(p.rating) : Json(nullptr);
+            player["rating"] = p.rated ? jsonNumber(p.model.rating) : Json(nullptr);
+            player["ratingText"] = p.rated ? Json(p.rating) : Json(nullptr);
             player["offense"] = p.rated ? jsonNumber(p.model.offense) : Json(nullptr);
             player["offenseRating"] = p.rated ? jsonNumber(p.model.offenseRating) : Json(nullptr);
             player["defense"] = p.rated ? jsonNumber(p.model.defense) : Json(nullptr);

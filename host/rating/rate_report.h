@@ -1,6 +1,8 @@
 // The rate command's reports: a readable table, one JSON array, or CSV with a line per player.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,8 +12,12 @@
 
 namespace korvel::rating {
 
-void writeRateTable(const std::vector<RatedFile>& files, std::ostream& out);
-// [{"file", "status", "error", "warnings", "players": [{"name", "team", ..., "defenseRating"}]}]
+// Per file a status line, the match's facts and a table a player a line; with `columns`, the name
+// column gives way so that a line fits (names cut with "…").
+void writeRateTable(const std::vector<RatedFile>& files, std::ostream& out,
+                    std::optional<std::size_t> columns = std::nullopt);
+// [{"file", "status", "error", "warnings", "players": [{"name", "team", ..., "rating", "ratingText",
+// ..., "defenseRating"}]}]; "rating" a number, "ratingText" the overlay's two-decimal text
 void writeRateJson(const std::vector<RatedFile>& files, std::ostream& out);
 // Header line, then one line per player (a file without players gets one line of its own).
 void writeRateCsv(const std::vector<RatedFile>& files, std::ostream& out);

@@ -1,5 +1,6 @@
 // The rating run for one saved match: the file's players become the online game's player array.
 #include "host/rating/replay_rater.h"
+#include "host/base/counted.h"
 
 #include <charconv>
 #include <exception>
@@ -85,8 +86,8 @@ void assignRows(RatedFile& rated) {
     }
     const std::size_t rows = texts.size() - firstRow;
     if (rows != eligible) {
-        rated.warnings.push_back("the overlay drew " + std::to_string(rows) + " rows for " + std::to_string(eligible) +
-                                 " players on teams 0 and 1");
+        rated.warnings.push_back("the overlay drew " + host::counted(rows, "row") + " for " +
+                                 host::counted(eligible, "player") + " on teams 0 and 1");
     }
 }
 
@@ -117,9 +118,13 @@ RatedFile ReplayRater::rateRead(std::string displayName, replay::ReplayReadResul
     rated.status = read.status;
     rated.error = std::move(read.error);
     rated.warnings = std::move(read.warnings);
+    if (read.status == replay::ReplayStatus::Error) return rated;
+    std::vector<replay::PlayerStats> players = std::move(read.stats.players);
+    read.stats.players.clear();
+    rated.match = std::move(read.stats);
     if (read.status != replay::ReplayStatus::Ok) return rated;
-    rated.players.reserve(read.stats.players.size());
-    for (replay::PlayerStats& stats : read.stats.players) rated.players.emplace_back().stats = std::move(stats);
+    rated.players.reserve(players.size());
+    for (replay::PlayerStats& stats : players) rated.players.emplace_back().stats = std::move(stats);
     computeModelParts(rated.players);
     runPlugin(rated);
     return rated;

@@ -32,6 +32,7 @@ struct RatedFile {
     std::vector<RatedPlayer> players;
     std::vector<host::DrawCall> draws;   // the frame the plugin drew; empty when it did not run
     replay::StatsCompletion completion;  // where the counts came from: header, stream, or both
+    replay::MatchStats match;            // the header's facts (date, map, team size, score); players are above
 };
 
 // One module load serves every file; files do not see each other's state.

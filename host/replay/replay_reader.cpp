@@ -23,6 +23,21 @@ ReplayReadResult failure(std::string_view displayName, std::size_t offset, std::
     return result;
 }
 
+// What a header that does not read means to a player, before the detail: a saved match names its
+// class ("TAGame.Replay_Soccar_TA") within its first bytes; one that does and still fails is damaged,
+// and one shorter than its own header size was cut off.
+std::string meaningOfUnreadable(std::span<const std::uint8_t> bytes, std::uint64_t fileSize) {
+    const std::size_t searched = std::min<std::size_t>(bytes.size(), 96);
+    const std::string_view start(reinterpret_cast<const char*>(bytes.data()), searched);
+    if (start.find("Replay_") == std::string_view::npos) return "not a saved match";
+    if (bytes.size() >= 4) {
+        const std::uint64_t headerSize = std::uint64_t{bytes[0]} | std::uint64_t{bytes[1]} << 8 |
+                                         std::uint64_t{bytes[2]} << 16 | std::uint64_t{bytes[3]} << 24;
+        if (headerSize + 8 > fileSize) return "a damaged saved match: it ends early";
+    }
+    return "a damaged saved match";
+}
+
 // The body is not needed for statistics, but how it ends says whether the file is whole.
 void checkBodyLength(const ReplayHeader& header, std::uint64_t fileSize, std::vector<std::string>& warnings) {
     if (!header.contentSize) {
@@ -49,7 +64,8 @@ ReplayReadResult readPrefix(std::span<const std::uint8_t> bytes, std::uint64_t f
     try {
         result.header = parseReplayHeader(bytes, options, result.warnings);
     } catch (const ReadError& error) {
-        return failure(displayName, error.offset(), error.describe());
+        return failure(displayName, error.offset(),
+                       meaningOfUnreadable(bytes, fileSize) + " (" + error.describe() + ")");
     }
     checkBodyLength(result.header, fileSize, result.warnings);
     result.stats = extractMatchStats(result.header.properties, result.warnings);

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/base/counted.h"
 #include "host/base/terminal_text.h"
 
 namespace korvel::replay {
@@ -110,14 +111,17 @@ std::string matchClock(const MatchTimeline& timeline, std::uint32_t frame) {
     if (current->overtime && overtimeStart && frame < timeline.frameTimes.size() &&
         overtimeStart->frame < timeline.frameTimes.size()) {
         const double elapsed = timeline.frameTimes[frame] - timeline.frameTimes[overtimeStart->frame];
-        return "+" + minutesSeconds(static_cast<std::int64_t>(std::max(0.0, std::floor(elapsed))));
+        // Appended, not "+" + text: GCC 12 at -O3 warns falsely about the copy's size.
+        std::string clock(1, '+');
+        clock += minutesSeconds(static_cast<std::int64_t>(std::max(0.0, std::floor(elapsed))));
+        return clock;
     }
     return minutesSeconds(std::max<std::int32_t>(0, current->secondsRemaining));
 }
 
 void writeTimelineText(std::ostream& out, std::string_view file, const MatchTimeline& timeline) {
-    out << host::terminalText(file, false) << ": " << timeline.frameTimes.size() << " frames, final score "
-        << timeline.finalScore[0] << "-" << timeline.finalScore[1] << "\n";
+    out << host::terminalText(file, false) << ": " << host::counted(timeline.frameTimes.size(), "frame")
+        << ", final score " << timeline.finalScore[0] << "-" << timeline.finalScore[1] << "\n";
     TimelineWalk walk(timeline);
     for (const std::uint32_t frame : walk.changeFrames()) {
         const std::string prefix = "  " + matchClock(timeline, frame) + "  frame " + std::to_string(frame) + "  ";

@@ -2,12 +2,13 @@
 // outside text goes through htmlText; names also sit in <bdi>, so right-to-left letters keep to their
 // own cell.
 #include "host/report/report_page.h"
+#include "host/base/counted.h"
 
 #include <map>
 #include <optional>
 
 #include "host/report/html_text.h"
-#include "host/report/map_names.h"
+#include "host/rating/map_name.h"
 #include "host/report/match_course.h"
 #include "host/report/name_match.h"
 #include "host/report/page_assets.h"
@@ -81,7 +82,7 @@ void summarySection(const MatchReport& report, std::string& page) {
     page +=
         "<header><h1>Match history, rated</h1><nav><a href=\"#session\">Latest session</a><a href=\"#trust\">"
         "Trust</a><a href=\"#players\">Players</a><a href=\"#matches\">Matches</a></nav><p id=\"summary\">" +
-        std::to_string(report.matches.size()) + " matches read, " + std::to_string(report.players.size()) + " players";
+        host::counted(report.matches.size(), "match", "matches") + " read, " + host::counted(report.players.size(), "player");
     if (!report.firstDate.empty()) {
         page += ", from " + htmlText(report.firstDate.substr(0, 16)) + " to " + htmlText(report.lastDate.substr(0, 16));
     }
@@ -173,7 +174,7 @@ void matchesSection(const MatchReport& report, std::string& page) {
         };
         page += "<article class=\"match\" id=\"" + matchAnchor(m) + "\"><h3><a href=\"" + matchPagePath(m) + "\">" +
                 htmlText(shownDate(match.date)) + "</a> · " +
-                htmlText(match.map.empty() ? std::string("unknown map") : readableMapName(match.map)) + " · " +
+                htmlText(match.map.empty() ? std::string("unknown map") : rating::readableMapName(match.map)) + " · " +
                 teamSizeText(match.teamSize) + " · " + score(0) + " – " + score(1) + "</h3><p class=\"muted\">" +
                 htmlText(match.file);
         if (!match.picture.empty())
@@ -225,7 +226,7 @@ std::string reportPage(const MatchReport& report) {
 std::string matchPage(const MatchReport& report, std::size_t index) {
     const MatchRecord& match = report.matches[index];
     const std::string title =
-        shownDate(match.date) + " · " + (match.map.empty() ? std::string("unknown map") : readableMapName(match.map));
+        shownDate(match.date) + " · " + (match.map.empty() ? std::string("unknown map") : rating::readableMapName(match.map));
     std::string page = pageHead("Korvel Rating: " + title, false);
     page += "<header><p><a href=\"../index.html#match-" + std::to_string(index + 1) + "\">← all matches</a></p><h1>" +
             htmlText(title) + " · " + teamSizeText(match.teamSize) + " · " + std::to_string(match.score[0]) + " – " +

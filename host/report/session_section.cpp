@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "host/report/html_text.h"
-#include "host/report/map_names.h"
+#include "host/rating/map_name.h"
 #include "host/report/match_sessions.h"
 #include "host/report/page_format.h"
 #include "host/report/page_sections.h"
@@ -102,7 +102,7 @@ void sessionSection(const MatchReport& report, std::string& page) {
         const MatchRecord& match = report.matches[m];
         page += "<tr><td class=\"name\"><a href=\"#match-" + std::to_string(m + 1) + "\">" +
                 htmlText(shownDate(match.date)) + "</a></td><td data-label=\"Map\">" +
-                htmlText(match.map.empty() ? std::string("unknown map") : readableMapName(match.map)) +
+                htmlText(match.map.empty() ? std::string("unknown map") : rating::readableMapName(match.map)) +
                 "</td><td data-label=\"Size\">" + teamSizeText(match.teamSize) + "</td><td data-label=\"Score\">" +
                 std::to_string(match.score[0]) + " – " + std::to_string(match.score[1]) +
                 "</td><td data-label=\"Result\">" + resultFor(match, view.player) + "</td><td data-label=\"Rating\">" +

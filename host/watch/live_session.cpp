@@ -1,6 +1,8 @@
 // The live session's bookkeeping; every public call takes the one lock.
 #include "host/watch/live_session.h"
 
+#include "host/report/player_history.h"
+
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -12,10 +14,6 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::size_t kLongestWholeName = 13;
 constexpr std::size_t kShortenedNameBytes = 12;
-
-std::string playerKey(const report::PlayerLine& player) {
-    return player.onlineId != 0 ? "id:" + std::to_string(player.onlineId) : "name:" + player.name;
-}
 
 Json matchObject(const report::MatchRecord& match) {
     Json players = Json::array();
@@ -122,7 +120,7 @@ void LiveSession::joinSession(const report::MatchRecord& match, bool startsNew) 
     if (recent_.size() > kMaxRecentMatches) recent_.pop_front();
     for (const report::PlayerLine& p : match.players) {
         if (!p.rated) continue;
-        const std::string key = playerKey(p);
+        const std::string key = report::playerKey(p);
         auto found = playerIndex_.find(key);
         if (found == playerIndex_.end()) {
             if (players_.size() >= kMaxSessionPlayers) continue;

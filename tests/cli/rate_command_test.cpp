@@ -56,19 +56,21 @@ TEST_F(RateCommandTest, OneBadFileDoesNotStopTheOthers) {
     EXPECT_EQ(table.exitCode, 1);
     EXPECT_NE(table.out.find(korvel::test::shownPath(good) + ": ok, 5 players, 3 rated"), std::string::npos)
         << table.out;
-    EXPECT_NE(table.out.find(korvel::test::shownPath(other) + ": ok, 1 players, 1 rated"), std::string::npos)
+    EXPECT_NE(table.out.find(korvel::test::shownPath(other) + ": ok, 1 player, 1 rated"), std::string::npos)
         << table.out;
-    EXPECT_NE(table.out.find("\"Watcher\" (not rated)"), std::string::npos) << table.out;
+    // A player the overlay leaves out is in the table, with no rating.
+    EXPECT_NE(table.out.find("\n  Watcher "), std::string::npos) << table.out;
     // The error once on stderr, naming the file once, and not in the table; then the summary. No
     // progress line: standard error is not a terminal.
     EXPECT_EQ(table.out.find(cut), std::string::npos) << table.out;
     EXPECT_EQ(table.err, "korvel-host rate: " + korvel::test::shownPath(cut) +
-                             ": header data: need 64 bytes at offset 8, have 1\n"
+                             ": not a saved match (header data: need 64 bytes at offset 8, have 1)\n"
                              "3 files: 2 rated, 1 unreadable\n");
 
     const RunResult json = run("--json " + good + " " + cut);
     EXPECT_EQ(json.exitCode, 1);
-    EXPECT_NE(json.err.find("korvel-host rate: " + korvel::test::shownPath(cut) + ": header data"), std::string::npos)
+    EXPECT_NE(json.err.find("korvel-host rate: " + korvel::test::shownPath(cut) + ": not a saved match"),
+              std::string::npos)
         << json.err;
     const auto parsed = nlohmann::json::parse(json.out);
     ASSERT_EQ(parsed.size(), 2u);
@@ -81,7 +83,10 @@ TEST_F(RateCommandTest, OneBadFileDoesNotStopTheOthers) {
     EXPECT_EQ(alpha["team"], 0);
     EXPECT_EQ(alpha["rated"], true);
     EXPECT_EQ(alpha["row"], "Alpha: 71.67");  // worked out apart from this code, as in the rater's test
-    EXPECT_EQ(alpha["rating"], "71.67");
+    // The rating as a number like every other value; the overlay's text beside it.
+    ASSERT_TRUE(alpha["rating"].is_number()) << alpha;
+    EXPECT_NEAR(alpha["rating"].get<double>(), 71.67, 0.005);
+    EXPECT_EQ(alpha["ratingText"], "71.67");
     EXPECT_EQ(alpha["offense"].get<float>(), 2.5149217F);
     EXPECT_EQ(alpha["defenseRating"].get<float>(), 73.7413F);
     const auto& watcher = parsed[0]["players"][1];
@@ -97,9 +102,11 @@ TEST_F(RateCommandTest, TableShowsUtf8ButEscapesControlsAndCutCharacters) {
                                                                {"\xE9t\xE9", -1, 0, 0, 0, 0}}));
     const RunResult table = run(file);
     EXPECT_EQ(table.exitCode, 0);
-    EXPECT_NE(table.out.find("\"a\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\\xc3...: "), std::string::npos) << table.out;
-    EXPECT_NE(table.out.find("\"\\x1b[31mRed: "), std::string::npos) << table.out;
-    EXPECT_NE(table.out.find("\"\xC3\xA9t\xC3\xA9\" (not rated)"), std::string::npos) << table.out;
+    // The name column holds each whole name, escaped; the overlay's cut row text is in --json and --csv.
+    EXPECT_NE(table.out.find("\n  a\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84 "), std::string::npos)
+        << table.out;
+    EXPECT_NE(table.out.find("\n  \\x1b[31mRed "), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("\n  \xC3\xA9t\xC3\xA9 "), std::string::npos) << table.out;
     EXPECT_EQ(table.out.find('\x1B'), std::string::npos);
 
     // JSON cannot carry the cut character's lone byte; it becomes U+FFFD there.
@@ -107,6 +114,20 @@ TEST_F(RateCommandTest, TableShowsUtf8ButEscapesControlsAndCutCharacters) {
     const std::string row = parsed[0]["players"][0]["row"];
     EXPECT_EQ(row.rfind("a\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xEF\xBF\xBD...: ", 0), 0u) << row;
     EXPECT_EQ(parsed[0]["players"][1]["row"].get<std::string>().rfind("\x1B[31mRed: ", 0), 0u);
+}
+
+TEST_F(RateCommandTest, ProgressLineIsCutToTheTerminalsWidth) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "script(1) and pseudo-terminals are POSIX";
+#endif
+    if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1) to provide a terminal";
+    const std::string file = write("a-rather-long-file-name-for-a-narrow-terminal.replay", scoreMatch(kFiveScoreLines));
+    // 24 columns: 23 characters, the last of them "…", so the line never reaches the last column.
+    const auto result = test::runCommand("COLUMNS=24 /usr/bin/script -qec '" + test::hostBinaryPath().string() +
+                                         " rate " + file + " >/dev/null' /dev/null");
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string shown = "rating 1/1: " + file.substr(0, 10) + "\u2026";
+    EXPECT_EQ(result.output, "\r\x1b[K" + shown + "\r\x1b[K" + "1 file: 1 rated\r\n");
 }
 
 TEST_F(RateCommandTest, ProgressLineOnlyWhenStandardErrorIsATerminal) {
@@ -117,15 +138,16 @@ TEST_F(RateCommandTest, ProgressLineOnlyWhenStandardErrorIsATerminal) {
     const std::string first = write("first.replay", scoreMatch(kFiveScoreLines));
     const std::string second = write("second.replay", scoreMatch(kFiveScoreLines));
     // script(1) runs the command on a pseudo-terminal and copies what reaches it; the report goes elsewhere.
-    const auto result = test::runCommand("/usr/bin/script -qec '" + test::hostBinaryPath().string() + " rate " + first +
-                                         " " + second + " >/dev/null' /dev/null");
+    // A terminal wide enough for the scratch folder's long paths.
+    const auto result = test::runCommand("COLUMNS=400 /usr/bin/script -qec '" + test::hostBinaryPath().string() +
+                                         " rate " + first + " " + second + " >/dev/null' /dev/null");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output,
               "\r\x1b[Krating 1/2: " + first + "\r\x1b[Krating 2/2: " + second + "\r\x1b[K" + "2 files: 2 rated\r\n");
 
     // Pictures take longer than rating: progress goes on while they are written.
     const auto pictures =
-        test::runCommand("/usr/bin/script -qec '" + test::hostBinaryPath().string() + " rate --out " +
+        test::runCommand("COLUMNS=400 /usr/bin/script -qec '" + test::hostBinaryPath().string() + " rate --out " +
                          (dir_ / "out").string() + " " + first + " " + second + " >/dev/null' /dev/null");
     EXPECT_EQ(pictures.exitCode, 0);
     EXPECT_EQ(pictures.output, "\r\x1b[Krating 1/2: " + first + "\r\x1b[Krating 2/2: " + second + "\r\x1b[K" +
@@ -210,7 +232,7 @@ TEST_F(RateCommandTest, BadCrcIsAnErrorUnlessAccepted) {
     const RunResult accepted = run("--accept-bad-crc " + file);
     EXPECT_EQ(accepted.exitCode, 0);
     EXPECT_NE(accepted.out.find("warning: header crc mismatch"), std::string::npos) << accepted.out;
-    EXPECT_NE(accepted.out.find("\"Alpha: "), std::string::npos) << accepted.out;
+    EXPECT_NE(accepted.out.find("\n  Alpha "), std::string::npos) << accepted.out;
 }
 
 TEST_F(RateCommandTest, OutWritesEachFramesDrawLogAndPicture) {
@@ -309,7 +331,7 @@ TEST_F(RateCommandTest, CorpusPlayersAreRatedAsTheExpectedTableLists) {
                 if (plays) {
                     // The rating's text has two decimals and lies in 0..100; a name short enough to stand
                     // whole leads the row (the cut of longer names is the overlay tests' business).
-                    const std::string rating = p["rating"].get<std::string>();
+                    const std::string rating = p["ratingText"].get<std::string>();
                     EXPECT_TRUE(std::regex_match(rating, std::regex("(100|[1-9]?[0-9])\\.[0-9][0-9]"))) << rating;
                     if (rating.rfind("100.", 0) == 0) {
                         EXPECT_EQ(rating, "100.00");

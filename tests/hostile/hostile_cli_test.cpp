@@ -92,7 +92,8 @@ TEST_F(HostileCli, MemoryIsBoundedAndEveryReplayIsReported) {
     expectCases({
         {"a scenario nested 100000 deep", "korvel-host play deep.json --out out", 1, ": nested deeper than 64 levels"},
         {"a header size of 4 GiB", "korvel-host rate huge.replay good.replay", 1,
-         "korvel-host rate: huge.replay: header size 4294967295 at offset 0 is more than the limit of 1048576 bytes"},
+         "korvel-host rate: huge.replay: not a saved match (header size 4294967295 at offset 0 is more than the "
+         "limit of 1048576 bytes)"},
         {"the file after it is still rated", "korvel-host rate huge.replay good.replay", 1,
          "good.replay: ok, 2 players, 2 rated"},
     });
@@ -173,7 +174,7 @@ TEST_F(HostileCli, ControlBytesReachTheTerminalEscaped) {
          "korvel-host rate: \\x1b[31m.replay: cannot open: No such file or directory"},
         {"a file name in rate's table", "korvel-host rate named.replay " + esc + "[31m.replay\"", 1,
          "korvel-host rate: \\x1b[31m.replay: cannot open"},
-        {"a player's name in rate's table", "korvel-host rate named.replay", 0, "\"\\x1b]0;owned\\x07: "},
+        {"a player's name in rate's table", "korvel-host rate named.replay", 0, "\n  \\x1b]0;owned\\x07 "},
         {"a C1 control in a replay error", "korvel-host rate c1.replay", 1, "unknown property type \"\\xc2\\x9b\""},
         {"model's echo of a bad field", "korvel-host model 1 2 " + esc + "[2J\" 4 5 6", 2,
          "\"\\x1b[2J\" is not a whole number"},
@@ -240,6 +241,9 @@ TEST_F(HostileCli, LiveWithoutADisplayRefusesToRunUnseen) {
         "env -u DISPLAY -u WAYLAND_DISPLAY " + korvel::test::windowSanitizerSettings() + "SDL_VIDEODRIVER=";
     const std::string live = "korvel-host live --no-config";
     expectCases({
+        {"no display and no driver chosen: one line", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + live, 1,
+         "korvel-host live: cannot open a window: no display (set DISPLAY, or run under xvfb-run; --script runs "
+         "may run headless)\n"},
         {"SDL's offscreen driver", headless + "offscreen " + live, 1,
          "no display (SDL's \"offscreen\" video driver draws nowhere"},
         {"SDL's dummy driver", headless + "dummy " + live, 1, "no display (SDL's \"dummy\" video driver draws nowhere"},

@@ -1,6 +1,7 @@
 // rate's table and CSV over hand-made results: columns that hold their widest cell, cells that never run.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "host/rating/rate_report.h"
@@ -30,18 +31,69 @@ TEST(RateReport, TableColumnsAreAsWideAsTheirWidestCell) {
         std::string row;
     } cases[] = {
         {"small counts keep the usual widths", 2,
-         "  team   G   A   S  SH bot  rating     offense   offRating     defense   defRating  row",
-         "     0   2   3   0   0  no       -           -           -           -           -  \"Ava\" (not rated)"},
+         "  name team   G   A   S  SH bot rating  offense offRating  defense defRating",
+         "  Ava     0   2   3   0   0  no      -        -         -        -         -"},
         {"a count of 2^24 + 1 does not run into its neighbours", 16777217,
-         "  team        G   A   S  SH bot  rating     offense   offRating     defense   defRating  row",
-         "     0 16777217   3   0   0  no       -           -           -           -           -  \"Ava\" (not "
-         "rated)"},
+         "  name team        G   A   S  SH bot rating  offense offRating  defense defRating",
+         "  Ava     0 16777217   3   0   0  no      -        -         -        -         -"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
         std::ostringstream out;
         writeRateTable({fileWith({{"Ava", c.goals}})}, out);
-        EXPECT_EQ(out.str(), "m.replay: ok, 1 players, 0 rated\n" + c.header + "\n" + c.row + "\n");
+        EXPECT_EQ(out.str(), "m.replay: ok, 1 player, 0 rated\n  match: score 0-0\n" + c.header + "\n" + c.row + "\n");
+    }
+}
+
+TEST(RateReport, NamesGiveWayToANarrowTerminal) {
+    const RatedFile file = fileWith({{"Philipbollhoefer", 1}, {"Bo", 0}});
+    const struct {
+        const char* fault;
+        std::optional<std::size_t> columns;
+        std::string firstRow;
+    } cases[] = {
+        // The number columns take 72 characters with the indent; 80 leaves the name 8.
+        {"80 columns cut the long name to 8 characters", 80,
+         "  Philipb\u2026    0   1   3   0   0  no      -        -         -        -         -"},
+        {"no terminal: the whole name", std::nullopt,
+         "  Philipbollhoefer    0   1   3   0   0  no      -        -         -        -         -"},
+        {"too narrow for any: the name keeps its label's width", 40,
+         "  Phi\u2026    0   1   3   0   0  no      -        -         -        -         -"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        std::ostringstream out;
+        writeRateTable({file}, out, c.columns);
+        EXPECT_NE(out.str().find("\n" + c.firstRow + "\n"), std::string::npos) << out.str();
+    }
+}
+
+TEST(RateReport, EachFileHasALineForItsMatch) {
+    const struct {
+        const char* fault;
+        std::string date;
+        std::string map;
+        std::optional<std::int32_t> teamSize;
+        std::string line;
+    } cases[] = {
+        {"a known arena by its name, the time without seconds", "2016-05-23 17-44-10", "Stadium_P", 1,
+         "  match: 2016-05-23 17:44, DFH Stadium, 1v1, score 2-1"},
+        {"the older date form; an arena's case does not matter", "2015-10-09:21-20", "eurostadium_night_p", 3,
+         "  match: 2015-10-09 21:20, Mannfield (Night), 3v3, score 2-1"},
+        {"an unknown arena as stored, escaped; no team size", "", "Moon_\x1b_P", std::nullopt,
+         "  match: Moon_\\x1b_P, score 2-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        RatedFile file = fileWith({{"Ava", 1}});
+        file.match.date = c.date;
+        file.match.mapName = c.map;
+        file.match.teamSize = c.teamSize;
+        file.match.team0Score = 2;
+        file.match.team1Score = 1;
+        std::ostringstream out;
+        writeRateTable({file}, out);
+        EXPECT_NE(out.str().find("\n" + c.line + "\n"), std::string::npos) << out.str();
     }
 }
 

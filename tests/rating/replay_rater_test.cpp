@@ -100,7 +100,7 @@ TEST_F(ReplayRaterTest, FilesWithoutStatsOrUnreadableDoNotRunThePlugin) {
 
     const RatedFile broken = rater_->rateRead("broken.replay", readMatch({1, 2, 3}));
     EXPECT_EQ(broken.status, replay::ReplayStatus::Error);
-    EXPECT_EQ(broken.error, "match.replay: header size: need 4 bytes at offset 0, have 3");
+    EXPECT_EQ(broken.error, "match.replay: not a saved match (header size: need 4 bytes at offset 0, have 3)");
     EXPECT_TRUE(broken.draws.empty());
 }
 

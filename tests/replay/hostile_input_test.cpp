@@ -167,7 +167,8 @@ TEST(HostileInput, HeaderCrcMismatchIsAnErrorUnlessAccepted) {
 
     const ReplayReadResult strict = readBytes(file);
     ASSERT_EQ(strict.status, ReplayStatus::Error);
-    EXPECT_NE(strict.error.find("synthetic.replay: header crc mismatch at offset 4: stored 0x"), std::string::npos)
+    EXPECT_NE(strict.error.find("synthetic.replay: a damaged saved match (header crc mismatch at offset 4: stored 0x"),
+              std::string::npos)
         << strict.error;
     EXPECT_EQ(strict.errorOffset, 4u);
 

@@ -83,7 +83,8 @@ TEST_F(ReplayFileTest, ErrorsNameThePath) {
     const fs::path cut = write("cut.replay", {0x10, 0, 0, 0, 0, 0, 0, 0, 1, 2});
     const ReplayReadResult truncated = readReplayFile(cut);
     ASSERT_EQ(truncated.status, ReplayStatus::Error);
-    EXPECT_EQ(truncated.error, korvel::test::shownPath(cut) + ": header data: need 16 bytes at offset 8, have 2");
+    EXPECT_EQ(truncated.error,
+              korvel::test::shownPath(cut) + ": not a saved match (header data: need 16 bytes at offset 8, have 2)");
 }
 
 TEST_F(ReplayFileTest, ReadsOnlyTheHeaderOfALargeFile) {
@@ -115,9 +116,11 @@ TEST_F(ReplayFileTest, NeverAllocatesMoreThanAHeaderMayHold) {
         std::string message;
     } cases[] = {
         {claims, korvel::test::shownPath(claims) +
-                     ": header size 4294967295 at offset 0 is more than the limit of 1048576 bytes"},
+                     ": not a saved match (header size 4294967295 at offset 0 is more than the limit of 1048576 "
+                     "bytes)"},
         {sparse, korvel::test::shownPath(sparse) +
-                     ": header size 1073741824 at offset 0 is more than the limit of 1048576 bytes"},
+                     ": not a saved match (header size 1073741824 at offset 0 is more than the limit of 1048576 "
+                     "bytes)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.string());

@@ -54,11 +54,11 @@ TEST_F(ReportCommandTest, ExitCodes) {
     };
     const Case cases[] = {
         {"unreadable file: the others are still reported", (dir_ / "in" / "2024").string() + " " + cut + out, 1, 2,
-         cut + ": header data: need 64 bytes at offset 8, have 1"},
+         cut + ": not a saved match (header data: need 64 bytes at offset 8, have 1)"},
         {"fifo in a folder is refused, not opened", (dir_ / "in").string() + out, 1, 2,
          (dir_ / "in" / "pipe.replay").string() + ": not a regular file"},
         {"bad header crc is an error, as in rate", (dir_ / "in" / "2024").string() + " " + crc + out, 1, 2,
-         crc + ": header crc mismatch"},
+         crc + ": a damaged saved match (header crc mismatch"},
         {"missing path", (dir_ / "nothing").string() + out, 1, 0, (dir_ / "nothing").string() + ": cannot read"},
         {"no path is a usage error", out, 2, ~std::size_t{0}, "paths is required"},
         {"unknown option is a usage error", (dir_ / "in").string() + " --colour" + out, 2, ~std::size_t{0}, "--colour"},
@@ -83,7 +83,8 @@ TEST_F(ReportCommandTest, ExitCodes) {
 // rate shows it, and never doubled twice.
 TEST_F(ReportCommandTest, ErrorNamesAFileAsRateDoes) {
     const std::string cut = write("a\\b.replay", {'\x40', 0, 0, 0, 0, 0, 0, 0, 1});
-    const std::string shown = (dir_ / "in").string() + "/a\\\\b.replay: header data: need 64 bytes at offset 8, have 1";
+    const std::string shown =
+        (dir_ / "in").string() + "/a\\\\b.replay: not a saved match (header data: need 64 bytes at offset 8, have 1)";
     const test::RunResult report = run("'" + cut + "' --out " + (dir_ / "out").string());
     EXPECT_EQ(report.exitCode, 1);
     EXPECT_NE(report.err.find("korvel-host report: " + shown + "\n"), std::string::npos) << report.err;
@@ -233,7 +234,7 @@ std::map<std::string, std::string> ratingsFromRate(const std::string& json) {
         for (const auto& player : file.at("players")) {
             if (player.at("rated"))
                 ratings[file.at("file").get<std::string>() + "|" + player.at("name").get<std::string>()] =
-                    player.at("rating");
+                    player.at("ratingText");
         }
     }
     return ratings;

@@ -77,7 +77,7 @@ TEST(ReportPage, HostileNamesFileNamesAndErrorsAreEscapedEverywhere) {
 
 TEST(ReportPage, SummaryTrustFiguresAndOneRowPerPlayer) {
     const std::string page = reportPage(hostileReport());
-    EXPECT_NE(page.find("1 matches read, 3 players, from 2024-03-01 20:00 to 2024-03-01 20:00"), std::string::npos);
+    EXPECT_NE(page.find("1 match read, 3 players, from 2024-03-01 20:00 to 2024-03-01 20:00"), std::string::npos);
     // Blue won 2-1 with mean 55 against 30; the 60-rated player also has the top score, 100.
     EXPECT_NE(page.find("of 1 decided matches</td><td data-label=\"Rating\">1 of 1 · <strong>100%</strong>"),
               std::string::npos);

@@ -1,0 +1,115 @@
+// The command line every subcommand shares: usage errors named after their subcommand, --help and
+// --version wherever they stand, one value an option, and the lowest value of each number range.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+using korvel::test::runHost;
+
+struct Case {
+    const char* fault;
+    std::string arguments;
+    int exitCode;
+    std::string errorStart;  // standard error starts with this
+};
+
+void expectCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        SCOPED_TRACE(c.arguments);
+        const auto result = runHost(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_EQ(result.err.substr(0, c.errorStart.size()), c.errorStart) << result.err;
+    }
+}
+
+#if defined(KORVEL_HAS_PICTURES)
+const std::vector<std::string> kCommands = {"model", "play", "rate", "report", "timeline", "live", "panel", "check"};
+#else
+const std::vector<std::string> kCommands = {"model", "play", "rate", "report", "timeline"};
+#endif
+
+TEST(CommandLine, VersionAndHelpWorkAfterEverySubcommand) {
+    for (const std::string& command : kCommands) {
+        SCOPED_TRACE(command);
+        // The subcommand's required arguments are missing: --version and --help still come first.
+        const auto version = runHost(command + " --version");
+        EXPECT_EQ(version.exitCode, 0) << version.err;
+        EXPECT_EQ(version.out, "korvel-host 1.0.0.61\n");
+        EXPECT_EQ(version.err, "");
+        const auto help = runHost(command + " --help");
+        EXPECT_EQ(help.exitCode, 0) << help.err;
+        EXPECT_NE(help.out.find("korvel-host " + command), std::string::npos) << help.out;
+    }
+}
+
+TEST(CommandLine, EveryUsageErrorNamesItsSubcommand) {
+    expectCases({
+        {"a required argument missing", "rate", 2, "korvel-host rate: paths is required"},
+        {"an unknown option", "timeline --frames 3 x.replay", 2,
+         "korvel-host timeline: --frames is not an option of this command"},
+        {"an unknown subcommand", "rank", 2, "korvel-host: rank is not a command (korvel-host --help lists them)"},
+        {"a value outside a range", "check --rounds -1", 2, "korvel-host check: --rounds: "},
+    });
+}
+
+TEST(CommandLine, AFileNamedLikeAnOptionGoesAfterTheEndOfOptions) {
+    const auto named = runHost("rate -x.replay");
+    EXPECT_EQ(named.exitCode, 2);
+    EXPECT_EQ(named.err,
+              "korvel-host rate: -x.replay is not an option of this command (korvel-host rate --help lists them); "
+              "a file whose name starts with - goes after --, which ends the options\n");
+    // After --, the same word is a file: one that is not there, so rate reports it and fails.
+    const auto ended = runHost("rate -- -x.replay");
+    EXPECT_EQ(ended.exitCode, 1) << ended.err;
+    EXPECT_NE(ended.err.find("korvel-host rate: -x.replay"), std::string::npos) << ended.err;
+}
+
+TEST(CommandLine, AnEmptyOutputIsAUsageErrorInEveryCommand) {
+    std::vector<Case> cases = {
+        {"play", "play --out ''", 2, "korvel-host play: --out: needs a value, not an empty text"},
+        {"rate", "rate --out '' x.replay", 2, "korvel-host rate: --out: needs a value, not an empty text"},
+        {"report", "report --out '' x.replay", 2, "korvel-host report: --out: needs a value, not an empty text"},
+    };
+#if defined(KORVEL_HAS_PICTURES)
+    cases.push_back({"panel", "panel --out ''", 2, "korvel-host panel: --out: needs a value, not an empty text"});
+#endif
+    expectCases(cases);
+}
+
+TEST(CommandLine, AnOptionTakesOneValue) {
+    const korvel::test::ScratchFolder scratch{"one-value"};
+    const std::string first = (korvel::test::sourceDir() / "examples/replays/rt_27b6.replay").string();
+    const std::string second = (korvel::test::sourceDir() / "examples/replays/cb_1_EPIC_SAVE.replay").string();
+    // The second file follows a --player and its name: it is a file to report, not a second player.
+    const auto result = runHost("report " + first + " --player Destiphy " + second + " --header-only --out " +
+                                (scratch.path() / "report").string());
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.substr(0, 11), "2 matches, ") << result.out;
+}
+
+#if defined(KORVEL_HAS_PICTURES)
+// The lowest value of each whole-number range, from both sides. An accepted value runs nothing: the
+// seed that follows it is refused after the numbers were taken, so the error names the seed.
+TEST(CommandLine, EachRangeHoldsItsLowestValue) {
+    expectCases({
+        {"--rounds at 0", "check --rounds 0 --seed x", 2, "korvel-host check: --seed: "},
+        {"--rounds at -1", "check --rounds -1 --seed x", 2, "korvel-host check: --rounds: "},
+        {"--cycles at 1", "check --cycles 1 --seed x", 2, "korvel-host check: --seed: "},
+        {"--cycles at 0", "check --cycles 0 --seed x", 2, "korvel-host check: --cycles: "},
+        {"--timeout at 1", "check --timeout 1 --seed x", 2, "korvel-host check: --seed: "},
+        {"--timeout at 0", "check --timeout 0 --seed x", 2, "korvel-host check: --timeout: "},
+        {"--seed at -1", "check --seed -1", 2, "korvel-host check: --seed: \"-1\" is out of range (0.."},
+        {"--every at 1", "play --every 1 x.json", 2, "korvel-host play: --every: applies to a saved match"},
+        {"--every at 0", "play --every 0 x.json", 2, "korvel-host play: --every: "},
+    });
+}
+#endif
+
+}  // namespace
