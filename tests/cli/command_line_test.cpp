@@ -86,12 +86,13 @@ TEST(CommandLine, AnEmptyOutputIsAUsageErrorInEveryCommand) {
 TEST(CommandLine, AnOptionTakesOneValue) {
     const korvel::test::ScratchFolder scratch{"one-value"};
     const std::string first = (korvel::test::sourceDir() / "examples/replays/rt_27b6.replay").string();
-    const std::string second = (korvel::test::sourceDir() / "examples/replays/cb_1_EPIC_SAVE.replay").string();
-    // The second file follows a --player and its name: it is a file to report, not a second player.
+    const std::string second = (scratch.path() / "missing.replay").string();
+    // The second path follows a --player and its name: it is a file to read (and it is missing), not a
+    // second player.
     const auto result = runHost("report " + first + " --player Destiphy " + second + " --header-only --out " +
                                 (scratch.path() / "report").string());
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out.substr(0, 11), "2 matches, ") << result.out;
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find("missing.replay"), std::string::npos) << result.err;
 }
 
 #if defined(KORVEL_HAS_PICTURES)
