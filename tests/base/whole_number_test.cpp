@@ -66,7 +66,9 @@ TEST(OutsideText, ARangeHoldsAtBothEndsAndNotOnePast) {
         SCOPED_TRACE(c.fault);
         const auto parsed = parseWholeNumber<int>(c.text, 64, 16384);
         EXPECT_EQ(parsed.ok(), c.accepted);
-        if (!c.accepted) EXPECT_EQ(parsed.error(), "\"" + c.text + "\" is out of range (64..16384)");
+        if (!c.accepted) {
+            EXPECT_EQ(parsed.error(), "\"" + c.text + "\" is out of range (64..16384)");
+        }
     }
     const auto lowestInt = parseWholeNumber<int>("-2147483648");
     ASSERT_TRUE(lowestInt);

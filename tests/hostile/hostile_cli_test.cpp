@@ -63,7 +63,8 @@ TEST_F(HostileCli, AFailedWriteIsAFailureNamingThePlace) {
     writeBytes(scratch_ / "good.replay", matchWithNames({"Ava", "Bo"}));
     const std::string noSpace = "No space left on device";
     expectCases({
-        {"panel picture to a full disk", "korvel-host panel --out /dev/full", 1, "cannot write /dev/full: " + noSpace},
+        {"panel picture to a device", "korvel-host panel --out /dev/full", 1,
+         "cannot write /dev/full: it is a character device, not a regular file"},
         {"model to a full disk", "korvel-host model 1 2 3 4 5 6 >/dev/full", 1,
          "cannot write standard output: " + noSpace},
         {"rate --json to a full disk", "korvel-host rate --json good.replay >/dev/full", 1,
@@ -74,12 +75,12 @@ TEST_F(HostileCli, AFailedWriteIsAFailureNamingThePlace) {
         {"model reading a folder", "korvel-host model <folder", 1,
          "korvel-host model: cannot read standard input: Is a directory"},
         {"rate --out where a draw log must go is a folder", "korvel-host rate --out out2 good.replay", 1,
-         "cannot write out2/good.draws.txt: Is a directory"},
-        {"a live screenshot to a full disk",
+         "cannot write out2/good.draws.txt: it is a folder, not a regular file"},
+        {"a live screenshot to a device",
          "env " + korvel::test::windowSanitizerSettings() +
              "SDL_VIDEODRIVER=offscreen korvel-host live --no-config --script frames:1 --script screenshot:/dev/full "
              "--script quit",
-         1, "cannot write /dev/full: " + noSpace},
+         1, "cannot write /dev/full: it is a character device, not a regular file"},
     });
 }
 

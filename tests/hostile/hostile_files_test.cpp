@@ -77,7 +77,7 @@ TEST_F(HostileCli, EachMatchCountsOnceAndTheCopyLeftOutIsNamed) {
 TEST_F(HostileCli, AnOutputNameThatIsNotAPlainFileIsRefusedAtOnce) {
     writeBytes(scratch_ / "good.replay", matchWithNames({"Ava", "Bo"}));
     for (const char* folder : {"report-out", "play-out", "rate-out"}) fs::create_directories(scratch_ / folder);
-    for (const fs::path fifo : {scratch_ / "report-out" / "report.json", scratch_ / "play-out" / "01-kick-off.png",
+    for (const fs::path& fifo : {scratch_ / "report-out" / "report.json", scratch_ / "play-out" / "01-kick-off.png",
                                 scratch_ / "rate-out" / "good.png", scratch_ / "panel.png"}) {
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     }
@@ -100,13 +100,16 @@ TEST_F(HostileCli, AWriteThatFailsLeavesThePreviousResultWhole) {
     writeBytes(scratch_ / "report-out" / "index.html", "previous page");
     writeBytes(scratch_ / "report-out" / "report.json", "previous json");
     writeBytes(scratch_ / "play-out" / "01-kick-off.png", "previous picture");
+    writeBytes(scratch_ / "panel.png", "previous panel");
     // A file-size limit of one block: every output is larger, so its writing fails part way.
     const std::string limited = "sh -c 'trap \"\" XFSZ; ulimit -f 1; exec \"$@\"' limited ";
     expectCases({
         {"report under a size limit", limited + "korvel-host report good.replay --out report-out", 1,
          "cannot write report-out/"},
         {"play under a size limit", limited + "korvel-host play --out play-out", 1, "cannot write play-out/"},
+        {"panel under a size limit", limited + "korvel-host panel --out panel.png", 1, "cannot write panel.png"},
     });
+    EXPECT_EQ(readFile(scratch_ / "panel.png"), "previous panel");
     const std::map<std::string, std::string> report{{"index.html", "previous page"}, {"report.json", "previous json"}};
     EXPECT_EQ(folderContents(scratch_ / "report-out"), report);
     const std::map<std::string, std::string> play{{"01-kick-off.png", "previous picture"}};
