@@ -48,7 +48,7 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     auto rater = rating::ReplayRater::start(global.modulePath());
     if (!rater) return fail("report", rater.error());
 
-    const replay::FoundReplays found = replay::findReplayFiles(options.paths, replay::NonRegular::Refuse);
+    const replay::FoundReplays found = replay::findReplayFiles(options.paths, replay::NonRegular::Refuse, replay::SameBytes::CountOnce);
     std::vector<report::FileError> errors;
     for (const replay::RefusedPath& refused : found.refused) errors.push_back({refused.path.string(), refused.error});
     for (const std::string& note : found.leftOut) fail("report", note);

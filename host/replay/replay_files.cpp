@@ -139,9 +139,9 @@ bool sameContent(const fs::path& a, const fs::path& b) {
     }
 }
 
-// Drops a file reached twice by its resolved path, then one that holds the same bytes as a file kept
-// before it; says which was left out and for which.
-void countEachMatchOnce(FoundReplays& found) {
+// Drops a file reached twice by its resolved path, then (with SameBytes::CountOnce) one that holds the
+// same bytes as a file kept before it; says which was left out and for which.
+void countEachMatchOnce(FoundReplays& found, SameBytes sameBytes) {
     std::map<fs::path, fs::path> byResolved;
     std::map<std::pair<std::uintmax_t, std::uint64_t>, std::vector<fs::path>> byContent;
     std::vector<fs::path> kept;
@@ -153,7 +153,7 @@ void countEachMatchOnce(FoundReplays& found) {
         }
         std::error_code error;
         const std::uintmax_t size = fs::is_regular_file(path, error) ? fs::file_size(path, error) : 0;
-        if (error || size == 0) {  // nothing to compare: the reader says what is wrong with it
+        if (sameBytes == SameBytes::CountEach || error || size == 0) {  // nothing to compare, or not asked to
             kept.push_back(path);
             continue;
         }
@@ -172,7 +172,7 @@ void countEachMatchOnce(FoundReplays& found) {
 
 }  // namespace
 
-FoundReplays findReplayFiles(const std::vector<std::string>& paths, NonRegular nonRegular) {
+FoundReplays findReplayFiles(const std::vector<std::string>& paths, NonRegular nonRegular, SameBytes sameBytes) {
     FoundReplays found;
     std::set<fs::path> searched;
     bool anyFolder = false;
@@ -186,7 +186,7 @@ FoundReplays findReplayFiles(const std::vector<std::string>& paths, NonRegular n
         }
     }
     if (nonRegular == NonRegular::Refuse) refuseNonRegular(found);
-    countEachMatchOnce(found);
+    countEachMatchOnce(found, sameBytes);
     if (anyFolder && found.files.empty() && found.refused.empty()) {
         std::string named;
         for (const std::string& path : paths) named += (named.empty() ? "" : ", ") + shown(path);

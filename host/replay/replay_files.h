@@ -26,11 +26,16 @@ struct FoundReplays {
 // the walk refuses it unopened (a FIFO would otherwise block the first open).
 enum class NonRegular { LeaveToReader, Refuse };
 
+// Whether two files holding the same bytes count as one match (a history) or as two files (a listing).
+enum class SameBytes { CountOnce, CountEach };
+
 // Every file whose name ends in ".replay" (in any case) under each folder, at any depth. A link to a
 // folder is followed once: a folder reached again (a loop, or two ways in) is not searched twice. A
 // folder or subfolder that cannot be listed is refused, as is a run that finds no file at all. A path
 // that is not a folder is taken as it stands, whatever its name. A file reached twice (by the same
-// resolved path) or holding the same bytes as one already found is counted once, the later left out.
-FoundReplays findReplayFiles(const std::vector<std::string>& paths, NonRegular nonRegular = NonRegular::LeaveToReader);
+// resolved path) is counted once, the later left out; with SameBytes::CountOnce, so is a file holding the
+// same bytes as one already found.
+FoundReplays findReplayFiles(const std::vector<std::string>& paths, NonRegular nonRegular = NonRegular::LeaveToReader,
+                             SameBytes sameBytes = SameBytes::CountEach);
 
 }  // namespace korvel::replay

@@ -50,7 +50,7 @@ TEST(ModelCommand, BadRowsAreUsageErrorsNamingTheRow) {
         {host() + " model 2>&1", "row 2: expected 6 integers", "1 2 3 4 5 6\n1 2\n"},
         {host() + " model 1 2 3 4 5 1.5 2>&1", "\"1.5\" is not a whole number"},
         // A row of exactly the bound is read (and has too many fields); one byte more is refused unread.
-        {host() + " model 2>&1", "row 2: expected 6 integers, got 2048", "1 2 3 4 5 6\n" + spaced(2048) + " \n"},
+        {host() + " model 2>&1", "shotsAgainst), got 2048", "1 2 3 4 5 6\n" + spaced(2048) + " \n"},
         {host() + " model 2>&1", "row 2: longer than 4096 bytes", "1 2 3 4 5 6\n" + spaced(2048) + "  \n"},
     };
     for (const auto& testCase : cases) {

@@ -68,7 +68,7 @@ TEST_F(HostileCli, EachMatchCountsOnceAndTheCopyLeftOutIsNamed) {
          "korvel-host report: in/a.replay: the same file as in/a.replay; counted once"},
         {"a copy of a match under another name", "korvel-host report in b.replay --out out", 0,
          "korvel-host report: in/copy.replay: the same match as in/a.replay; counted once"},
-        {"rate counts it once too", "korvel-host rate b.replay ./b.replay", 0, "1 file: 1 rated"},
+        {"rate counts a file named twice once", "korvel-host rate b.replay ./b.replay", 0, "1 file: 1 rated"},
     });
     const auto json = nlohmann::json::parse(readFile(scratch_ / "out" / "report.json"));
     EXPECT_EQ(json["matches"].size(), 2U);

@@ -121,7 +121,7 @@ TEST_F(ReportCommandTest, LinkPlantedInTheOutputFolderIsNotFollowed) {
               std::string::npos)
         << result.err;
     EXPECT_EQ(read(target), "keep");
-    EXPECT_TRUE(fs::exists(dir_ / "out" / "report.json"));  // the other file is still written
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "report.json"));  // the two files are put in place together or not at all
 }
 
 #if defined(KORVEL_HAS_PICTURES)
