@@ -29,7 +29,8 @@ Result<std::optional<std::filesystem::perms>> existingTarget(const std::filesyst
     std::error_code error;
     const auto status = std::filesystem::symlink_status(target, error);
     if (!std::filesystem::exists(status)) return std::optional<std::filesystem::perms>{};
-    if (std::filesystem::is_symlink(status)) return Error{cannotWrite(target, "it is a symbolic link, which is not followed")};
+    if (std::filesystem::is_symlink(status))
+        return Error{cannotWrite(target, "it is a symbolic link, which is not followed")};
     if (!std::filesystem::is_regular_file(status)) return Error{cannotWrite(target, "it is not a regular file")};
     return std::optional<std::filesystem::perms>{status.permissions()};
 #else
@@ -40,7 +41,8 @@ Result<std::optional<std::filesystem::perms>> existingTarget(const std::filesyst
     }
     if (S_ISLNK(status.st_mode)) return Error{cannotWrite(target, "it is a symbolic link, which is not followed")};
     if (!S_ISREG(status.st_mode)) {
-        return Error{cannotWrite(target, "it is " + std::string(fileKindName(status.st_mode)) + ", not a regular file")};
+        return Error{
+            cannotWrite(target, "it is " + std::string(fileKindName(status.st_mode)) + ", not a regular file")};
     }
     return std::optional<std::filesystem::perms>{static_cast<std::filesystem::perms>(status.st_mode & 07777)};
 #endif
@@ -52,10 +54,8 @@ AtomicOutput::AtomicOutput(std::filesystem::path target, std::filesystem::path t
     : target_(std::move(target)), temporary_(std::move(temporary)), descriptor_(descriptor) {}
 
 AtomicOutput::AtomicOutput(AtomicOutput&& other) noexcept
-    : target_(std::move(other.target_)),
-      temporary_(std::move(other.temporary_)),
-      descriptor_(std::exchange(other.descriptor_, -1)),
-      error_(std::move(other.error_)),
+    : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)),
+      descriptor_(std::exchange(other.descriptor_, -1)), error_(std::move(other.error_)),
       committed_(std::exchange(other.committed_, true)) {}
 
 AtomicOutput& AtomicOutput::operator=(AtomicOutput&& other) noexcept {
@@ -82,13 +82,13 @@ void AtomicOutput::discard() {
     committed_ = true;
 }
 
-Result<AtomicOutput> AtomicOutput::open(const std::filesystem::path& target, std::optional<std::filesystem::perms> mode) {
+Result<AtomicOutput> AtomicOutput::open(const std::filesystem::path& target,
+                                        std::optional<std::filesystem::perms> mode) {
     auto existing = existingTarget(target);
     if (!existing) return Error{existing.error()};
 #if defined(_WIN32)
     const std::filesystem::path temporary = target.string() + ".tmp";
-    const int descriptor =
-        _wopen(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+    const int descriptor = _wopen(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (descriptor < 0) return Error{cannotWrite(temporary, std::strerror(errno))};
     (void)mode;
 #else

@@ -212,7 +212,8 @@ std::string sideEffects(const ChildOutcome& outcome) {
         text += "; the module printed " + host::terminalText(outcome.moduleOutput, true);
         if (outcome.outputDropped != 0) text += " and " + std::to_string(outcome.outputDropped) + " bytes more";
     }
-    if (outcome.strayProcesses) text += "; a process the module started was still running after the check and was ended";
+    if (outcome.strayProcesses)
+        text += "; a process the module started was still running after the check and was ended";
     return text;
 }
 

@@ -31,9 +31,9 @@ void inspect(const std::filesystem::path& path, ChildChannel& channel) {
     // dlopen would wait on a FIFO for a writer, the whole timeout long: refused as the loader does.
     struct stat status {};
     if (::stat(openPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        channel.result(kNames[0], Verdict::Failed, "not a loadable module: it is " +
-                                                       std::string(host::fileKindName(status.st_mode)) +
-                                                       ", not a regular file");
+        channel.result(
+            kNames[0], Verdict::Failed,
+            "not a loadable module: it is " + std::string(host::fileKindName(status.st_mode)) + ", not a regular file");
         skipFrom(1, "skipped: the module does not open");
         return;
     }

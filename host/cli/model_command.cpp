@@ -123,10 +123,9 @@ void addModelCommand(CLI::App& app, Outcome& outcome) {
         bool tooLong = false;
         for (int row = 1; readRow(std::cin, line, tooLong); ++row) {
             if (tooLong) {
-                outcome.exitCode = fail("model",
-                                        "row " + std::to_string(row) + ": longer than " +
-                                            std::to_string(kMostRowBytes) + " bytes",
-                                        kUsage);
+                outcome.exitCode = fail(
+                    "model", "row " + std::to_string(row) + ": longer than " + std::to_string(kMostRowBytes) + " bytes",
+                    kUsage);
                 return;
             }
             const auto fields = splitRow(line);

@@ -48,7 +48,8 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     auto rater = rating::ReplayRater::start(global.modulePath());
     if (!rater) return fail("report", rater.error());
 
-    const replay::FoundReplays found = replay::findReplayFiles(options.paths, replay::NonRegular::Refuse, replay::SameBytes::CountOnce);
+    const replay::FoundReplays found =
+        replay::findReplayFiles(options.paths, replay::NonRegular::Refuse, replay::SameBytes::CountOnce);
     std::vector<report::FileError> errors;
     for (const replay::RefusedPath& refused : found.refused) errors.push_back({refused.path.string(), refused.error});
     for (const std::string& note : found.leftOut) fail("report", note);
@@ -92,8 +93,8 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     // Both files or neither: each made whole beside its target, then both renamed under the folder's lock.
     const auto writeBoth = [&]() -> Result<std::monostate> {
         std::vector<host::AtomicOutput> outputs;
-        for (const auto& [name, text] :
-             {std::pair{"index.html", report::reportPage(built)}, std::pair{"report.json", report::reportJson(built)}}) {
+        for (const auto& [name, text] : {std::pair{"index.html", report::reportPage(built)},
+                                         std::pair{"report.json", report::reportJson(built)}}) {
             auto output = host::AtomicOutput::open(dir / name);
             if (!output) return Error{output.error()};
             if (auto done = output->write(text); !done) return done;

@@ -137,8 +137,9 @@ Vector2 readCanvas(const Json& value, const std::string& where) {
             where, "expected [width, height], got " +
                        (value.is_array() ? "an array of " + std::to_string(value.size()) + " values" : kindOf(value))};
     }
-    return Vector2{readInt(value[0], elementPath(where, 0), kCanvasSizeLimits.leastWidth, kCanvasSizeLimits.mostWidth),
-                   readInt(value[1], elementPath(where, 1), kCanvasSizeLimits.leastHeight, kCanvasSizeLimits.mostHeight)};
+    return Vector2{
+        readInt(value[0], elementPath(where, 0), kCanvasSizeLimits.leastWidth, kCanvasSizeLimits.mostWidth),
+        readInt(value[1], elementPath(where, 1), kCanvasSizeLimits.leastHeight, kCanvasSizeLimits.mostHeight)};
 }
 
 Player readPlayer(const Json& value, const std::string& where) {

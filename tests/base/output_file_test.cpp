@@ -83,7 +83,7 @@ TEST(AtomicOutput, TheTargetChangesOnlyWhenTheNewFileIsWhole) {
         ASSERT_TRUE(output) << output.error();
         ASSERT_TRUE(output->write("half of the new"));
         EXPECT_EQ(readText(target), "previous");  // nothing seen before the commit
-    }  // dropped without a commit: the temporary goes, the target stays
+    }                                             // dropped without a commit: the temporary goes, the target stays
     EXPECT_EQ(readText(target), "previous");
     EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"result.txt"});
 

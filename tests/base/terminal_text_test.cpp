@@ -35,7 +35,12 @@ TEST(OutsideText, TerminalTextEscapesEveryByteThatCouldDriveTheTerminal) {
         {"a 0xFF byte is escaped", "a\xff", false, "a\\xff"},
         // The bidirectional controls at both ends of their two ranges, and a neighbour past each end.
         {"U+202A (LRE) is escaped", "\xe2\x80\xaa", false, "\\xe2\\x80\\xaa"},
-        {"U+202E (RLO) is escaped", "ab\xe2\x80\xae" "cd", false, "ab\\xe2\\x80\\xae" "cd"},
+        {"U+202E (RLO) is escaped",
+         "ab\xe2\x80\xae"
+         "cd",
+         false,
+         "ab\\xe2\\x80\\xae"
+         "cd"},
         {"U+2066 (LRI) is escaped", "\xe2\x81\xa6", false, "\\xe2\\x81\\xa6"},
         {"U+2069 (PDI) is escaped", "\xe2\x81\xa9", false, "\\xe2\\x81\\xa9"},
         {"U+2029 before the range passes", "\xe2\x80\xa9", false, "\xe2\x80\xa9"},

@@ -170,8 +170,7 @@ TEST(CheckFixtures, CrashesAndHangsEndTheirCheckNotTheChecker) {
 
 TEST(CheckFixtures, OnLoadMayRegisterNoDrawableNotEvenOne) {
     // The fixture base registers none and passes (above, through MinimalPlugin's base); one is a fault.
-    std::map<std::string, Expected> expected{
-        {"lifecycle.onLoad", {Verdict::Failed, "onLoad registered 1 drawables"}}};
+    std::map<std::string, Expected> expected{{"lifecycle.onLoad", {Verdict::Failed, "onLoad registered 1 drawables"}}};
     skipFrom(expected, "lifecycle.onUnload", "onLoad did not complete");
     expectVerdicts(check("OneDrawablePlugin"), expected);
 }

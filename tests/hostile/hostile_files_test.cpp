@@ -78,7 +78,7 @@ TEST_F(HostileCli, AnOutputNameThatIsNotAPlainFileIsRefusedAtOnce) {
     writeBytes(scratch_ / "good.replay", matchWithNames({"Ava", "Bo"}));
     for (const char* folder : {"report-out", "play-out", "rate-out"}) fs::create_directories(scratch_ / folder);
     for (const fs::path& fifo : {scratch_ / "report-out" / "report.json", scratch_ / "play-out" / "01-kick-off.png",
-                                scratch_ / "rate-out" / "good.png", scratch_ / "panel.png"}) {
+                                 scratch_ / "rate-out" / "good.png", scratch_ / "panel.png"}) {
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     }
     const std::string refused = ": it is a FIFO, not a regular file";

@@ -88,7 +88,8 @@ std::vector<std::uint8_t> headerPastTheBound() {
 // A header of exactly the bound: an empty list, then filler the reader leaves unread.
 std::vector<std::uint8_t> headerAtTheBound() {
     const std::vector<std::uint8_t> empty = withRawProperties(ListWriter().bytes());
-    const std::uint32_t emptySize = empty[0] | empty[1] << 8U | empty[2] << 16U | static_cast<std::uint32_t>(empty[3]) << 24U;
+    const std::uint32_t emptySize =
+        empty[0] | empty[1] << 8U | empty[2] << 16U | static_cast<std::uint32_t>(empty[3]) << 24U;
     std::vector<std::uint8_t> properties = ListWriter().bytes();
     properties.resize(properties.size() + (kMaxHeaderSize - emptySize), 0);
     return withRawProperties(properties);
