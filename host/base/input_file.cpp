@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/base/file_descriptor.h"
+#include "host/base/file_kind.h"
 #include "host/base/terminal_text.h"
 
 namespace korvel::host {
@@ -20,21 +21,6 @@ int openForReading(const std::filesystem::path& path) {
     return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 #endif
-
-std::string_view kindOf(unsigned mode) {
-    if (S_ISDIR(mode)) return "a folder";
-#if defined(S_ISFIFO)
-    if (S_ISFIFO(mode)) return "a FIFO";
-#endif
-    if (S_ISCHR(mode)) return "a character device";
-#if defined(S_ISBLK)
-    if (S_ISBLK(mode)) return "a block device";
-#endif
-#if defined(S_ISSOCK)
-    if (S_ISSOCK(mode)) return "a socket";
-#endif
-    return "not a plain file";
-}
 
 std::string shown(const std::filesystem::path& path) { return terminalText(path.string(), false); }
 
@@ -62,7 +48,7 @@ Result<std::unique_ptr<InputFile>> InputFile::open(const std::filesystem::path& 
     }
     if (!S_ISREG(status.st_mode)) {
         closeDescriptor(descriptor);
-        return Error{shown(path) + ": is " + std::string(kindOf(status.st_mode)) + ", not a regular file"};
+        return Error{shown(path) + ": is " + std::string(fileKindName(status.st_mode)) + ", not a regular file"};
     }
     return std::unique_ptr<InputFile>(new InputFile(path, descriptor, static_cast<std::uint64_t>(status.st_size)));
 }

@@ -1,87 +1,104 @@
-// Output files opened with O_NOFOLLOW, written whole, closed with the result checked.
+// Output files made whole beside their target and renamed into place.
 #include "host/base/output_file.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <utility>
+
+#if !defined(_WIN32)
+#include <sys/file.h>
+#endif
 
 #include "host/base/file_descriptor.h"
+#include "host/base/file_kind.h"
 #include "host/base/terminal_text.h"
 
 namespace korvel::host {
 
 namespace {
 
-#if defined(_WIN32)
-// Windows has no O_NOFOLLOW; symbolic links there need privileges to make.
-int openForWriting(const std::filesystem::path& path) {
-    return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+std::string cannotWrite(const std::filesystem::path& path, std::string_view reason) {
+    return "cannot write " + terminalText(path.string(), false) + ": " + std::string(reason);
 }
-#else
-int openForWriting(const std::filesystem::path& path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-}
-#endif
 
-// Writes all of `bytes` and closes; the error names `path`.
-Result<std::monostate> writeAndClose(int descriptor, const std::filesystem::path& path, std::string_view bytes) {
-    const auto failed = [&](int reason) {
-        return Error{"cannot write " + terminalText(path.string(), false) + ": " + std::strerror(reason)};
-    };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const long n = writeDescriptor(descriptor, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int reason = n < 0 ? errno : EIO;
-            closeDescriptor(descriptor);
-            return failed(reason);
-        }
-        done += static_cast<std::size_t>(n);
+// What is at the target's name, without following a link there: an error unless nothing or a regular
+// file. Checked before anything is made, so a FIFO at the name is refused rather than waited on.
+Result<std::optional<std::filesystem::perms>> existingTarget(const std::filesystem::path& target) {
+#if defined(_WIN32)
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(target, error);
+    if (!std::filesystem::exists(status)) return std::optional<std::filesystem::perms>{};
+    if (std::filesystem::is_symlink(status))
+        return Error{cannotWrite(target, "it is a symbolic link, which is not followed")};
+    if (!std::filesystem::is_regular_file(status)) return Error{cannotWrite(target, "it is not a regular file")};
+    return std::optional<std::filesystem::perms>{status.permissions()};
+#else
+    struct stat status {};
+    if (::lstat(target.c_str(), &status) != 0) {
+        if (errno == ENOENT) return std::optional<std::filesystem::perms>{};
+        return Error{cannotWrite(target, std::strerror(errno))};
     }
-    if (closeDescriptor(descriptor) != 0) return failed(errno);
-    return std::monostate{};
+    if (S_ISLNK(status.st_mode)) return Error{cannotWrite(target, "it is a symbolic link, which is not followed")};
+    if (!S_ISREG(status.st_mode)) {
+        return Error{
+            cannotWrite(target, "it is " + std::string(fileKindName(status.st_mode)) + ", not a regular file")};
+    }
+    return std::optional<std::filesystem::perms>{static_cast<std::filesystem::perms>(status.st_mode & 07777)};
+#endif
 }
 
 }  // namespace
 
-Result<std::monostate> writeOutputFile(const std::filesystem::path& path, std::string_view bytes) {
-    const auto failed = [&](int reason) {
-        return Error{"cannot write " + terminalText(path.string(), false) + ": " + std::strerror(reason)};
-    };
-    const int descriptor = openForWriting(path);
-    if (descriptor < 0) {
-        const int reason = errno;
-#if !defined(_WIN32)
-        struct stat status {};
-        if (reason == ELOOP && ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-            return Error{"cannot write " + terminalText(path.string(), false) +
-                         ": it is a symbolic link, which is not followed"};
-        }
-#endif
-        return failed(reason);
+AtomicOutput::AtomicOutput(std::filesystem::path target, std::filesystem::path temporary, int descriptor)
+    : target_(std::move(target)), temporary_(std::move(temporary)), descriptor_(descriptor) {}
+
+AtomicOutput::AtomicOutput(AtomicOutput&& other) noexcept
+    : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)),
+      descriptor_(std::exchange(other.descriptor_, -1)), error_(std::move(other.error_)),
+      committed_(std::exchange(other.committed_, true)) {}
+
+AtomicOutput& AtomicOutput::operator=(AtomicOutput&& other) noexcept {
+    if (this != &other) {
+        discard();
+        target_ = std::move(other.target_);
+        temporary_ = std::move(other.temporary_);
+        descriptor_ = std::exchange(other.descriptor_, -1);
+        error_ = std::move(other.error_);
+        committed_ = std::exchange(other.committed_, true);
     }
-    return writeAndClose(descriptor, path, bytes);
+    return *this;
 }
 
-Result<std::monostate> replaceFile(const std::filesystem::path& path, std::string_view bytes,
-                                   std::optional<std::filesystem::perms> mode) {
-    const auto failed = [&](const std::filesystem::path& what, int reason) {
-        return Error{"cannot write " + terminalText(what.string(), false) + ": " + std::strerror(reason)};
-    };
+AtomicOutput::~AtomicOutput() { discard(); }
+
+void AtomicOutput::discard() {
+    if (descriptor_ >= 0) closeDescriptor(descriptor_);
+    descriptor_ = -1;
+    if (!committed_ && !temporary_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary_, ignored);
+    }
+    committed_ = true;
+}
+
+Result<AtomicOutput> AtomicOutput::open(const std::filesystem::path& target,
+                                        std::optional<std::filesystem::perms> mode) {
+    auto existing = existingTarget(target);
+    if (!existing) return Error{existing.error()};
 #if defined(_WIN32)
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    const int descriptor = openForWriting(temporary);
+    const std::filesystem::path temporary = target.string() + ".tmp";
+    const int descriptor = _wopen(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0) return Error{cannotWrite(temporary, std::strerror(errno))};
+    (void)mode;
 #else
-    std::string pattern = path.string() + ".XXXXXX";
-    const int descriptor = ::mkstemp(pattern.data());  // O_EXCL: a name planted in advance is never used
+    std::string pattern = target.string() + ".XXXXXX";
+    const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);  // O_EXCL: a name planted in advance is never used
     const std::filesystem::path temporary = pattern;
-#endif
-    if (descriptor < 0) return failed(temporary, errno);
-    std::error_code ignored;
-#if !defined(_WIN32)
-    const auto permissions = mode ? static_cast<mode_t>(*mode & std::filesystem::perms::mask) : [] {
+    if (descriptor < 0) return Error{cannotWrite(temporary, std::strerror(errno))};
+    const auto permissions = [&] {
+        if (mode) return static_cast<mode_t>(*mode & std::filesystem::perms::mask);
+        if (*existing) return static_cast<mode_t>(**existing & std::filesystem::perms::mask);
         const mode_t mask = ::umask(0);
         ::umask(mask);
         return static_cast<mode_t>(0666 & ~mask);
@@ -89,24 +106,87 @@ Result<std::monostate> replaceFile(const std::filesystem::path& path, std::strin
     if (::fchmod(descriptor, permissions) != 0) {
         const int reason = errno;
         closeDescriptor(descriptor);
+        std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        return failed(temporary, reason);
+        return Error{cannotWrite(temporary, std::strerror(reason))};
     }
-#else
-    (void)mode;
 #endif
-    auto written = writeAndClose(descriptor, temporary, bytes);
-    if (!written) {
-        std::filesystem::remove(temporary, ignored);
-        return written;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, ignored);
-        return Error{"cannot replace " + terminalText(path.string(), false) + ": " + error.message()};
+    return AtomicOutput(target, temporary, descriptor);
+}
+
+Result<std::monostate> AtomicOutput::failWith(std::string message) {
+    error_ = std::move(message);
+    discard();
+    return Error{error_};
+}
+
+Result<std::monostate> AtomicOutput::write(std::string_view bytes) {
+    if (!error_.empty()) return Error{error_};
+    if (descriptor_ < 0) return failWith(cannotWrite(target_, "written after it was finished"));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const long n = writeDescriptor(descriptor_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return failWith(cannotWrite(target_, std::strerror(n < 0 ? errno : EIO)));
+        done += static_cast<std::size_t>(n);
     }
     return std::monostate{};
+}
+
+Result<std::monostate> AtomicOutput::finish() {
+    if (!error_.empty()) return Error{error_};
+    if (descriptor_ < 0) return std::monostate{};
+    const int descriptor = std::exchange(descriptor_, -1);
+    if (closeDescriptor(descriptor) != 0) return failWith(cannotWrite(target_, std::strerror(errno)));
+    return std::monostate{};
+}
+
+Result<std::monostate> AtomicOutput::commit() {
+    if (auto finished = finish(); !finished) return finished;
+    if (committed_) return failWith(cannotWrite(target_, "committed twice"));
+    std::error_code error;
+    std::filesystem::rename(temporary_, target_, error);
+    if (error) return failWith("cannot replace " + terminalText(target_.string(), false) + ": " + error.message());
+    committed_ = true;
+    return std::monostate{};
+}
+
+Result<std::monostate> commitTogether(std::vector<AtomicOutput>& outputs) {
+    for (auto& output : outputs) {
+        if (auto finished = output.finish(); !finished) return finished;
+    }
+    if (outputs.empty()) return std::monostate{};
+#if !defined(_WIN32)
+    // Closed (and so unlocked) when this returns; a folder that cannot be opened is simply not locked.
+    std::filesystem::path folder = outputs.front().target().parent_path();
+    if (folder.empty()) folder = ".";
+    const int lock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock >= 0) {
+        while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {}
+    }
+    struct Unlock {
+        int descriptor;
+        ~Unlock() {
+            if (descriptor >= 0) closeDescriptor(descriptor);
+        }
+    } unlock{lock};
+#endif
+    for (auto& output : outputs) {
+        if (auto committed = output.commit(); !committed) return committed;
+    }
+    return std::monostate{};
+}
+
+Result<std::monostate> replaceFile(const std::filesystem::path& path, std::string_view bytes,
+                                   std::optional<std::filesystem::perms> mode) {
+    auto output = AtomicOutput::open(path, mode);
+    if (!output) return Error{output.error()};
+    if (auto written = output->write(bytes); !written) return written;
+    return output->commit();
+}
+
+Result<std::monostate> writeOutputFile(const std::filesystem::path& path, std::string_view bytes) {
+    return replaceFile(path, bytes, std::nullopt);
 }
 
 Result<std::monostate> makeOutputFolder(const std::filesystem::path& folder, FolderLink link) {

@@ -7,6 +7,12 @@
 
 namespace korvel::host {
 
+void appendByteEscape(std::string& out, unsigned char byte) {
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+    out += escaped;
+}
+
 std::string terminalText(std::string_view bytes, bool quoted) {
     std::string out = quoted ? "\"" : "";
     out.reserve(bytes.size() + 2);
@@ -17,13 +23,11 @@ std::string terminalText(std::string_view bytes, bool quoted) {
             out += '\\';
             out += c;
             ++at;
-        } else if (sequence.length != 0 && !isControlCharacter(sequence.code)) {
+        } else if (printsAsItself(sequence)) {
             out.append(bytes, at, sequence.length);
             at += sequence.length;
         } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(c));
-            out += escaped;
+            appendByteEscape(out, static_cast<unsigned char>(c));
             ++at;
         }
     }

@@ -1,9 +1,11 @@
 // Stage 1: the module opens and its `exports` record holds what the host needs, before any call.
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
 
+#include "host/base/file_kind.h"
 #include "host/base/terminal_text.h"
 #include "host/check/check_stages.h"
 #include "host/check/child_process.h"
@@ -25,9 +27,17 @@ void inspect(const std::filesystem::path& path, ChildChannel& channel) {
     const auto skipFrom = [&](std::size_t first, const std::string& reason) {
         for (std::size_t i = first; i < kNames.size(); ++i) channel.result(kNames[i], Verdict::Skipped, reason);
     };
-    const std::string shown = path.string();
-    const std::string openPath = path.has_parent_path() ? shown : "./" + shown;
-    channel.note("opening " + shown);
+    const std::string openPath = path.has_parent_path() ? path.string() : "./" + path.string();
+    // dlopen would wait on a FIFO for a writer, the whole timeout long: refused as the loader does.
+    struct stat status {};
+    if (::stat(openPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        channel.result(
+            kNames[0], Verdict::Failed,
+            "not a loadable module: it is " + std::string(host::fileKindName(status.st_mode)) + ", not a regular file");
+        skipFrom(1, "skipped: the module does not open");
+        return;
+    }
+    channel.note("opening " + host::terminalText(path.string(), false));
     dlerror();
     void* handle = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {

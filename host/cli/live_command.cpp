@@ -53,7 +53,7 @@ void addLiveCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
         if (options->canvas == "window") {
             live.canvas.reset();
         } else {
-            const auto canvas = host::parsePixelSize(options->canvas, {320, 7680, 200, 4320});
+            const auto canvas = host::parsePixelSize(options->canvas, host::kCanvasSizeLimits);
             if (!canvas) return usage("--canvas: " + canvas.error());
             live.canvas = Vector2{canvas->width, canvas->height};
         }

@@ -1,6 +1,7 @@
 // korvel-host: runs the Korvel Rating plugin module outside the game.
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -64,6 +65,11 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     using korvel::cli::fail;
     using korvel::cli::kFailure;
+#if defined(SIGPIPE)
+    // A reader that goes away is a failed write (EPIPE), not the end of the process: the files a
+    // command writes are still written.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     korvel::cli::StandardOutput standardOutput;
     int code = kFailure;
     // Whatever escapes a command, running out of memory included, ends as a message and exit 1.

@@ -21,6 +21,25 @@ namespace {
 
 using Counts = std::array<int, 6>;  // goals assists saves shots goalsAgainst shotsAgainst
 
+// Six whole numbers need well under this; a longer row is refused before it is held in memory.
+constexpr std::size_t kMostRowBytes = 4096;
+
+// One row of standard input without its newline; false at the end of the input. A row longer than
+// kMostRowBytes stops the read there, with `tooLong` set.
+bool readRow(std::istream& in, std::string& row, bool& tooLong) {
+    row.clear();
+    tooLong = false;
+    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+        if (c == '\n') return true;
+        if (row.size() == kMostRowBytes) {
+            tooLong = true;
+            return true;
+        }
+        row += static_cast<char>(c);
+    }
+    return !row.empty();
+}
+
 std::string shortest(float value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -101,7 +120,14 @@ void addModelCommand(CLI::App& app, Outcome& outcome) {
             return;
         }
         std::string line;
-        for (int row = 1; std::getline(std::cin, line); ++row) {
+        bool tooLong = false;
+        for (int row = 1; readRow(std::cin, line, tooLong); ++row) {
+            if (tooLong) {
+                outcome.exitCode = fail(
+                    "model", "row " + std::to_string(row) + ": longer than " + std::to_string(kMostRowBytes) + " bytes",
+                    kUsage);
+                return;
+            }
             const auto fields = splitRow(line);
             if (fields.empty()) continue;
             const auto counts = parseCounts(fields, why);

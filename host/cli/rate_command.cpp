@@ -105,6 +105,7 @@ std::string summaryLine(const std::vector<RatedFile>& files) {
 void run(const RateOptions& options, const GlobalOptions& global, Outcome& outcome) {
     const replay::FoundReplays found = replay::findReplayFiles(options.paths);
     for (const replay::RefusedPath& refused : found.refused) fail("rate", refused.error);
+    for (const std::string& note : found.leftOut) fail("rate", note);
     auto rater = ReplayRater::start(global.modulePath());
     if (!rater) {
         outcome.exitCode = fail("rate", rater.error());

@@ -86,9 +86,11 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     auto rater = rating::ReplayRater::start(global.modulePath());
     if (!rater) return fail("report", rater.error());
 
-    const replay::FoundReplays found = replay::findReplayFiles(options.paths, replay::NonRegular::Refuse);
+    const replay::FoundReplays found =
+        replay::findReplayFiles(options.paths, replay::NonRegular::Refuse, replay::SameBytes::CountOnce);
     std::vector<report::FileError> errors;
     for (const replay::RefusedPath& refused : found.refused) errors.push_back({refused.path.string(), refused.error});
+    for (const std::string& note : found.leftOut) fail("report", note);
     std::vector<report::MatchRecord> matches;
     matches.reserve(found.files.size());
     bool picturesFailed = false;
@@ -126,22 +128,27 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     if (!filtered) return fail("report", filtered.error());
     const report::MatchReport built =
         report::buildMatchReport(std::move(*filtered), std::move(errors), options.filter.players);
-    bool written = true;
-    for (const auto& [name, text] :
-         {std::pair{"index.html", report::reportPage(built)}, std::pair{"report.json", report::reportJson(built)}}) {
-        auto file = host::writeOutputFile(dir / name, text);
-        if (!file) {
-            fail("report", file.error());
-            written = false;
+    // Both files or neither: each made whole beside its target, then both renamed under the folder's lock.
+    const auto writeBoth = [&]() -> Result<std::monostate> {
+        std::vector<host::AtomicOutput> outputs;
+        for (const auto& [name, text] : {std::pair{"index.html", report::reportPage(built)},
+                                         std::pair{"report.json", report::reportJson(built)}}) {
+            auto output = host::AtomicOutput::open(dir / name);
+            if (!output) return Error{output.error()};
+            if (auto done = output->write(text); !done) return done;
+            outputs.push_back(std::move(*output));
         }
-    }
-    if (!writeMatchPages(built, dir)) written = false;
+        return host::commitTogether(outputs);
+    };
+    const auto both = writeBoth();
+    bool written = static_cast<bool>(both);
+    if (!written) fail("report", both.error());
+    if (written && !writeMatchPages(built, dir)) written = false;
     std::cout << host::counted(built.matches.size(), "match", "matches") << ", "
               << host::counted(built.players.size(), "player") << ", " << built.errors.size() << " unreadable; "
               << (written ? "wrote " : "could not write ") << host::terminalText((dir / "index.html").string(), false)
               << '\n'
               << std::flush;
-    if (!std::cout) return fail("report", "cannot write to standard output");
     return written && !picturesFailed && built.errors.empty() ? kSuccess : kFailure;
 }
 

@@ -27,6 +27,18 @@ bool isTerminal() {
 // goes in blocks.
 StandardOutput::StandardOutput() : buffer_(isTerminal() ? 1 : std::size_t{1} << 16), previous_(std::cout.rdbuf(this)) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
+#if !defined(_WIN32)
+    // Started with standard output closed: descriptor 1 is taken by /dev/null, so that no file the
+    // command opens becomes it and takes the report, and the failure is said once, at the end.
+    if (::fcntl(1, F_GETFD) < 0 && errno == EBADF) {
+        failure_ = EBADF;
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0 && null != 1) {
+            ::dup2(null, 1);
+            ::close(null);
+        }
+    }
+#endif
 }
 
 StandardOutput::~StandardOutput() { std::cout.rdbuf(previous_); }
@@ -59,6 +71,8 @@ int StandardOutput::finish(int exitCode) {
     drain();
     if (host::closeDescriptor(1) != 0 && failure_ == 0) failure_ = errno;
     if (failure_ == 0) return exitCode;
+    // A reader that stopped reading (`| head -1`) is no news: a failure, quietly, as other tools end.
+    if (failure_ == EPIPE) return kFailure;
     return fail("", std::string("cannot write standard output: ") + std::strerror(failure_));
 }
 

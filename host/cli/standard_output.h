@@ -16,7 +16,8 @@ public:
     StandardOutput& operator=(const StandardOutput&) = delete;
 
     // Flushes what is left and closes descriptor 1; on any failed write prints the reason to standard
-    // error and returns 1, else returns `exitCode`.
+    // error (the one message for it: commands do not report it themselves) and returns 1, else returns
+    // `exitCode`. A closed pipe (EPIPE) returns 1 without a message.
     int finish(int exitCode);
 
 protected:

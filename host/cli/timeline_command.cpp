@@ -34,11 +34,7 @@ int run(const TimelineOptions& options) {
             replay::writeTimelineText(std::cout, file, match.stream.timeline);
         }
     }
-    std::cout << std::flush;
-    if (!std::cout) {
-        std::cerr << "korvel-host timeline: cannot write to standard output\n";
-        return kFailure;
-    }
+    std::cout << std::flush;  // a failed write is reported once, when korvel-host ends
     return allDecoded ? kSuccess : kFailure;
 }
 

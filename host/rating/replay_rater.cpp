@@ -81,7 +81,9 @@ void assignRows(RatedFile& rated) {
         p.rating = colon == std::string::npos ? std::string() : p.row.substr(colon + 2);
         const std::string expected = twoDecimals(p.model.rating);
         if (p.rating != expected) {
-            rated.warnings.push_back("row \"" + p.row + "\" shows " + p.rating + ", the model gives " + expected);
+            // The row is the module's text: made printable here, once, like every warning.
+            rated.warnings.push_back("row " + host::terminalText(p.row, true) + " shows " +
+                                     host::terminalText(p.rating, false) + ", the model gives " + expected);
         }
     }
     const std::size_t rows = texts.size() - firstRow;

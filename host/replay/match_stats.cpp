@@ -6,10 +6,21 @@
 namespace korvel::replay {
 namespace {
 
+// A key given more than once: the first is used, and the warning says so rather than pick in silence.
+void warnRepeated(const PropertyList& list, std::string_view key, std::string_view where,
+                  std::vector<std::string>& warnings) {
+    const std::size_t times = list.count(key);
+    if (times > 1) {
+        warnings.push_back(std::string(where) + std::string(key) + " appears " + std::to_string(times) +
+                           " times; the first is used");
+    }
+}
+
 // Finds `key` and checks its type; `where` prefixes the warning ("PlayerStats[2].").
 const Property* findTyped(const PropertyList& list, std::string_view key, PropertyType type, std::string_view where,
                           std::vector<std::string>& warnings) {
     const Property* property = list.find(key);
+    if (property != nullptr) warnRepeated(list, key, where, warnings);
     if (property == nullptr || property->type == type) return property;
     warnings.push_back(std::string(where) + std::string(key) + " has type " +
                        std::string(propertyTypeName(property->type)) + ", expected " +
@@ -28,6 +39,7 @@ void copyValue(const PropertyList& list, std::string_view key, PropertyType type
 void copyText(const PropertyList& list, std::string_view key, std::vector<std::string>& warnings, std::string& out) {
     const Property* property = list.find(key);
     if (property == nullptr) return;
+    warnRepeated(list, key, "", warnings);
     if (const auto* text = property->get<std::string>()) {
         out = *text;
     } else {

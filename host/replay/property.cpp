@@ -42,4 +42,10 @@ const Property* PropertyList::find(std::string_view key) const {
     return nullptr;
 }
 
+std::size_t PropertyList::count(std::string_view key) const {
+    std::size_t n = 0;
+    for (const Property& property : entries) n += property.key == key ? 1 : 0;
+    return n;
+}
+
 }  // namespace korvel::replay

@@ -24,6 +24,8 @@ struct PropertyList {
 
     // The first property with this key, or null.
     const Property* find(std::string_view key) const;
+    // How many properties have this key (a hostile header may repeat one).
+    std::size_t count(std::string_view key) const;
 };
 
 // An enumeration value: normally type and value ("OnlinePlatform", "OnlinePlatform_Steam").

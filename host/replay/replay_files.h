@@ -1,4 +1,5 @@
-// The saved-match files named on a command line: files as given, folders searched for *.replay.
+// The saved-match files named on a command line: files as given, folders searched for *.replay, each
+// match counted once.
 #pragma once
 
 #include <filesystem>
@@ -16,14 +17,25 @@ struct RefusedPath {
 struct FoundReplays {
     std::vector<std::filesystem::path> files;  // in argument order; a folder's files sorted by path
     std::vector<RefusedPath> refused;          // folders that could not be listed, then refused files
+    // Paths left out without an error, each a printable line: a file named twice, a copy of a match
+    // already counted, a link back to a folder already searched.
+    std::vector<std::string> leftOut;
 };
 
 // What happens to a path that is not a regular file: the reader refuses it with its own message, or
 // the walk refuses it unopened (a FIFO would otherwise block the first open).
 enum class NonRegular { LeaveToReader, Refuse };
 
-// Every *.replay under each folder, at any depth (links to folders are not followed, so a loop
-// cannot run forever); a path that is not a folder is taken as it stands, whatever its name.
-FoundReplays findReplayFiles(const std::vector<std::string>& paths, NonRegular nonRegular = NonRegular::LeaveToReader);
+// Whether two files holding the same bytes count as one match (a history) or as two files (a listing).
+enum class SameBytes { CountOnce, CountEach };
+
+// Every file whose name ends in ".replay" (in any case) under each folder, at any depth. A link to a
+// folder is followed once: a folder reached again (a loop, or two ways in) is not searched twice. A
+// folder or subfolder that cannot be listed is refused, as is a run that finds no file at all. A path
+// that is not a folder is taken as it stands, whatever its name. A file reached twice (by the same
+// resolved path) is counted once, the later left out; with SameBytes::CountOnce, so is a file holding the
+// same bytes as one already found.
+FoundReplays findReplayFiles(const std::vector<std::string>& paths, NonRegular nonRegular = NonRegular::LeaveToReader,
+                             SameBytes sameBytes = SameBytes::CountEach);
 
 }  // namespace korvel::replay

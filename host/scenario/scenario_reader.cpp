@@ -11,6 +11,7 @@
 #include <span>
 
 #include "host/base/input_file.h"
+#include "host/base/pixel_size.h"
 #include "host/base/terminal_text.h"
 #include "host/core/game_events.h"
 #include "host/scenario/scenario_json.h"
@@ -20,8 +21,9 @@ namespace korvel::host {
 
 namespace {
 
-constexpr int kLargestCanvasSide = 16384;  // pixels; a raster canvas of this size is already 1 GiB
 constexpr int kMostFramesPerStep = 1000000;
+// Frames of all steps together: about 4.6 hours of game at 60 frames a second.
+constexpr long long kMostFramesInAll = 1000000;
 // Real scenarios nest 5 deep; the bound keeps a hostile file's cost linear in its size.
 constexpr int kMostNesting = 64;
 constexpr std::size_t kMostScenarioBytes = std::size_t{4} << 20;  // the examples hold a few KB
@@ -135,8 +137,9 @@ Vector2 readCanvas(const Json& value, const std::string& where) {
             where, "expected [width, height], got " +
                        (value.is_array() ? "an array of " + std::to_string(value.size()) + " values" : kindOf(value))};
     }
-    return Vector2{readInt(value[0], elementPath(where, 0), 1, kLargestCanvasSide),
-                   readInt(value[1], elementPath(where, 1), 1, kLargestCanvasSide)};
+    return Vector2{
+        readInt(value[0], elementPath(where, 0), kCanvasSizeLimits.leastWidth, kCanvasSizeLimits.mostWidth),
+        readInt(value[1], elementPath(where, 1), kCanvasSizeLimits.leastHeight, kCanvasSizeLimits.mostHeight)};
 }
 
 Player readPlayer(const Json& value, const std::string& where) {
@@ -353,7 +356,16 @@ Scenario readRoot(const Json& root, std::string_view source) {
     if (!root.contains("steps")) throw Invalid{"", "missing \"steps\""};
     const Json& steps = expectArray(root["steps"], "steps", "an array of steps");
     StepReader reader(scenario.players);
-    for (std::size_t i = 0; i < steps.size(); ++i) scenario.steps.push_back(reader.read(steps[i], i));
+    long long frames = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        scenario.steps.push_back(reader.read(steps[i], i));
+        const auto& action = scenario.steps.back().action;
+        if (const auto* run = action ? std::get_if<FramesAction>(&*action) : nullptr) frames += run->count;
+        if (frames > kMostFramesInAll) {
+            throw Invalid{"steps", std::to_string(frames) + " frames by steps[" + std::to_string(i) +
+                                       "], more than the limit of " + std::to_string(kMostFramesInAll) + " in all"};
+        }
+    }
     return scenario;
 }
 

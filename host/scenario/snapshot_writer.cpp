@@ -1,4 +1,5 @@
-// Snapshot files are written only after the whole run succeeded, so a failed scenario leaves no partial output.
+// Snapshot files are written only after the whole run succeeded, and renamed into place only when every
+// one of them is whole, so a failed scenario or a full disk leaves the folder as it was.
 #include "host/scenario/snapshot_writer.h"
 
 #include "host/base/output_file.h"
@@ -9,16 +10,19 @@ Result<std::vector<std::filesystem::path>> writeSnapshotFiles(const RunReport& r
                                                               const std::filesystem::path& folder) {
     auto prepared = makeOutputFolder(folder, FolderLink::Follow);
     if (!prepared) return Error{prepared.error()};
-    std::vector<std::filesystem::path> written;
+    std::vector<AtomicOutput> outputs;
     for (const auto& shot : report.snapshots) {
         for (const auto& file : shot.files) {
-            const auto path = folder / file.fileName;
-            // A link planted at a snapshot's name is refused, not written through.
-            auto done = writeOutputFile(path, file.bytes);
-            if (!done) return Error{done.error()};
-            written.push_back(path);
+            // A link, FIFO or folder planted at a snapshot's name is refused, not written through.
+            auto output = AtomicOutput::open(folder / file.fileName);
+            if (!output) return Error{output.error()};
+            if (auto done = output->write(file.bytes); !done) return Error{done.error()};
+            outputs.push_back(std::move(*output));
         }
     }
+    if (auto done = commitTogether(outputs); !done) return Error{done.error()};
+    std::vector<std::filesystem::path> written;
+    for (const auto& output : outputs) written.push_back(output.target());
     return written;
 }
 

@@ -25,6 +25,11 @@ TEST(OutsideText, CsvCellNeverStartsAFormula) {
         {"= inside is harmless", "a=b", "a=b"},
         {"a comma needs quotes", "a,b", "\"a,b\""},
         {"a line break needs quotes", "a\nb", "\"a\nb\""},
+        {"a NUL is escaped", std::string("a\0b", 3), "a\\x00b"},
+        {"an escape sequence is escaped", "\x1b[2J", "\\x1b[2J"},
+        {"a right-to-left override is escaped", "ab\xe2\x80\xae", "ab\\xe2\\x80\\xae"},
+        {"a broken byte is escaped", "a\xff", "a\\xff"},
+        {"a backslash stays: a message made printable is not escaped again", "a\\\\b", "a\\\\b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);

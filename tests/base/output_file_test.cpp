@@ -1,8 +1,13 @@
 // Test output_file.cpp: the one way to make an output folder, a planted link refused where asked.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "host/base/output_file.h"
 #include "tests/support/scratch_folder.h"
@@ -54,6 +59,64 @@ TEST(OutputFolder, ErrorShowsAnOutsideNameOnce) {
     const auto made = makeOutputFolder(file, FolderLink::Follow);
     ASSERT_FALSE(made);
     EXPECT_EQ(made.error(), "output folder " + scratch.string() + "/a\\\\b\\x1b: exists and is not a folder");
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The names in FOLDER: a temporary left behind would show here.
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(AtomicOutput, TheTargetChangesOnlyWhenTheNewFileIsWhole) {
+    const test::ScratchFolder scratch("atomic-output");
+    const fs::path target = scratch.write("result.txt", "previous");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    {
+        auto output = AtomicOutput::open(target);
+        ASSERT_TRUE(output) << output.error();
+        ASSERT_TRUE(output->write("half of the new"));
+        EXPECT_EQ(readText(target), "previous");  // nothing seen before the commit
+    }                                             // dropped without a commit: the temporary goes, the target stays
+    EXPECT_EQ(readText(target), "previous");
+    EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"result.txt"});
+
+    auto output = AtomicOutput::open(target);
+    ASSERT_TRUE(output) << output.error();
+    ASSERT_TRUE(output->write("new "));
+    ASSERT_TRUE(output->write("result"));
+    ASSERT_TRUE(output->commit());
+    EXPECT_EQ(readText(target), "new result");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"result.txt"});
+}
+
+TEST(AtomicOutput, WhatIsNotARegularFileAtTheNameIsRefusedBeforeAnythingIsMade) {
+    const test::ScratchFolder scratch("atomic-output-kinds");
+    ASSERT_EQ(::mkfifo((scratch / "fifo").c_str(), 0600), 0);
+    fs::create_directories(scratch / "folder");
+    fs::create_symlink("elsewhere", scratch / "link");
+    const struct {
+        const char* name;
+        std::string reason;
+    } cases[] = {
+        {"fifo", "it is a FIFO, not a regular file"},
+        {"folder", "it is a folder, not a regular file"},
+        {"link", "it is a symbolic link, which is not followed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto output = AtomicOutput::open(scratch / c.name);
+        ASSERT_FALSE(output);
+        EXPECT_EQ(output.error(), "cannot write " + (scratch / c.name).string() + ": " + c.reason);
+    }
+    EXPECT_EQ(namesIn(scratch.path()), (std::vector<std::string>{"fifo", "folder", "link"}));
 }
 
 }  // namespace

@@ -32,6 +32,21 @@ TEST(OutsideText, TerminalTextEscapesEveryByteThatCouldDriveTheTerminal) {
         {"quotes only escaped when quoted", "say \"hi\"", false, "say \"hi\""},
         {"quoted text escapes its quotes", "say \"hi\"", true, "\"say \\\"hi\\\"\""},
         {"a NUL is escaped", std::string("a\0b", 3), true, "\"a\\x00b\""},
+        {"a 0xFF byte is escaped", "a\xff", false, "a\\xff"},
+        // The bidirectional controls at both ends of their two ranges, and a neighbour past each end.
+        {"U+202A (LRE) is escaped", "\xe2\x80\xaa", false, "\\xe2\\x80\\xaa"},
+        {"U+202E (RLO) is escaped",
+         "ab\xe2\x80\xae"
+         "cd",
+         false,
+         "ab\\xe2\\x80\\xae"
+         "cd"},
+        {"U+2066 (LRI) is escaped", "\xe2\x81\xa6", false, "\\xe2\\x81\\xa6"},
+        {"U+2069 (PDI) is escaped", "\xe2\x81\xa9", false, "\\xe2\\x81\\xa9"},
+        {"U+2029 before the range passes", "\xe2\x80\xa9", false, "\xe2\x80\xa9"},
+        {"U+202F after the range passes", "\xe2\x80\xaf", false, "\xe2\x80\xaf"},
+        {"U+2065 before the isolates passes", "\xe2\x81\xa5", false, "\xe2\x81\xa5"},
+        {"U+206A after the isolates passes", "\xe2\x81\xaa", false, "\xe2\x81\xaa"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);

@@ -51,5 +51,30 @@ TEST(OutsideText, WholeNumbersAreTheWholeTextWithinRange) {
     EXPECT_EQ(negative.error(), "\"-1\" is out of range (0..18446744073709551615)");
 }
 
+TEST(OutsideText, ARangeHoldsAtBothEndsAndNotOnePast) {
+    const struct {
+        const char* fault;
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"the lowest value", "64", true},
+        {"one below the lowest", "63", false},
+        {"the highest value", "16384", true},
+        {"one past the highest", "16385", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const auto parsed = parseWholeNumber<int>(c.text, 64, 16384);
+        EXPECT_EQ(parsed.ok(), c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(parsed.error(), "\"" + c.text + "\" is out of range (64..16384)");
+        }
+    }
+    const auto lowestInt = parseWholeNumber<int>("-2147483648");
+    ASSERT_TRUE(lowestInt);
+    EXPECT_EQ(*lowestInt, -2147483647 - 1);
+    EXPECT_FALSE(parseWholeNumber<int>("-2147483649"));
+}
+
 }  // namespace
 }  // namespace korvel::host

@@ -1,10 +1,13 @@
 // korvel-host check as a command: the summary line, exit codes, --seed replays, --json.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -71,6 +74,27 @@ TEST(CheckCommand, JsonListsEveryVerdict) {
     EXPECT_TRUE(sawOnLoad);
     EXPECT_EQ(report["passed"].get<int>() + report["failed"].get<int>() + report["skipped"].get<int>(),
               static_cast<int>(report["checks"].size()));
+}
+
+TEST(CheckCommand, WhatAModulePrintsStaysOutOfTheJson) {
+    const auto result =
+        runCommand(hostBinaryPath().string() + " check " + fixture("NoisyPlugin") + " --json --rounds 1 --cycles 1");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const auto report = nlohmann::json::parse(result.output);  // throws when anything else is mixed in
+    for (const auto& check : report["checks"]) EXPECT_NE(check["name"], "lifecycle.forged");
+}
+
+TEST(CheckCommand, AFifoAsTheModuleIsRefusedWithoutWaiting) {
+    const korvel::test::ScratchFolder scratch("check-fifo");
+    const auto fifo = scratch / "Fifo.so";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A timeout longer than the test's own bound: only a refusal at once ends it in time.
+    const auto result = runCommand("timeout 60 " + hostBinaryPath().string() + " check " + fifo.string() +
+                                   " --timeout 600000 --rounds 1 --cycles 1");
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("descriptor.open: not a loadable module: it is a FIFO, not a regular file"),
+              std::string::npos)
+        << result.output;
 }
 
 TEST(CheckCommand, BadArgumentsAreUsageErrors) {

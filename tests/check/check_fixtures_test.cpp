@@ -168,4 +168,39 @@ TEST(CheckFixtures, CrashesAndHangsEndTheirCheckNotTheChecker) {
     }
 }
 
+TEST(CheckFixtures, OnLoadMayRegisterNoDrawableNotEvenOne) {
+    // The fixture base registers none and passes (above, through MinimalPlugin's base); one is a fault.
+    std::map<std::string, Expected> expected{{"lifecycle.onLoad", {Verdict::Failed, "onLoad registered 1 drawables"}}};
+    skipFrom(expected, "lifecycle.onUnload", "onLoad did not complete");
+    expectVerdicts(check("OneDrawablePlugin"), expected);
+}
+
+TEST(CheckFixtures, WhatTheModulePrintsIsShownApartFromTheVerdicts) {
+    const auto results = check("NoisyPlugin");
+    expectVerdicts(results, {});
+    for (const auto& result : results) {
+        EXPECT_NE(result.name, "lifecycle.forged");
+        if (result.name != "lifecycle.onLoad") continue;
+        EXPECT_NE(result.detail.find("; the module printed \"  pass    lifecycle.forged: printed by the module\\x0a"
+                                     "\\\"checks\\\": []}\\x1b[2J\\x0a\""),
+                  std::string::npos)
+            << result.detail;
+    }
+}
+
+#if !defined(_WIN32)
+TEST(CheckFixtures, AProcessTheModuleLeavesRunningIsEndedAndNamed) {
+    // The fixture's process sleeps ten minutes holding the pipes; each check still ends when its own
+    // process does, well inside the timeout.
+    const auto results = check("ForkingPlugin", 120000);
+    expectVerdicts(results, {});
+    for (const auto& result : results) {
+        if (result.name != "lifecycle.onLoad") continue;
+        EXPECT_NE(result.detail.find("; a process the module started was still running after the check and was ended"),
+                  std::string::npos)
+            << result.detail;
+    }
+}
+#endif
+
 }  // namespace

@@ -31,6 +31,13 @@ TEST(ModelCommand, JsonPrintsOneObjectPerRow) {
     EXPECT_NE(result.output.find("\"goalsAgainst\": 1"), std::string::npos);
 }
 
+// N fields "1" apart by spaces: 2N - 1 bytes.
+std::string spaced(std::size_t fields) {
+    std::string row = "1";
+    for (std::size_t i = 1; i < fields; ++i) row += " 1";
+    return row;
+}
+
 TEST(ModelCommand, BadRowsAreUsageErrorsNamingTheRow) {
     struct Case {
         std::string command;
@@ -42,6 +49,9 @@ TEST(ModelCommand, BadRowsAreUsageErrorsNamingTheRow) {
         {host() + " model 1 2 x 4 5 6 2>&1", "\"x\" is not a whole number"},
         {host() + " model 2>&1", "row 2: expected 6 integers", "1 2 3 4 5 6\n1 2\n"},
         {host() + " model 1 2 3 4 5 1.5 2>&1", "\"1.5\" is not a whole number"},
+        // A row of exactly the bound is read (and has too many fields); one byte more is refused unread.
+        {host() + " model 2>&1", "shotsAgainst), got 2048", "1 2 3 4 5 6\n" + spaced(2048) + " \n"},
+        {host() + " model 2>&1", "row 2: longer than 4096 bytes", "1 2 3 4 5 6\n" + spaced(2048) + "  \n"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.command);

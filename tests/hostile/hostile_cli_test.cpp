@@ -10,9 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/replay_writer.h"
-#include "tests/support/scratch_folder.h"
-#include "tests/support/test_paths.h"
+#include "tests/hostile/hostile_cli.h"
 #include "tests/support/window_environment.h"
 
 namespace {
@@ -21,67 +19,12 @@ namespace fs = std::filesystem;
 using korvel::test::binDir;
 using korvel::test::buildReplay;
 using korvel::test::ByteSink;
+using korvel::test::HostileCli;
 using korvel::test::ListWriter;
+using korvel::test::matchWithNames;
+using korvel::test::readFile;
 using korvel::test::ReplayLayout;
-using korvel::test::runCommand;
-
-void writeBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    writeBytes(path, std::string(bytes.begin(), bytes.end()));
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::uint8_t> matchWithNames(const std::vector<std::string>& names) {
-    std::vector<ListWriter> entries;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        ListWriter entry;
-        entry.strProp("Name", names[i]).intProp("Team", static_cast<std::int32_t>(i % 2)).intProp("Goals", 1);
-        entries.push_back(entry);
-    }
-    ReplayLayout layout;
-    layout.properties = ListWriter().intProp("TeamSize", 1).arrayProp("PlayerStats", entries).bytes();
-    return buildReplay(layout);
-}
-
-struct Case {
-    const char* fault;    // what the case shows
-    std::string command;  // a shell command run in the scratch folder, korvel-host on the PATH
-    int exitCode;
-    std::string needle;  // in standard output and error together
-};
-
-class HostileCli : public ::testing::Test {
-protected:
-    // Bounded by `timeout`, so that a case that hangs fails rather than stalls the suite.
-    korvel::test::CommandResult run(const std::string& command) {
-        return runCommand("exec 2>&1; export PATH=" + binDir().string() + ":$PATH; cd " + scratch_.string() +
-                          " && timeout 60 " + command);
-    }
-
-    void expectCases(const std::vector<Case>& cases) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.fault);
-            SCOPED_TRACE(c.command);
-            const auto result = run(c.command);
-            EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
-            EXPECT_NE(result.output.find(c.needle), std::string::npos) << result.output;
-            for (const char byte : result.output) {
-                const auto value = static_cast<unsigned char>(byte);
-                EXPECT_FALSE(value == 0x1B || value == 0x07 || value == 0x9B) << "a raw control byte:\n"
-                                                                              << result.output;
-            }
-            const auto c1 = result.output.find("\xC2\x9B");
-            EXPECT_EQ(c1, std::string::npos) << "a raw C1 control:\n" << result.output;
-        }
-    }
-
-    const korvel::test::ScratchFolder scratch_{"hostile"};
-};
+using korvel::test::writeBytes;
 
 TEST_F(HostileCli, MemoryIsBoundedAndEveryReplayIsReported) {
     std::string deep(100000, '[');
@@ -121,7 +64,8 @@ TEST_F(HostileCli, AFailedWriteIsAFailureNamingThePlace) {
     writeBytes(scratch_ / "good.replay", matchWithNames({"Ava", "Bo"}));
     const std::string noSpace = "No space left on device";
     expectCases({
-        {"panel picture to a full disk", "korvel-host panel --out /dev/full", 1, "cannot write /dev/full: " + noSpace},
+        {"panel picture to a device", "korvel-host panel --out /dev/full", 1,
+         "cannot write /dev/full: it is a character device, not a regular file"},
         {"model to a full disk", "korvel-host model 1 2 3 4 5 6 >/dev/full", 1,
          "cannot write standard output: " + noSpace},
         {"rate --json to a full disk", "korvel-host rate --json good.replay >/dev/full", 1,
@@ -132,12 +76,12 @@ TEST_F(HostileCli, AFailedWriteIsAFailureNamingThePlace) {
         {"model reading a folder", "korvel-host model <folder", 1,
          "korvel-host model: cannot read standard input: Is a directory"},
         {"rate --out where a draw log must go is a folder", "korvel-host rate --out out2 good.replay", 1,
-         "cannot write out2/good.draws.txt: Is a directory"},
-        {"a live screenshot to a full disk",
+         "cannot write out2/good.draws.txt: it is a folder, not a regular file"},
+        {"a live screenshot to a device",
          "env " + korvel::test::windowSanitizerSettings() +
              "SDL_VIDEODRIVER=offscreen korvel-host live --no-config --script frames:1 --script screenshot:/dev/full "
              "--script quit",
-         1, "cannot write /dev/full: " + noSpace},
+         1, "cannot write /dev/full: it is a character device, not a regular file"},
     });
 }
 

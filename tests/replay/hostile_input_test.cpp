@@ -85,6 +85,16 @@ std::vector<std::uint8_t> headerPastTheBound() {
     return file;
 }
 
+// A header of exactly the bound: an empty list, then filler the reader leaves unread.
+std::vector<std::uint8_t> headerAtTheBound() {
+    const std::vector<std::uint8_t> empty = withRawProperties(ListWriter().bytes());
+    const std::uint32_t emptySize =
+        empty[0] | empty[1] << 8U | empty[2] << 16U | static_cast<std::uint32_t>(empty[3]) << 24U;
+    std::vector<std::uint8_t> properties = ListWriter().bytes();
+    properties.resize(properties.size() + (kMaxHeaderSize - emptySize), 0);
+    return withRawProperties(properties);
+}
+
 std::vector<std::uint8_t> listOfProperties(std::size_t count) {
     ListWriter list;
     for (std::size_t i = 0; i < count; ++i) list.intProp("I", 1);
@@ -143,6 +153,15 @@ TEST(HostileInput, CorruptionsAreErrorsNamingFileOffsetAndExpectation) {
             EXPECT_EQ(result.errorOffset, c.offset);
         }
     }
+}
+
+TEST(HostileInput, AHeaderOfExactlyTheBoundIsRead) {
+    const std::vector<std::uint8_t> file = headerAtTheBound();
+    ASSERT_EQ(test::headerEnd(file), 8 + kMaxHeaderSize);
+    const ReplayReadResult result = readBytes(file);
+    EXPECT_NE(result.status, ReplayStatus::Error) << result.error;
+    ASSERT_FALSE(result.warnings.empty());
+    EXPECT_NE(result.warnings.front().find(" unread header bytes after the property list"), std::string::npos);
 }
 
 TEST(HostileInput, ListsAndArraysUpToTheirBoundsRead) {

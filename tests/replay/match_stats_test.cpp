@@ -96,6 +96,23 @@ TEST(MatchStats, WarnsAboutMissingTeamAndMistypedValues) {
     EXPECT_NE(warnings.find("TeamSize has type StrProperty, expected IntProperty"), std::string::npos) << warnings;
 }
 
+TEST(MatchStats, AKeyGivenTwiceUsesTheFirstAndSaysSo) {
+    ListWriter first;
+    first.strProp("Name", "First").intProp("Team", 0).intProp("Goals", 2).intProp("Goals", 9);
+    ListWriter other;
+    other.strProp("Name", "Other").intProp("Team", 1);
+    ListWriter top;
+    top.arrayProp("PlayerStats", {first}).arrayProp("PlayerStats", {other});
+    const ReplayReadResult result = readLayout(withProperties(top));
+    ASSERT_EQ(result.status, ReplayStatus::Ok) << result.error;
+    ASSERT_EQ(result.stats.players.size(), 1u);
+    EXPECT_EQ(result.stats.players[0].name, "First");
+    EXPECT_EQ(result.stats.players[0].goals, 2);
+    const std::vector<std::string> expected{"PlayerStats appears 2 times; the first is used",
+                                            "PlayerStats[0].Goals appears 2 times; the first is used"};
+    EXPECT_EQ(result.warnings, expected);
+}
+
 TEST(MatchStats, PlayerStatsOfTheWrongTypeIsNoStats) {
     const ReplayReadResult result = readLayout(withProperties(ListWriter().intProp("PlayerStats", 3)));
     EXPECT_EQ(result.status, ReplayStatus::NoStats);

@@ -49,6 +49,10 @@ TEST(Utf16leToUtf8, DecodesPairsAndReplacesLoneSurrogates) {
         {std::u16string{char16_t(0xDE00), u'x'}, "\xEF\xBF\xBDx"},  // low without high
         {std::u16string{char16_t(0xD83D), u'x'}, "\xEF\xBF\xBDx"},  // high without low
         {std::u16string{char16_t(0xD83D), char16_t(0xD83D), char16_t(0xDE00)}, "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        // The low range's last unit, alone and in a pair, and the first unit past it.
+        {std::u16string{char16_t(0xDFFF)}, "\xEF\xBF\xBD"},
+        {std::u16string{char16_t(0xD83D), char16_t(0xDFFF)}, "\xF0\x9F\x9F\xBF"},
+        {std::u16string{char16_t(0xE000)}, "\xEE\x80\x80"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.out);

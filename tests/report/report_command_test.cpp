@@ -106,7 +106,7 @@ TEST_F(ReportCommandTest, ProgressBarOnlyOnATerminalAndAFullStandardOutputIsAFai
 
     const test::RunResult full = run((dir_ / "in").string() + " --out " + (dir_ / "out").string() + " >/dev/full");
     EXPECT_EQ(full.exitCode, 1);
-    EXPECT_NE(full.err.find("cannot write to standard output"), std::string::npos) << full.err;
+    EXPECT_NE(full.err.find("cannot write standard output"), std::string::npos) << full.err;
 }
 
 TEST_F(ReportCommandTest, LinkPlantedInTheOutputFolderIsNotFollowed) {
@@ -122,7 +122,7 @@ TEST_F(ReportCommandTest, LinkPlantedInTheOutputFolderIsNotFollowed) {
               std::string::npos)
         << result.err;
     EXPECT_EQ(read(target), "keep");
-    EXPECT_TRUE(fs::exists(dir_ / "out" / "report.json"));  // the other file is still written
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "report.json"));  // the two files are put in place together or not at all
 }
 
 #if defined(KORVEL_HAS_PICTURES)

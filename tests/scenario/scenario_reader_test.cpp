@@ -108,6 +108,15 @@ TEST(ScenarioReader, DefaultsAreAFullHdCanvasAnOnlineGameAndNoPlayers) {
     EXPECT_FALSE(scenario->hasPanelSteps());
 }
 
+TEST(ScenarioReader, TheCanvasAndFrameLimitsThemselvesAreAccepted) {
+    for (const char* text : {R"({"canvas": [320, 200], "steps": []})", R"({"canvas": [7680, 4320], "steps": []})",
+                             R"({"steps": [{"frames": 999999}, {"frames": 1}]})"}) {
+        SCOPED_TRACE(text);
+        const auto scenario = parseScenario(text, "edge.json");
+        EXPECT_TRUE(scenario.ok()) << scenario.error();
+    }
+}
+
 TEST(ScenarioReader, RefusesBadInputWithTheFileThePlaceAndTheProblem) {
     struct Case {
         const char* what;
@@ -139,9 +148,16 @@ TEST(ScenarioReader, RefusesBadInputWithTheFileThePlaceAndTheProblem) {
         {"steps not an array", R"({"steps": {}})", "bad.json: steps: expected an array of steps, got an object"},
         {"canvas not a pair", R"({"canvas": [1920], "steps": []})",
          "bad.json: canvas: expected [width, height], got an array of 1 values"},
-        {"canvas zero", R"({"canvas": [0, 1080], "steps": []})", "bad.json: canvas[0]: 0 is out of range (1..16384)"},
+        {"canvas zero", R"({"canvas": [0, 1080], "steps": []})", "bad.json: canvas[0]: 0 is out of range (320..7680)"},
         {"canvas huge", R"({"canvas": [1920, 100000], "steps": []})",
-         "bad.json: canvas[1]: 100000 is out of range (1..16384)"},
+         "bad.json: canvas[1]: 100000 is out of range (200..4320)"},
+        // live's bounds, held from both sides.
+        {"canvas one past the widest", R"({"canvas": [7681, 1080], "steps": []})",
+         "bad.json: canvas[0]: 7681 is out of range (320..7680)"},
+        {"canvas one under the lowest", R"({"canvas": [1920, 199], "steps": []})",
+         "bad.json: canvas[1]: 199 is out of range (200..4320)"},
+        {"frames past the total", R"({"steps": [{"frames": 1000000}, {"frames": 1}]})",
+         "bad.json: steps: 1000001 frames by steps[1], more than the limit of 1000000 in all"},
         {"canvas text", R"({"canvas": "1920x1080", "steps": []})",
          "bad.json: canvas: expected [width, height], got a text"},
         {"setting null", R"({"settings": {"kr_bgX": null}, "steps": []})",
