@@ -61,7 +61,7 @@ TEST_F(HostileCli, EachMatchCountsOnceAndTheCopyLeftOutIsNamed) {
     writeBytes(scratch_ / "in" / "copy.replay", matchWithNames({"Ava", "Bo"}));
     writeBytes(scratch_ / "b.replay", matchWithNames({"Cy", "Di"}));
     expectCases({
-        {"one file three ways", "korvel-host report b.replay b.replay ./b.replay --out out", 0, "1 matches, 2 players"},
+        {"one file three ways", "korvel-host report b.replay b.replay ./b.replay --out out", 0, "1 match, 2 players"},
         {"the second name is left out", "korvel-host report b.replay b.replay ./b.replay --out out", 0,
          "korvel-host report: b.replay: the same file as b.replay; counted once"},
         {"a folder and a file in it", "korvel-host report in in/a.replay b.replay --out out", 0,

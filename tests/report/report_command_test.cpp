@@ -155,10 +155,12 @@ std::string percentDecoded(const std::string& url) {
 
 TEST_F(ReportCommandTest, PictureLinksOpenTheVeryFileWrittenWhateverItsName) {
     const char* names[] = {"a#1", "b?x", "c%41", "d e", "\xFF\xFEraw"};
+    // A match a day: files with the same bytes would count as one match.
+    int day = 1;
     for (const char* name : names)
         write(std::string(name) + ".replay",
-              test::matchFile({{"Ada", 11, 0, 1, 0, 0, 1, 100}, {"Bo", 12, 1, 0, 0, 0, 0, 50}}, "2024-03-01 20-00-00",
-                              1, 0));
+              test::matchFile({{"Ada", 11, 0, 1, 0, 0, 1, 100}, {"Bo", 12, 1, 0, 0, 0, 0, 50}},
+                              ("2024-03-0" + std::to_string(day++) + " 20-00-00").c_str(), 1, 0));
     const test::RunResult result = run((dir_ / "in").string() + " --pictures --out " + (dir_ / "out").string());
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::string page = read(dir_ / "out" / "index.html");
