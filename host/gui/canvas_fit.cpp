@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace korvel::host {
+namespace korvel::gui {
 
 WindowArea fitCanvas(Vector2 canvas, Vector2 window) {
     const double canvasWidth = std::max(canvas.X, 1);
@@ -20,4 +20,4 @@ WindowArea fitCanvas(Vector2 canvas, Vector2 window) {
     return area;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

@@ -3,7 +3,7 @@
 
 #include "pluginsdk/vector2.h"
 
-namespace korvel::host {
+namespace korvel::gui {
 
 struct WindowArea {
     int left = 0;        // pixels from the window's left edge
@@ -16,4 +16,4 @@ struct WindowArea {
 // The largest area of the canvas's shape inside the window, centred; at least a pixel each way.
 WindowArea fitCanvas(Vector2 canvas, Vector2 window);
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

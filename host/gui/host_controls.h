@@ -6,17 +6,21 @@
 
 #include "host/core/match.h"
 
-namespace korvel::host {
-
+namespace korvel::core {
 class HostState;
+}  // namespace korvel::core
+namespace korvel::session {
 class PluginSession;
+}  // namespace korvel::session
+
+namespace korvel::gui {
 
 // Players for a quick start: n a side with made-up names and a few statistics.
-std::vector<Player> presetTeams(int playersPerSide);
+std::vector<core::Player> presetTeams(int playersPerSide);
 
 class HostControls {
 public:
-    HostControls(HostState& host, PluginSession& session);
+    HostControls(core::HostState& host, session::PluginSession& session);
 
     // Draws the window into the current ImGui frame, unless hidden; applies what the user did at once.
     void draw();
@@ -29,10 +33,10 @@ private:
     void drawEvents();
     void drawPlayers();
 
-    HostState* host_;
-    PluginSession* session_;
+    core::HostState* host_;
+    session::PluginSession* session_;
     std::string lastEvent_;
     bool hidden_ = false;
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

@@ -172,7 +172,7 @@ TEST_F(LiveScripted, TheCanvasIsScaledIntoTheWindowBetweenBars) {
     const auto result =
         live("--size 1280x1024 --canvas 1920x1080 " + afterMatchEnd("--script screenshot:" + shot.string()));
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const auto picture = korvel::host::readPng(shot);
+    const auto picture = korvel::picture::readPng(shot);
     ASSERT_TRUE(picture) << picture.error();
     ASSERT_EQ(picture.value().width(), 1280);
     ASSERT_EQ(picture.value().height(), 1024);
@@ -226,7 +226,7 @@ TEST(CanvasFit, KeepsTheShapeAndCentresBetweenBars) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto area = korvel::host::fitCanvas(c.canvas, c.window);
+        const auto area = korvel::gui::fitCanvas(c.canvas, c.window);
         EXPECT_EQ(area.left, c.left);
         EXPECT_EQ(area.top, c.top);
         EXPECT_EQ(area.width, c.width);
