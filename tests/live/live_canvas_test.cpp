@@ -220,6 +220,32 @@ TEST_F(LiveScripted, TheGameScreenIsBesideTheHostControlsNotUnderThem) {
     EXPECT_EQ(brightness(withControls.value(), 100, 392, 6), 0) << "the column's gap";
 }
 
+// Pixels of the status line's warning colour (255, 196, 64) in the window's bottom rows left of x 570,
+// where the line lies over the controls' bare column.
+int warningPixelsInStatusLine(const korvel::host::Picture& picture) {
+    int count = 0;
+    for (int y = picture.height() - 24; y < picture.height(); ++y) {
+        for (int x = 0; x < 570; ++x) {
+            const auto pixel = picture.at(x, y);
+            if (pixel.red >= 200 && pixel.green >= 150 && pixel.green <= 230 && pixel.blue <= 120) ++count;
+        }
+    }
+    return count;
+}
+
+// A screenshot right after the match end shows the status line of the frame it captures: the box
+// just registered already runs off the 1080p canvas, so the line warns in its colour.
+TEST_F(LiveScripted, AScreenshotRightAfterAnEventShowsTheStatusOfThatFrame) {
+    const auto shot = folder / "shot.png";
+    const auto result =
+        live("--size 1860x720 --script frames:3 --script event:match-ended --script screenshot:" + shot.string() +
+             " --script quit");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto picture = korvel::host::readPng(shot);
+    ASSERT_TRUE(picture) << picture.error();
+    EXPECT_GT(warningPixelsInStatusLine(picture.value()), 20);
+}
+
 TEST_F(LiveScripted, BadCanvasSizesAreUsageErrors) {
     const std::pair<const char*, const char*> cases[] = {
         {"1920", "--canvas: \"1920\" is not WIDTHxHEIGHT"},
