@@ -21,7 +21,7 @@ void fireEvent(benchmark::State& state, std::string_view alias, bool alwaysOn) {
     settings.setInt(*settings.find("kr_alwaysOn"), alwaysOn ? 1 : 0);
     auto& game = scenario.session().game();
     game.unregisterDrawables();
-    const std::string_view path = *korvel::host::resolveGameEvent(alias);
+    const std::string_view path = *korvel::core::resolveGameEvent(alias);
     int fired = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(scenario.session().fireEvent(path));

@@ -21,11 +21,11 @@ constexpr std::array<std::string_view, 8> kNames{
 
 }  // namespace
 
-std::vector<host::Player> makePlayers(int count) {
-    std::vector<host::Player> players;
+std::vector<core::Player> makePlayers(int count) {
+    std::vector<core::Player> players;
     players.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        host::Player player;
+        core::Player player;
         player.name = std::string(kNames[static_cast<std::size_t>(i) % kNames.size()]);
         if (i >= static_cast<int>(kNames.size())) player.name += std::to_string(i);
         player.team = static_cast<std::uint8_t>(i % 2);
@@ -38,7 +38,7 @@ std::vector<host::Player> makePlayers(int count) {
     return players;
 }
 
-std::vector<std::string> makeRowTexts(const std::vector<host::Player>& players) {
+std::vector<std::string> makeRowTexts(const std::vector<core::Player>& players) {
     std::array<int, 2> goals{};
     std::array<int, 2> shots{};
     for (const auto& player : players) {
@@ -100,10 +100,10 @@ void baselineFrame(GameWrapper& game, CVarManagerWrapper& variables, CanvasWrapp
 }
 
 FrameScenario::FrameScenario(int playerCount, bool online, const std::filesystem::path& modulePath) {
-    auto started = host::PluginSession::start(host_, modulePath);
+    auto started = session::PluginSession::start(host_, modulePath);
     if (!started) throw std::runtime_error(started.error());
     session_ = std::move(started.value());
-    session_->fireEvent(*host::resolveGameEvent("scoreboard-opened"));
+    session_->fireEvent(*core::resolveGameEvent("scoreboard-opened"));
     if (session_->game().drawableCount() != 1) throw std::runtime_error("the module registered no drawable");
     baselineGame_.registerDrawable([this](CanvasWrapper canvas) {
         bench::baselineFrame(baselineGameWrapper_, baselineVariables_, canvas, rowTexts_);
@@ -112,7 +112,7 @@ FrameScenario::FrameScenario(int playerCount, bool online, const std::filesystem
     host_.match().setOnline(online);
 }
 
-void FrameScenario::setPlayers(std::vector<host::Player> players) {
+void FrameScenario::setPlayers(std::vector<core::Player> players) {
     rowTexts_ = makeRowTexts(players);
     host_.match().setPlayers(std::move(players));
 }

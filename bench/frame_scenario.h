@@ -18,10 +18,10 @@ namespace korvel::bench {
 
 // Players of teams 0 and 1 in turn, with names of mixed lengths (some cut, some past the
 // small-string buffer) and nonzero statistics, the same for every run.
-std::vector<host::Player> makePlayers(int count);
+std::vector<core::Player> makePlayers(int count);
 
 // The texts the overlay draws as rows for these players, made once, outside any frame.
-std::vector<std::string> makeRowTexts(const std::vector<host::Player>& players);
+std::vector<std::string> makeRowTexts(const std::vector<core::Player>& players);
 
 // The SDK calls one overlay frame makes (game, player array, five settings, canvas, one name and
 // four statistics per rated player, one row each), without rating or formatting. Row i draws a
@@ -34,7 +34,7 @@ void baselineFrame(GameWrapper& game, CVarManagerWrapper& variables, CanvasWrapp
 class FrameScenario {
 public:
     explicit FrameScenario(int playerCount, bool online = true,
-                           const std::filesystem::path& modulePath = host::defaultModulePath());
+                           const std::filesystem::path& modulePath = core::defaultModulePath());
 
     // One frame of the module's drawables.
     void pluginFrame() { session_->drawFrame(canvas_); }
@@ -42,20 +42,20 @@ public:
     void baselineFrame() { baselineGame_.drawFrame(CanvasWrapper(&host_, &canvas_)); }
 
     // Replaces the player array (and the floor's row texts with it).
-    void setPlayers(std::vector<host::Player> players);
+    void setPlayers(std::vector<core::Player> players);
 
-    host::HostState& host() { return host_; }
-    host::PluginSession& session() { return *session_; }
-    host::NullCanvas& canvas() { return canvas_; }
+    core::HostState& host() { return host_; }
+    session::PluginSession& session() { return *session_; }
+    canvas::NullCanvas& canvas() { return canvas_; }
 
 private:
-    host::HostState host_;
-    std::unique_ptr<host::PluginSession> session_;
-    host::ModuleGame baselineGame_{host_};
+    core::HostState host_;
+    std::unique_ptr<session::PluginSession> session_;
+    core::ModuleGame baselineGame_{host_};
     GameWrapper baselineGameWrapper_{baselineGame_};
     CVarManagerWrapper baselineVariables_{host_};
     std::vector<std::string> rowTexts_;
-    host::NullCanvas canvas_{Vector2{1920, 1080}};
+    canvas::NullCanvas canvas_{Vector2{1920, 1080}};
 };
 
 }  // namespace korvel::bench

@@ -10,8 +10,8 @@
 
 namespace {
 
-using korvel::host::Picture;
-using korvel::host::RasterCanvas;
+using korvel::canvas::RasterCanvas;
+using korvel::picture::Picture;
 
 constexpr Vector2 kFullHd{1920, 1080};
 
@@ -60,7 +60,7 @@ void BM_PictureEncodePng(benchmark::State& state) {
     const Picture picture = canvas->picture().value();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        auto encoded = korvel::host::encodePng(picture);
+        auto encoded = korvel::picture::encodePng(picture);
         bytes = encoded ? encoded.value().size() : 0;
         benchmark::DoNotOptimize(bytes);
     }
@@ -73,7 +73,7 @@ void BM_PictureWhole(benchmark::State& state) {
     if (!canvas) return;
     for (auto _ : state) {
         drawOverlay(*canvas);
-        auto encoded = korvel::host::encodePng(canvas->picture().value());
+        auto encoded = korvel::picture::encodePng(canvas->picture().value());
         benchmark::DoNotOptimize(encoded);
     }
 }

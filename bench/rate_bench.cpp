@@ -28,7 +28,7 @@ std::vector<fs::path> corpusFiles() {
 // KORVEL_HOST in the environment, else the korvel-host built beside this benchmark.
 std::string hostBinary() {
     if (const char* host = std::getenv("KORVEL_HOST"); host != nullptr && *host != '\0') return host;
-    return (korvel::host::defaultModulePath().parent_path() / "korvel-host").string();
+    return (korvel::core::defaultModulePath().parent_path() / "korvel-host").string();
 }
 
 // Runs korvel-host with its output thrown away; returns its exit code (-1 when it did not run).

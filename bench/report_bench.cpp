@@ -87,7 +87,7 @@ fs::path matchFolder() {
 
 void BM_ReportTenThousandMatchesHeaderOnly(benchmark::State& state) {
     const fs::path folder = matchFolder();
-    auto rater = korvel::rating::ReplayRater::start(korvel::host::defaultModulePath());
+    auto rater = korvel::rating::ReplayRater::start(korvel::core::defaultModulePath());
     if (!rater) {
         state.SkipWithError(rater.error().c_str());
         return;

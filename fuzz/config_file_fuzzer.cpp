@@ -24,22 +24,22 @@ std::size_t lineCount(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace korvel::host;
+    using namespace korvel;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    SettingStore first;
-    const ConfigLoad load = parseConfig(text, "fuzz.cfg", first);
+    core::SettingStore first;
+    const core::ConfigLoad load = core::parseConfig(text, "fuzz.cfg", first);
     require(load.applied + load.warnings.size() <= lineCount(text));
 
-    const std::string saved = configText(text, first);
+    const std::string saved = core::configText(text, first);
     require(lineCount(saved) >= lineCount(text));
-    SettingStore second;
-    const ConfigLoad again = parseConfig(saved, "fuzz.cfg", second);
+    core::SettingStore second;
+    const core::ConfigLoad again = core::parseConfig(saved, "fuzz.cfg", second);
     require(again.warnings.size() == load.warnings.size());
-    for (const Setting* setting : first.all()) {
-        const Setting* read = second.findAny(setting->name);
+    for (const core::Setting* setting : first.all()) {
+        const core::Setting* read = second.findAny(setting->name);
         require(read != nullptr && read->text == setting->text);
     }
     // A second save over the first changes nothing.
-    require(configText(saved, second) == saved);
+    require(core::configText(saved, second) == saved);
     return 0;
 }

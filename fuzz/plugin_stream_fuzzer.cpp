@@ -14,7 +14,7 @@
 namespace {
 
 struct LoadedOnce {
-    std::shared_ptr<korvel::host::LoadedModule> module = korvel::fuzz::loadFuzzModule();
+    std::shared_ptr<korvel::core::LoadedModule> module = korvel::fuzz::loadFuzzModule();
     korvel::check::PanelFrames panel;  // its fonts are built once; building them per input would dominate
 };
 

@@ -19,9 +19,9 @@ constexpr int kMaxSteps = 256;  // the plugin draws once per registration; keep 
     std::abort();
 }
 
-std::uint64_t settingsDigest(const host::SettingStore& settings) {
+std::uint64_t settingsDigest(const core::SettingStore& settings) {
     std::uint64_t digest = check::kDigestStart;
-    for (const host::Setting* setting : settings.all()) {
+    for (const core::Setting* setting : settings.all()) {
         digest = check::digestBytes(digest, setting->name.data(), setting->name.size() + 1);
         digest = check::digestBytes(digest, setting->text.data(), setting->text.size() + 1);
     }
@@ -32,21 +32,21 @@ std::uint64_t settingsDigest(const host::SettingStore& settings) {
 
 std::filesystem::path fuzzModulePath() {
     if (const char* path = std::getenv("KORVEL_FUZZ_PLUGIN")) return path;
-    return host::defaultModulePath();
+    return core::defaultModulePath();
 }
 
-std::shared_ptr<host::LoadedModule> loadFuzzModule() {
-    auto loaded = host::loadModule(fuzzModulePath());
+std::shared_ptr<core::LoadedModule> loadFuzzModule() {
+    auto loaded = core::loadModule(fuzzModulePath());
     if (!loaded) stop("plugin stream", loaded.error());
     return std::move(loaded.value());
 }
 
-StreamOutcome runPluginStream(std::shared_ptr<host::LoadedModule> module, check::PanelFrames& panel,
+StreamOutcome runPluginStream(std::shared_ptr<core::LoadedModule> module, check::PanelFrames& panel,
                               const std::uint8_t* data, std::size_t size) {
     panel.reset();
-    host::HostState host;
+    core::HostState host;
     host.match().setOnline(true);
-    auto started = host::PluginSession::start(host, std::move(module));
+    auto started = session::PluginSession::start(host, std::move(module));
     if (!started) stop("plugin stream", started.error());
     check::PluginStream stream(host, **started, &panel);
     check::ByteChoices choices(data, size);

@@ -29,11 +29,11 @@ std::filesystem::path fuzzModulePath();
 
 // Runs the input from a new host state, a new GUI context and a new plugin instance of `module`
 // (which stays loaded unless this call holds its last share). Stops at the first broken invariant.
-StreamOutcome runPluginStream(std::shared_ptr<host::LoadedModule> module, check::PanelFrames& panel,
+StreamOutcome runPluginStream(std::shared_ptr<core::LoadedModule> module, check::PanelFrames& panel,
                               const std::uint8_t* data, std::size_t size);
 
 // Loads the module, aborting with the reason when it cannot.
-std::shared_ptr<host::LoadedModule> loadFuzzModule();
+std::shared_ptr<core::LoadedModule> loadFuzzModule();
 
 // Aborts with the invariant when the outcome broke one.
 void requireNoViolation(const StreamOutcome& outcome, const char* target);

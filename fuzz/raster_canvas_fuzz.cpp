@@ -43,7 +43,7 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using korvel::host::RasterCanvas;
+    using korvel::canvas::RasterCanvas;
     static std::unique_ptr<RasterCanvas> canvas = [] {
         auto made = RasterCanvas::create(Vector2{96, 54});
         if (!made) std::abort();
@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const float yScale = in.take<float>();
                 const std::string_view text = in.text();
                 // Clean text is its own display text: nothing valid is replaced, nothing is added.
-                const std::string shown = korvel::host::displayText(text);
-                if (korvel::host::displayText(shown) != shown) std::abort();
+                const std::string shown = korvel::canvas::displayText(text);
+                if (korvel::canvas::displayText(shown) != shown) std::abort();
                 canvas->drawString(text, xScale, yScale);
                 break;
             }

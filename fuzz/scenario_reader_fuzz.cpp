@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    auto scenario = korvel::host::parseScenario(text, "fuzz.json");
+    auto scenario = korvel::scenario::parseScenario(text, "fuzz.json");
     // Touch the results so nothing is optimised away.
     volatile std::size_t sink = scenario.ok() ? scenario->steps.size() : scenario.error().size();
     (void)sink;

@@ -17,11 +17,11 @@ void require(bool holds) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace korvel::host;
+    using namespace korvel;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const double number = parseSettingNumber(text);
-    const int whole = saturatingInt(number);
-    const float single = toSinglePrecision(number);
+    const double number = core::parseSettingNumber(text);
+    const int whole = core::saturatingInt(number);
+    const float single = core::toSinglePrecision(number);
 
     // Truncation toward zero, saturating at the limits; NaN reads 0.
     if (std::isnan(number)) {
@@ -42,14 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Through the store: registered, then written by the host, then by a module's setValue.
-    SettingStore store;
-    Setting& setting = store.registerSetting("kr_fuzz", text, "fuzzed default", SettingFlags{});
+    core::SettingStore store;
+    core::Setting& setting = store.registerSetting("kr_fuzz", text, "fuzzed default", core::SettingFlags{});
     require(setting.intValue == whole);
     require(setting.boolValue == (number != 0.0));
     store.setText(setting, text);
     require(setting.text == text);
     store.setInt(setting, whole);
     require(setting.intValue == whole);
-    require(parseSettingNumber(setting.text) == static_cast<double>(whole));
+    require(core::parseSettingNumber(setting.text) == static_cast<double>(whole));
     return 0;
 }

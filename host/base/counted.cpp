@@ -1,7 +1,7 @@
 // Counted nouns.
 #include "host/base/counted.h"
 
-namespace korvel::host {
+namespace korvel::base {
 
 std::string counted(std::size_t count, std::string_view singular, std::string_view plural) {
     std::string text = std::to_string(count) + ' ';
@@ -10,4 +10,4 @@ std::string counted(std::size_t count, std::string_view singular, std::string_vi
     return text.append(plural);
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::base

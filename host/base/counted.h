@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace korvel::host {
+namespace korvel::base {
 
 // PLURAL defaults to SINGULAR and "s" ("match" needs "matches").
 std::string counted(std::size_t count, std::string_view singular, std::string_view plural = {});
 
-}  // namespace korvel::host
+}  // namespace korvel::base

@@ -4,7 +4,7 @@
 #include "host/base/terminal_text.h"
 #include "host/base/utf8_sequence.h"
 
-namespace korvel::host {
+namespace korvel::base {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::string csvCell(std::string_view text) {
     return quoted + "\"";
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::base

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvel::host {
+namespace korvel::base {
 
 // A text cell. One that a spreadsheet would run as a formula (starting with =, +, -, @, tab or CR)
 // gets a leading apostrophe; a cell holding a comma, quote or line break is quoted, quotes doubled.
@@ -13,4 +13,4 @@ namespace korvel::host {
 // Numbers the host writes itself go into the file as they are, not through here.
 std::string csvCell(std::string_view text);
 
-}  // namespace korvel::host
+}  // namespace korvel::base

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-namespace korvel::host {
+namespace korvel::base {
 
 std::string quoteDrawText(std::string_view text) {
     std::string quoted = "\"";
@@ -24,4 +24,4 @@ std::string quoteDrawText(std::string_view text) {
     return quoted;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::base

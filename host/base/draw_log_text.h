@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace korvel::host {
+namespace korvel::base {
 
 // Text quoted for the draw log: printable ASCII as is, `"` and `\` escaped, other bytes as \xHH.
 std::string quoteDrawText(std::string_view text);
 
-}  // namespace korvel::host
+}  // namespace korvel::base

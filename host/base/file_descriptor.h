@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace korvel::host {
+namespace korvel::base {
 
 inline long readDescriptor(int descriptor, char* into, std::size_t count) {
 #if defined(_WIN32)
@@ -39,4 +39,4 @@ inline int closeDescriptor(int descriptor) {
 #endif
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::base

@@ -3,7 +3,7 @@
 
 #include "host/base/file_descriptor.h"
 
-namespace korvel::host {
+namespace korvel::base {
 
 std::string_view fileKindName(unsigned mode) {
     if (S_ISDIR(mode)) return "a folder";
@@ -20,4 +20,4 @@ std::string_view fileKindName(unsigned mode) {
     return "not a plain file";
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::base

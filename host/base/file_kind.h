@@ -3,10 +3,10 @@
 
 #include <string_view>
 
-namespace korvel::host {
+namespace korvel::base {
 
 // "a folder", "a FIFO", "a character device", "a block device", "a socket", else "not a plain file",
 // from a stat mode.
 std::string_view fileKindName(unsigned mode);
 
-}  // namespace korvel::host
+}  // namespace korvel::base

@@ -9,7 +9,7 @@
 #include "host/base/file_kind.h"
 #include "host/base/terminal_text.h"
 
-namespace korvel::host {
+namespace korvel::base {
 
 namespace {
 
@@ -93,4 +93,4 @@ Result<std::string> readWholeFile(const std::filesystem::path& path, std::size_t
     return bytes;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::base

@@ -9,7 +9,7 @@
 
 #include "host/base/result.h"
 
-namespace korvel::host {
+namespace korvel::base {
 
 // An open regular file. A FIFO, device, socket or folder is refused when opened (a FIFO would wait for
 // a writer, a device such as /dev/zero never ends), so whatever a read asks for is bounded by the caller.
@@ -37,4 +37,4 @@ private:
 // limit of M"); `what` names the kind of file in that message ("scenario file").
 Result<std::string> readWholeFile(const std::filesystem::path& path, std::size_t limit, std::string_view what);
 
-}  // namespace korvel::host
+}  // namespace korvel::base

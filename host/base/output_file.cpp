@@ -14,7 +14,7 @@
 #include "host/base/file_kind.h"
 #include "host/base/terminal_text.h"
 
-namespace korvel::host {
+namespace korvel::base {
 
 namespace {
 
@@ -205,4 +205,4 @@ Result<std::monostate> makeOutputFolder(const std::filesystem::path& folder, Fol
     return std::monostate{};
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::base

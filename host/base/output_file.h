@@ -12,7 +12,7 @@
 
 #include "host/base/result.h"
 
-namespace korvel::host {
+namespace korvel::base {
 
 // One output file in the making. Bytes go to a new temporary beside the target; commit() renames it
 // over the target. Dropped without a commit (or after a failed write), the temporary is removed and
@@ -72,4 +72,4 @@ enum class FolderLink { Follow, Refuse };
 // FolderLink::Refuse a link. Errors read "output folder FOLDER: REASON".
 Result<std::monostate> makeOutputFolder(const std::filesystem::path& folder, FolderLink link);
 
-}  // namespace korvel::host
+}  // namespace korvel::base

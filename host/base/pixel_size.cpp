@@ -4,7 +4,7 @@
 #include "host/base/terminal_text.h"
 #include "host/base/whole_number.h"
 
-namespace korvel::host {
+namespace korvel::base {
 
 Result<PixelSize> parsePixelSize(std::string_view text, const PixelSizeLimits& limits) {
     const auto separator = text.find('x');
@@ -16,4 +16,4 @@ Result<PixelSize> parsePixelSize(std::string_view text, const PixelSizeLimits& l
     return PixelSize{*width, *height};
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::base

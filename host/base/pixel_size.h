@@ -5,7 +5,7 @@
 
 #include "host/base/result.h"
 
-namespace korvel::host {
+namespace korvel::base {
 
 struct PixelSize {
     int width = 0;   // pixels
@@ -27,4 +27,4 @@ inline constexpr PixelSizeLimits kCanvasSizeLimits{320, 7680, 200, 4320};
 // no x, else names the side at fault: "height \"\" is not a whole number".
 Result<PixelSize> parsePixelSize(std::string_view text, const PixelSizeLimits& limits);
 
-}  // namespace korvel::host
+}  // namespace korvel::base

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace korvel::host {
+namespace korvel::base {
 
 struct Rgba {
     std::uint8_t red = 0;
@@ -12,4 +12,4 @@ struct Rgba {
     std::uint8_t alpha = 0;  // 0 transparent, 255 opaque
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::base

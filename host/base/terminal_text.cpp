@@ -5,7 +5,7 @@
 
 #include "host/base/utf8_sequence.h"
 
-namespace korvel::host {
+namespace korvel::base {
 
 void appendByteEscape(std::string& out, unsigned char byte) {
     char escaped[5];
@@ -35,4 +35,4 @@ std::string terminalText(std::string_view bytes, bool quoted) {
     return out;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::base

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvel::host {
+namespace korvel::base {
 
 // Printable UTF-8 as it stands; a backslash doubled; every other byte (controls, C1 controls,
 // bidirectional controls, broken or cut sequences) as \xHH. With `quoted`, the result is in double quotes and `"` is escaped too.
@@ -14,4 +14,4 @@ std::string terminalText(std::string_view bytes, bool quoted);
 // One byte as the escape above writes it: \xHH.
 void appendByteEscape(std::string& out, unsigned char byte);
 
-}  // namespace korvel::host
+}  // namespace korvel::base

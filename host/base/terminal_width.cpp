@@ -10,7 +10,7 @@
 
 #include "host/base/whole_number.h"
 
-namespace korvel::host {
+namespace korvel::base {
 namespace {
 
 bool startsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
@@ -47,4 +47,4 @@ std::string cutToColumns(std::string_view text, std::size_t columns) {
     return std::string(text.substr(0, end)) + "…";
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::base

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvel::host {
+namespace korvel::base {
 
 // The columns of the terminal on `fd`: COLUMNS when it holds a whole number above 0 (the shell's
 // word, and a test's), else the terminal's own size; none when `fd` is no terminal.
@@ -18,4 +18,4 @@ std::size_t displayColumns(std::string_view text);
 // `text` when it fits in `columns` characters; else its first columns-1 characters and "…".
 std::string cutToColumns(std::string_view text, std::size_t columns);
 
-}  // namespace korvel::host
+}  // namespace korvel::base

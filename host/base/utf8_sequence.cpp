@@ -1,7 +1,7 @@
 // UTF-8 sequences by the strict rules: only the shortest form of a scalar value is well formed.
 #include "host/base/utf8_sequence.h"
 
-namespace korvel::host {
+namespace korvel::base {
 
 Utf8Sequence utf8SequenceAt(std::string_view bytes, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
@@ -36,4 +36,4 @@ Utf8Sequence utf8SequenceAt(std::string_view bytes, std::size_t at) {
     return {length, code};
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::base

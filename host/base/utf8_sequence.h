@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace korvel::host {
+namespace korvel::base {
 
 struct Utf8Sequence {
     std::size_t length = 0;  // bytes of the well-formed sequence at the position; 0 when none starts there
@@ -28,4 +28,4 @@ inline bool printsAsItself(const Utf8Sequence& sequence) {
     return sequence.length != 0 && !isControlCharacter(sequence.code) && !isBidiControl(sequence.code);
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::base

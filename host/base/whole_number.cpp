@@ -3,7 +3,7 @@
 
 #include "host/base/terminal_text.h"
 
-namespace korvel::host {
+namespace korvel::base {
 
 std::string notWholeNumberMessage(std::string_view text) { return terminalText(text, true) + " is not a whole number"; }
 
@@ -12,4 +12,4 @@ std::string outOfRangeMessage(std::string_view text, std::int64_t lowest, std::u
            ")";
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::base

@@ -10,7 +10,7 @@
 
 #include "host/base/result.h"
 
-namespace korvel::host {
+namespace korvel::base {
 
 // "\"12x\" is not a whole number" or "\"300\" is out of range (0..255)", the text made safe to print.
 std::string notWholeNumberMessage(std::string_view text);
@@ -38,4 +38,4 @@ Result<Integer> parseWholeNumber(std::string_view text, Integer lowest = std::nu
     return value;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::base

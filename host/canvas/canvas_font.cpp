@@ -11,7 +11,7 @@
 
 #include "host/base/terminal_text.h"
 
-namespace korvel::host {
+namespace korvel::canvas {
 
 namespace {
 
@@ -49,10 +49,10 @@ Result<std::unique_ptr<CanvasFont>> CanvasFont::load(const std::filesystem::path
                                                      const std::filesystem::path& fallbackFile) {
     std::unique_ptr<CanvasFont> font{new CanvasFont()};
     if (!readFile(file, font->fileBytes_)) {
-        return Error{"cannot read font " + terminalText(file.string(), false) + ": no such file or not readable"};
+        return Error{"cannot read font " + base::terminalText(file.string(), false) + ": no such file or not readable"};
     }
     if (!isTrueTypeFont(font->fileBytes_))
-        return Error{"cannot use font " + terminalText(file.string(), false) + ": not a TrueType font"};
+        return Error{"cannot use font " + base::terminalText(file.string(), false) + ": not a TrueType font"};
     if (!readFile(fallbackFile, font->fallbackBytes_) || !isTrueTypeFont(font->fallbackBytes_)) {
         font->fallbackBytes_.clear();
     }
@@ -162,4 +162,4 @@ void CanvasFont::bake() {
                            ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AllowVtxOffset;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::canvas

@@ -12,7 +12,7 @@
 
 #include "host/base/result.h"
 
-namespace korvel::host {
+namespace korvel::canvas {
 
 // Debian's fonts-dejavu-core: a plain sans that reads like a game's HUD.
 inline constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -56,4 +56,4 @@ private:
     ImDrawListSharedData shared_;
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::canvas

@@ -3,7 +3,7 @@
 
 #include "host/base/utf8_sequence.h"
 
-namespace korvel::host {
+namespace korvel::canvas {
 
 namespace {
 
@@ -16,8 +16,8 @@ std::string displayText(std::string_view bytes) {
     text.reserve(bytes.size());
     std::size_t at = 0;
     while (at < bytes.size()) {
-        const Utf8Sequence sequence = utf8SequenceAt(bytes, at);
-        if (sequence.length == 0 || isControlCharacter(sequence.code)) {
+        const base::Utf8Sequence sequence = base::utf8SequenceAt(bytes, at);
+        if (sequence.length == 0 || base::isControlCharacter(sequence.code)) {
             text += kReplacement;
             at += 1;
             continue;
@@ -28,4 +28,4 @@ std::string displayText(std::string_view bytes) {
     return text;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::canvas

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvel::host {
+namespace korvel::canvas {
 
 // The bytes as UTF-8 with every byte that does not begin a well-formed sequence (stray continuation
 // bytes, cut or overlong sequences, surrogates, values past U+10FFFF) and every control character
@@ -12,4 +12,4 @@ namespace korvel::host {
 // and a NUL or newline cannot end or break the line.
 std::string displayText(std::string_view bytes);
 
-}  // namespace korvel::host
+}  // namespace korvel::canvas

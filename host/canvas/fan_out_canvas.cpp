@@ -3,12 +3,14 @@
 
 #include <cassert>
 
-namespace korvel::host {
+namespace korvel::canvas {
 
-FanOutCanvas::FanOutCanvas(std::vector<Canvas*> targets) : targets_(std::move(targets)) { assert(!targets_.empty()); }
+FanOutCanvas::FanOutCanvas(std::vector<sdk::Canvas*> targets) : targets_(std::move(targets)) {
+    assert(!targets_.empty());
+}
 
 void FanOutCanvas::beginFrame(std::int64_t frameIndex) {
-    for (Canvas* target : targets_) target->beginFrame(frameIndex);
+    for (sdk::Canvas* target : targets_) target->beginFrame(frameIndex);
 }
 
 Vector2 FanOutCanvas::size() {
@@ -18,20 +20,20 @@ Vector2 FanOutCanvas::size() {
     return first;
 }
 
-void FanOutCanvas::setColor(Rgba color) {
-    for (Canvas* target : targets_) target->setColor(color);
+void FanOutCanvas::setColor(base::Rgba color) {
+    for (sdk::Canvas* target : targets_) target->setColor(color);
 }
 
 void FanOutCanvas::drawRect(Vector2 start, Vector2 end) {
-    for (Canvas* target : targets_) target->drawRect(start, end);
+    for (sdk::Canvas* target : targets_) target->drawRect(start, end);
 }
 
 void FanOutCanvas::setPosition(Vector2 position) {
-    for (Canvas* target : targets_) target->setPosition(position);
+    for (sdk::Canvas* target : targets_) target->setPosition(position);
 }
 
 void FanOutCanvas::drawString(std::string_view text, float xScale, float yScale) {
-    for (Canvas* target : targets_) target->drawString(text, xScale, yScale);
+    for (sdk::Canvas* target : targets_) target->drawString(text, xScale, yScale);
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::canvas

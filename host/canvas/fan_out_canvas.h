@@ -5,22 +5,22 @@
 
 #include "host/sdk/canvas.h"
 
-namespace korvel::host {
+namespace korvel::canvas {
 
-class FanOutCanvas : public Canvas {
+class FanOutCanvas : public sdk::Canvas {
 public:
     // The canvases share one size; the first one's size is what the plugin is told.
-    explicit FanOutCanvas(std::vector<Canvas*> targets);
+    explicit FanOutCanvas(std::vector<sdk::Canvas*> targets);
 
     void beginFrame(std::int64_t frameIndex) override;
     Vector2 size() override;
-    void setColor(Rgba color) override;
+    void setColor(base::Rgba color) override;
     void drawRect(Vector2 start, Vector2 end) override;
     void setPosition(Vector2 position) override;
     void drawString(std::string_view text, float xScale, float yScale) override;
 
 private:
-    std::vector<Canvas*> targets_;
+    std::vector<sdk::Canvas*> targets_;
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::canvas

@@ -6,9 +6,9 @@
 
 #include "host/sdk/canvas.h"
 
-namespace korvel::host {
+namespace korvel::canvas {
 
-class NullCanvas : public Canvas {
+class NullCanvas : public sdk::Canvas {
 public:
     explicit NullCanvas(Vector2 size) : size_(size) {}
 
@@ -16,7 +16,7 @@ public:
         ++calls_;
         return size_;
     }
-    void setColor(Rgba /*color*/) override { ++calls_; }
+    void setColor(base::Rgba /*color*/) override { ++calls_; }
     void drawRect(Vector2 /*start*/, Vector2 /*end*/) override { ++calls_; }
     void setPosition(Vector2 /*position*/) override { ++calls_; }
     void drawString(std::string_view text, float /*xScale*/, float /*yScale*/) override {
@@ -33,4 +33,4 @@ private:
     std::uint64_t textBytes_ = 0;
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::canvas

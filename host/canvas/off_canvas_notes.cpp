@@ -1,7 +1,7 @@
 // Off-canvas notes over a recorded frame, shared by play's summary and the live window's status line.
 #include "host/canvas/off_canvas_notes.h"
 
-namespace korvel::host {
+namespace korvel::canvas {
 
 namespace {
 
@@ -54,4 +54,4 @@ std::vector<std::string> offCanvasNotes(const std::vector<DrawCall>& calls) {
     return notes;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::canvas

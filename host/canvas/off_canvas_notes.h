@@ -6,10 +6,10 @@
 
 #include "host/canvas/recording_canvas.h"
 
-namespace korvel::host {
+namespace korvel::canvas {
 
 // One line for the box and one for each row that starts outside the canvas, from a frame's recorded
 // calls; none when everything is on it. The box's line gives the largest kr_bgX that keeps it on.
 std::vector<std::string> offCanvasNotes(const std::vector<DrawCall>& calls);
 
-}  // namespace korvel::host
+}  // namespace korvel::canvas

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace korvel::host {
+namespace korvel::canvas {
 
 namespace {
 
@@ -75,4 +75,4 @@ void paintPitch(ImDrawList& list, int width, int height) {
             kLine);
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::canvas

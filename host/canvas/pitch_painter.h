@@ -5,14 +5,14 @@
 
 #include "host/sdk/canvas.h"
 
-namespace korvel::host {
+namespace korvel::canvas {
 
 // The stands around the pitch: what the picture is cleared to before the pitch is painted.
-inline constexpr Rgba kStandsColor{22, 26, 36, 255};
+inline constexpr base::Rgba kStandsColor{22, 26, 36, 255};
 
 // Striped turf, white lines, centre circle and the two goals (blue left, orange right), scaled to
 // width x height pixels from the top-left corner, on a picture cleared to kStandsColor (clearing
 // is far cheaper than painting a full-screen box in software).
 void paintPitch(ImDrawList& list, int width, int height);
 
-}  // namespace korvel::host
+}  // namespace korvel::canvas

@@ -9,7 +9,7 @@
 #include "host/canvas/display_text.h"
 #include "host/canvas/pitch_painter.h"
 
-namespace korvel::host {
+namespace korvel::canvas {
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr float kMaxScale = 256.0F;
 // code can hold (it floors positions through int).
 constexpr float kFar = 1.0e9F;
 
-ImU32 packColor(Rgba color) { return IM_COL32(color.red, color.green, color.blue, color.alpha); }
+ImU32 packColor(base::Rgba color) { return IM_COL32(color.red, color.green, color.blue, color.alpha); }
 
 float farClamp(double value) { return static_cast<float>(std::clamp(value, double{-kFar}, double{kFar})); }
 
@@ -54,10 +54,10 @@ RasterCanvas::~RasterCanvas() {
     ImGui::SetCurrentContext(previous == context_ ? nullptr : previous);
 }
 
-Result<SoftwareRenderer*> RasterCanvas::readyRenderer(bool fontRebuilt) {
+Result<picture::SoftwareRenderer*> RasterCanvas::readyRenderer(bool fontRebuilt) {
     if (fontRebuilt) renderer_.reset();
     if (renderer_) return renderer_.get();
-    auto made = SoftwareRenderer::create(context_, size_.X, size_.Y);
+    auto made = picture::SoftwareRenderer::create(context_, size_.X, size_.Y);
     if (!made) return Error{made.error()};
     renderer_ = std::move(made.value());
     // The renderer uploads the atlas on its first render and stores the texture as the atlas's
@@ -66,19 +66,19 @@ Result<SoftwareRenderer*> RasterCanvas::readyRenderer(bool fontRebuilt) {
     nothing.Valid = true;
     nothing.DisplaySize = ImVec2(static_cast<float>(size_.X), static_cast<float>(size_.Y));
     nothing.FramebufferScale = ImVec2(1.0F, 1.0F);
-    renderer_->render(nothing, Rgba{0, 0, 0, 255});
+    renderer_->render(nothing, base::Rgba{0, 0, 0, 255});
     return renderer_.get();
 }
 
 void RasterCanvas::beginFrame(std::int64_t /*frameIndex*/) {
     shapes_.clear();
-    color_ = Rgba{255, 255, 255, 255};
+    color_ = base::Rgba{255, 255, 255, 255};
     position_ = Vector2{0, 0};
 }
 
 Vector2 RasterCanvas::size() { return size_; }
 
-void RasterCanvas::setColor(Rgba color) { color_ = color; }
+void RasterCanvas::setColor(base::Rgba color) { color_ = color; }
 
 void RasterCanvas::drawRect(Vector2 start, Vector2 end) {
     shapes_.push_back(Shape{false, color_, start, end, {}, 1.0F, 1.0F});
@@ -157,7 +157,7 @@ void RasterCanvas::paintText(ImDrawList& list, const Shape& text) const {
     }
 }
 
-Result<Picture> RasterCanvas::picture() {
+Result<picture::Picture> RasterCanvas::picture() {
     std::vector<float> textSizes;
     std::vector<std::string> texts;
     for (const Shape& shape : shapes_) {
@@ -170,7 +170,7 @@ Result<Picture> RasterCanvas::picture() {
     auto renderer = readyRenderer(rebuilt);
     if (!renderer) return Error{renderer.error()};
 
-    SoftwareRenderer& painter = *renderer.value();
+    picture::SoftwareRenderer& painter = *renderer.value();
     // The pitch depends on the size alone: painted once, then every picture starts from a copy.
     // Drawing on that copy blends exactly as drawing after the pitch in one pass would.
     if (pitch_.empty()) {
@@ -195,4 +195,4 @@ Result<Picture> RasterCanvas::picture() {
     return painter.render(drawData, pitch_);
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::canvas

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-namespace korvel::host {
+namespace korvel::canvas {
 
 namespace {
 DrawCall makeCall(DrawCall::Kind kind, int a = 0, int b = 0, int c = 0, int d = 0) {
@@ -28,7 +28,7 @@ Vector2 RecordingCanvas::size() {
     return size_;
 }
 
-void RecordingCanvas::setColor(Rgba color) {
+void RecordingCanvas::setColor(base::Rgba color) {
     calls_.push_back(makeCall(DrawCall::Kind::Color, color.red, color.green, color.blue, color.alpha));
 }
 
@@ -64,7 +64,7 @@ std::string formatDrawCall(const DrawCall& call) {
             char scales[64];
             std::snprintf(scales, sizeof scales, "%g %g ", static_cast<double>(call.xScale),
                           static_cast<double>(call.yScale));
-            return std::string("text ") + scales + quoteDrawText(call.text);
+            return std::string("text ") + scales + base::quoteDrawText(call.text);
         }
     }
     return {};
@@ -79,4 +79,4 @@ std::string formatDrawLog(const std::vector<DrawCall>& calls) {
     return log;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::canvas

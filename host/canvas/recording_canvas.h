@@ -9,7 +9,7 @@
 #include "host/base/draw_log_text.h"
 #include "host/sdk/canvas.h"
 
-namespace korvel::host {
+namespace korvel::canvas {
 
 struct DrawCall {
     enum class Kind { Frame, Size, Color, Rect, Position, Text };
@@ -24,13 +24,13 @@ struct DrawCall {
     float yScale = 0.0F;
 };
 
-class RecordingCanvas : public Canvas {
+class RecordingCanvas : public sdk::Canvas {
 public:
     explicit RecordingCanvas(Vector2 size) : size_(size) {}
 
     void beginFrame(std::int64_t frameIndex) override;
     Vector2 size() override;
-    void setColor(Rgba color) override;
+    void setColor(base::Rgba color) override;
     void drawRect(Vector2 start, Vector2 end) override;
     void setPosition(Vector2 position) override;
     void drawString(std::string_view text, float xScale, float yScale) override;
@@ -47,4 +47,4 @@ private:
 std::string formatDrawCall(const DrawCall& call);
 std::string formatDrawLog(const std::vector<DrawCall>& calls);
 
-}  // namespace korvel::host
+}  // namespace korvel::canvas

@@ -10,7 +10,7 @@ namespace korvel::check {
 namespace {
 
 std::string header(const CheckOptions& options) {
-    return "checking " + host::terminalText(options.module.string(), false) + " (seed " + std::to_string(options.seed) +
+    return "checking " + base::terminalText(options.module.string(), false) + " (seed " + std::to_string(options.seed) +
            ", rounds " + std::to_string(options.rounds) + ", cycles " + std::to_string(options.cycles) + ")\n";
 }
 

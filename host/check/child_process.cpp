@@ -146,7 +146,7 @@ ChildOutcome runInChild(const std::function<void(ChildChannel&)>& body, std::chr
         try {
             body(channel);
         } catch (const std::exception& error) {
-            channel.note("an exception escaped the check: " + host::terminalText(error.what(), false));
+            channel.note("an exception escaped the check: " + base::terminalText(error.what(), false));
             code = 3;
         } catch (...) {
             channel.note("a non-standard exception escaped the check");
@@ -209,7 +209,7 @@ namespace {
 std::string sideEffects(const ChildOutcome& outcome) {
     std::string text;
     if (!outcome.moduleOutput.empty() || outcome.outputDropped != 0) {
-        text += "; the module printed " + host::terminalText(outcome.moduleOutput, true);
+        text += "; the module printed " + base::terminalText(outcome.moduleOutput, true);
         if (outcome.outputDropped != 0) text += " and " + std::to_string(outcome.outputDropped) + " bytes more";
     }
     if (outcome.strayProcesses)

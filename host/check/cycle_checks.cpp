@@ -16,7 +16,7 @@ namespace korvel::check {
 
 namespace {
 
-std::map<std::string, std::string> registeredValues(const host::HostState& host) {
+std::map<std::string, std::string> registeredValues(const core::HostState& host) {
     std::map<std::string, std::string> values;
     for (const auto* setting : host.settings().all()) {
         if (setting->registered) values[setting->name] = setting->text;
@@ -26,7 +26,7 @@ std::map<std::string, std::string> registeredValues(const host::HostState& host)
 
 void loadUnloadCycles(const CheckOptions& options, ChildChannel& channel) {
     const std::string name = "cycles.loadUnload";
-    host::HostState host;
+    core::HostState host;
     host.match().setOnline(true);
     host.match().setPlayers({{"Alpha", 0, 1, 0, 0, 2}, {"Bravo", 1, 0, 1, 1, 1}});
     std::map<std::string, std::string> values;
@@ -35,14 +35,14 @@ void loadUnloadCycles(const CheckOptions& options, ChildChannel& channel) {
     std::size_t fileMappings = 0;
     for (int cycle = 0; cycle < options.cycles; ++cycle) {
         channel.note("cycle " + std::to_string(cycle + 1) + " of " + std::to_string(options.cycles));
-        auto started = host::PluginSession::start(host, options.module);
+        auto started = session::PluginSession::start(host, options.module);
         if (!started) {
             channel.result(name, Verdict::Failed, "cycle " + std::to_string(cycle + 1) + ": " + started.error());
             return;
         }
         auto& session = **started;
-        session.fireEvent(*host::resolveGameEvent("match-ended"));
-        host::RecordingCanvas canvas(Vector2{1920, 1080});
+        session.fireEvent(*core::resolveGameEvent("match-ended"));
+        canvas::RecordingCanvas canvas(Vector2{1920, 1080});
         session.drawFrame(canvas);
         session.stop();
         if (session.game().drawableCount() != 0 || session.game().hookCount() != 0 ||

@@ -33,11 +33,11 @@ void inspect(const std::filesystem::path& path, ChildChannel& channel) {
     if (::stat(openPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
         channel.result(
             kNames[0], Verdict::Failed,
-            "not a loadable module: it is " + std::string(host::fileKindName(status.st_mode)) + ", not a regular file");
+            "not a loadable module: it is " + std::string(base::fileKindName(status.st_mode)) + ", not a regular file");
         skipFrom(1, "skipped: the module does not open");
         return;
     }
-    channel.note("opening " + host::terminalText(path.string(), false));
+    channel.note("opening " + base::terminalText(path.string(), false));
     dlerror();
     void* handle = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
@@ -70,13 +70,13 @@ void inspect(const std::filesystem::path& path, ChildChannel& channel) {
                           textIsSet(descriptor->displayText) && textIsSet(descriptor->versionText);
     if (textsSet) {
         channel.result(kNames[4], Verdict::Passed,
-                       "class " + host::terminalText(descriptor->classText, true) + ", name " +
-                           host::terminalText(descriptor->displayText, true) + ", version " +
-                           host::terminalText(descriptor->versionText, true));
+                       "class " + base::terminalText(descriptor->classText, true) + ", name " +
+                           base::terminalText(descriptor->displayText, true) + ", version " +
+                           base::terminalText(descriptor->versionText, true));
         const std::string stem = path.stem().string();
         channel.result(kNames[5], stem == descriptor->classText ? Verdict::Passed : Verdict::Failed,
-                       "class text " + host::terminalText(descriptor->classText, true) + ", file name " +
-                           host::terminalText(stem, true));
+                       "class text " + base::terminalText(descriptor->classText, true) + ", file name " +
+                           base::terminalText(stem, true));
     } else {
         channel.result(kNames[4], Verdict::Failed, "a text of the descriptor is missing or empty");
         channel.result(kNames[5], Verdict::Skipped, "skipped: no class text");
@@ -97,7 +97,7 @@ void inspect(const std::filesystem::path& path, ChildChannel& channel) {
     // The host's loader refuses a module that is open already, so this look ends first.
     dlclose(handle);
     channel.note("loading through the host");
-    auto loaded = host::loadModule(path);
+    auto loaded = core::loadModule(path);
     channel.result(kNames[7], loaded ? Verdict::Passed : Verdict::Failed,
                    loaded ? "the host's loader accepts the module" : loaded.error());
 }

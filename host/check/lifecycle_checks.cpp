@@ -43,11 +43,11 @@ CheckResult isolated(const CheckOptions& options, const std::string& name,
 // The same, on the module freshly loaded by the host's loader and unloaded after the check. The
 // handles outlive the module: a module may keep a share of one until its own unload.
 CheckResult onModule(const CheckOptions& options, const std::string& name,
-                     Finding (*check)(host::LoadedModule&, ObservedHandles&, ChildChannel&)) {
+                     Finding (*check)(core::LoadedModule&, ObservedHandles&, ChildChannel&)) {
     return isolated(options, name, [&](ChildChannel& channel) {
         ObservedHandles handles;
         channel.note("loading the module");
-        auto loaded = host::loadModule(options.module);
+        auto loaded = core::loadModule(options.module);
         if (!loaded) return fail(loaded.error());
         auto module = std::move(loaded.value());
         const Finding finding = check(*module, handles, channel);
@@ -57,17 +57,17 @@ CheckResult onModule(const CheckOptions& options, const std::string& name,
     });
 }
 
-Owner* create(host::LoadedModule& module, ChildChannel& channel) {
+Owner* create(core::LoadedModule& module, ChildChannel& channel) {
     channel.note("getPlugin");
     return module.descriptor().createEntry();
 }
 
-void release(host::LoadedModule& module, ChildChannel& channel) {
+void release(core::LoadedModule& module, ChildChannel& channel) {
     channel.note("deleteMe");
     module.descriptor().releaseEntry();
 }
 
-Finding getPluginCheck(host::LoadedModule& module, ObservedHandles& /*handles*/, ChildChannel& channel) {
+Finding getPluginCheck(core::LoadedModule& module, ObservedHandles& /*handles*/, ChildChannel& channel) {
     Owner* owner = create(module, channel);
     if (owner == nullptr) return fail("getPlugin returned a null address");
     if (*owner == nullptr) return fail("getPlugin gave an empty owner: no plugin instance");
@@ -83,7 +83,7 @@ Finding getPluginCheck(host::LoadedModule& module, ObservedHandles& /*handles*/,
     return pass("one owner address, one instance, emptied by deleteMe");
 }
 
-Finding deleteMeBeforeGetPlugin(host::LoadedModule& module, ObservedHandles& /*handles*/, ChildChannel& channel) {
+Finding deleteMeBeforeGetPlugin(core::LoadedModule& module, ObservedHandles& /*handles*/, ChildChannel& channel) {
     release(module, channel);
     Owner* owner = create(module, channel);
     if (owner == nullptr || *owner == nullptr) return fail("getPlugin after an early deleteMe gave no instance");
@@ -91,7 +91,7 @@ Finding deleteMeBeforeGetPlugin(host::LoadedModule& module, ObservedHandles& /*h
     return pass("deleteMe without an instance has no effect");
 }
 
-Finding doubleDeleteMe(host::LoadedModule& module, ObservedHandles& handles, ChildChannel& channel) {
+Finding doubleDeleteMe(core::LoadedModule& module, ObservedHandles& handles, ChildChannel& channel) {
     Owner* owner = create(module, channel);
     handles.give(**owner);
     release(module, channel);
@@ -104,7 +104,7 @@ Finding doubleDeleteMe(host::LoadedModule& module, ObservedHandles& handles, Chi
     return pass("the instance was released once, gameHost before variableManager");
 }
 
-Finding getPluginAfterDeleteMe(host::LoadedModule& module, ObservedHandles& handles, ChildChannel& channel) {
+Finding getPluginAfterDeleteMe(core::LoadedModule& module, ObservedHandles& handles, ChildChannel& channel) {
     Owner* owner = create(module, channel);
     handles.give(**owner);
     release(module, channel);
@@ -117,7 +117,7 @@ Finding getPluginAfterDeleteMe(host::LoadedModule& module, ObservedHandles& hand
     return pass("a new instance with empty handles");
 }
 
-Finding hostShareOutlivesDeleteMe(host::LoadedModule& module, ObservedHandles& handles, ChildChannel& channel) {
+Finding hostShareOutlivesDeleteMe(core::LoadedModule& module, ObservedHandles& handles, ChildChannel& channel) {
     Owner* owner = create(module, channel);
     Owner share = *owner;
     handles.give(*share);
@@ -135,7 +135,7 @@ Finding hostShareOutlivesDeleteMe(host::LoadedModule& module, ObservedHandles& h
 Finding unloadWithoutDeleteMe(const CheckOptions& options, ChildChannel& channel) {
     ObservedHandles handles;
     {
-        auto loaded = host::loadModule(options.module);
+        auto loaded = core::loadModule(options.module);
         if (!loaded) return fail(loaded.error());
         auto module = std::move(loaded.value());
         Owner* owner = create(*module, channel);
@@ -153,16 +153,16 @@ std::string describeError(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& thrown) {
-        return host::terminalText(thrown.what(), false);
+        return base::terminalText(thrown.what(), false);
     } catch (...) {
         return "a non-standard exception";
     }
 }
 
 Finding onLoadCheck(const CheckOptions& options, ChildChannel& channel) {
-    host::HostState host;
+    core::HostState host;
     channel.note("onLoad");
-    auto session = host::PluginSession::start(host, options.module);
+    auto session = session::PluginSession::start(host, options.module);
     if (!session) return fail(session.error());
     const auto hooks = (*session)->game().hookCount();
     const auto drawables = (*session)->game().drawableCount();
@@ -174,7 +174,7 @@ Finding onLoadCheck(const CheckOptions& options, ChildChannel& channel) {
     return pass("registered " + std::to_string(settings) + " settings and hooked " + std::to_string(hooks) + " events");
 }
 
-Finding onUnloadCheck(host::LoadedModule& module, ObservedHandles& handles, ChildChannel& channel) {
+Finding onUnloadCheck(core::LoadedModule& module, ObservedHandles& handles, ChildChannel& channel) {
     Owner* owner = create(module, channel);
     if (owner == nullptr || *owner == nullptr) return fail("getPlugin gave no instance");
     Owner share = *owner;
@@ -204,14 +204,14 @@ Finding onUnloadCheck(host::LoadedModule& module, ObservedHandles& handles, Chil
 }
 
 Finding unloadCheck(const CheckOptions& options, ChildChannel& channel) {
-    host::HostState host;
+    core::HostState host;
     host.match().setOnline(true);
-    auto started = host::PluginSession::start(host, options.module);
+    auto started = session::PluginSession::start(host, options.module);
     if (!started) return fail(started.error());
     auto& session = **started;
     channel.note("firing every event");
-    for (const auto& event : host::kGameEvents) session.fireEvent(event.path);
-    session.fireEvent(*host::resolveGameEvent("match-ended"));
+    for (const auto& event : core::kGameEvents) session.fireEvent(event.path);
+    session.fireEvent(*core::resolveGameEvent("match-ended"));
     const auto registered = session.game().drawableCount();
     std::vector<std::pair<std::string, std::string>> values;
     for (const auto* setting : host.settings().all()) {
@@ -229,7 +229,7 @@ Finding unloadCheck(const CheckOptions& options, ChildChannel& channel) {
                     " hook(s) or drawable(s) while it was being unloaded (refused)");
     }
     channel.note("a frame after unload");
-    host::RecordingCanvas canvas(Vector2{1920, 1080});
+    canvas::RecordingCanvas canvas(Vector2{1920, 1080});
     session.drawFrame(canvas);
     if (!canvas.calls().empty()) return fail("drawn after unload");
     for (const auto& [name, text] : values) {

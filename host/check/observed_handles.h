@@ -13,17 +13,17 @@ namespace korvel::check {
 
 class ObservedHandles {
 public:
-    ObservedHandles() : game_(std::make_unique<host::ModuleGame>(host_)) {}
+    ObservedHandles() : game_(std::make_unique<core::ModuleGame>(host_)) {}
 
     // Sets variableManager and gameHost; their releases are written to releases().
     void give(BakkesMod::Plugin::BakkesModPlugin& plugin);
     const std::vector<std::string>& releases() const { return *releases_; }
-    host::HostState& host() { return host_; }
-    host::ModuleGame& game() { return *game_; }
+    core::HostState& host() { return host_; }
+    core::ModuleGame& game() { return *game_; }
 
 private:
-    host::HostState host_;
-    std::unique_ptr<host::ModuleGame> game_;
+    core::HostState host_;
+    std::unique_ptr<core::ModuleGame> game_;
     // Shared with the deleters, which may run after this object (in the module's unload).
     std::shared_ptr<std::vector<std::string>> releases_ = std::make_shared<std::vector<std::string>>();
 };

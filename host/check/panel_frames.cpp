@@ -22,8 +22,8 @@ int closeWhatThePanelLeft(int depth) {
     return left;
 }
 
-host::GuiContextOptions frameOptions() {
-    return host::GuiContextOptions{ImVec2{640.0F, 400.0F}, 15.0F, 1.0F / 60.0F, false};
+gui::GuiContextOptions frameOptions() {
+    return gui::GuiContextOptions{ImVec2{640.0F, 400.0F}, 15.0F, 1.0F / 60.0F, false};
 }
 
 }  // namespace
@@ -31,14 +31,14 @@ host::GuiContextOptions frameOptions() {
 PanelFrames::PanelFrames() : fonts_(frameOptions()) { reset(); }
 
 void PanelFrames::reset() {
-    host::GuiContextOptions options = frameOptions();
+    gui::GuiContextOptions options = frameOptions();
     options.sharedFonts = fonts_.io().Fonts;
     context_.reset();
-    context_ = std::make_unique<host::GuiContext>(options);
+    context_ = std::make_unique<gui::GuiContext>(options);
 }
 
 int PanelFrames::draw(BakkesMod::Plugin::PluginSettingsWindow& panel, float x, float y, bool buttonDown) {
-    host::CurrentGuiContext current(context_->get());
+    picture::CurrentGuiContext current(context_->get());
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2{x, y};
     io.MouseDown[0] = buttonDown;

@@ -24,8 +24,8 @@ public:
     float height() const { return 400.0F; }
 
 private:
-    host::GuiContext fonts_;                     // owns the built fonts, never drawn in
-    std::unique_ptr<host::GuiContext> context_;  // over fonts_' atlas
+    gui::GuiContext fonts_;                     // owns the built fonts, never drawn in
+    std::unique_ptr<gui::GuiContext> context_;  // over fonts_' atlas
 };
 
 }  // namespace korvel::check

@@ -50,7 +50,7 @@ std::optional<std::string> escapedFrom(Call&& call, std::string_view place) {
     try {
         call();
     } catch (const std::exception& error) {
-        return "an exception escaped" + std::string(place) + ": " + host::terminalText(error.what(), false);
+        return "an exception escaped" + std::string(place) + ": " + base::terminalText(error.what(), false);
     } catch (...) {
         return "a non-standard exception escaped" + std::string(place);
     }
@@ -77,9 +77,9 @@ std::uint64_t ByteChoices::below(std::uint64_t bound) {
     return value % bound;
 }
 
-PluginStream::PluginStream(host::HostState& host, host::PluginSession& session, PanelFrames* panel)
+PluginStream::PluginStream(core::HostState& host, session::PluginSession& session, PanelFrames* panel)
     : host_(&host), session_(&session), hookedPaths_(session.game().hookedPaths()), panel_(panel) {
-    for (const host::Setting* setting : host.settings().all()) {
+    for (const core::Setting* setting : host.settings().all()) {
         if (setting->registered) settings_[setting->name] = {setting, setting->text};
     }
 }
@@ -111,9 +111,9 @@ void PluginStream::checkInvariants(const Describe& what, std::size_t drawablesBe
 }
 
 void PluginStream::fireEvent(std::size_t index) {
-    const std::string_view path = index < host::kGameEvents.size() ? host::kGameEvents[index].path : kUnhookedPath;
+    const std::string_view path = index < core::kGameEvents.size() ? core::kGameEvents[index].path : kUnhookedPath;
     const auto what = [&] {
-        return "event " + std::string(index < host::kGameEvents.size() ? host::kGameEvents[index].alias : "unhooked");
+        return "event " + std::string(index < core::kGameEvents.size() ? core::kGameEvents[index].alias : "unhooked");
     };
     const std::size_t before = session_->game().drawableCount();
     if (auto escaped = escapedFrom([&] { session_->fireEvent(path); }, "")) fail(what(), *escaped);
@@ -123,11 +123,11 @@ void PluginStream::fireEvent(std::size_t index) {
 void PluginStream::drawFrame(int width, int height) {
     const auto what = [&] { return "frame " + std::to_string(width) + "x" + std::to_string(height); };
     const std::size_t before = session_->game().drawableCount();
-    host::RecordingCanvas canvas(Vector2{width, height});
+    canvas::RecordingCanvas canvas(Vector2{width, height});
     if (auto escaped = escapedFrom([&] { session_->drawFrame(canvas); }, "")) fail(what(), *escaped);
     ++frames_;
     canvasCalls_ += canvas.calls().size();
-    for (const host::DrawCall& call : canvas.calls()) {
+    for (const canvas::DrawCall& call : canvas.calls()) {
         const std::int64_t numbers[] = {
             static_cast<std::int64_t>(call.kind), call.frame, call.a, call.b, call.c, call.d};
         const float scales[] = {call.xScale, call.yScale};
@@ -143,7 +143,7 @@ void PluginStream::drawFrame(int width, int height) {
 void PluginStream::writeSetting(const std::string& name, const std::string& text) {
     const auto what = [&] { return "set " + name + " " + describeText(text); };
     const std::size_t before = session_->game().drawableCount();
-    host::Setting& setting = host_->settings().supply(name, text);
+    core::Setting& setting = host_->settings().supply(name, text);
     if (setting.registered) settings_[name] = {&setting, setting.text};
     checkInvariants(what, before, false);
 }
@@ -168,9 +168,9 @@ int chooseCount(ChoiceSource& choices) {
                                  : static_cast<int>(static_cast<std::uint32_t>(choices.below(1ULL << 32)));
 }
 
-std::vector<host::Player> choosePlayers(ChoiceSource& choices) {
+std::vector<core::Player> choosePlayers(ChoiceSource& choices) {
     static constexpr std::size_t kNameLengths[] = {0, 1, 5, 13, 14, 15, 40, 300};
-    std::vector<host::Player> players(choices.below(13));
+    std::vector<core::Player> players(choices.below(13));
     for (auto& player : players) {
         player.name.assign(kNameLengths[choices.below(std::size(kNameLengths))], '\0');
         // Any byte: NUL, control characters, and bytes that are not UTF-8.
@@ -198,7 +198,7 @@ StreamStep PluginStream::choose(ChoiceSource& choices) {
         case 1:
         case 2:
             step.kind = StreamStep::Kind::Event;
-            step.event = choices.below(host::kGameEvents.size() + 1);
+            step.event = choices.below(core::kGameEvents.size() + 1);
             break;
         case 3:
         case 4: {
@@ -240,7 +240,7 @@ StreamStep PluginStream::choose(ChoiceSource& choices) {
 std::string PluginStream::describe(const StreamStep& step) {
     switch (step.kind) {
         case StreamStep::Kind::Event:
-            return "event " + std::string(step.event < host::kGameEvents.size() ? host::kGameEvents[step.event].alias
+            return "event " + std::string(step.event < core::kGameEvents.size() ? core::kGameEvents[step.event].alias
                                                                                 : "unhooked");
         case StreamStep::Kind::Frame: return "frame " + std::to_string(step.width) + "x" + std::to_string(step.height);
         case StreamStep::Kind::Setting: return "set " + step.name + " " + describeText(step.text);
@@ -264,7 +264,7 @@ void PluginStream::apply(const StreamStep& step) {
     }
 }
 
-void PluginStream::setPlayers(std::vector<host::Player> players) {
+void PluginStream::setPlayers(std::vector<core::Player> players) {
     const std::size_t before = session_->game().drawableCount();
     const std::size_t count = players.size();
     const auto what = [&] { return "players " + std::to_string(count); };
@@ -304,7 +304,7 @@ void PluginStream::drawPanel(float x, float y, bool buttonDown) {
 void PluginStream::finish() {
     session_->stop();
     const std::string what = "after unload";
-    host::ModuleGame& game = session_->game();
+    core::ModuleGame& game = session_->game();
     if (game.drawableCount() != 0 || game.hookCount() != 0) {
         fail(what, std::to_string(game.drawableCount()) + " drawables and " + std::to_string(game.hookCount()) +
                        " hooks left behind");
@@ -314,11 +314,11 @@ void PluginStream::finish() {
         fail(what, "the module registered " + std::to_string(game.refusedAfterClose()) +
                        " hook(s) or drawable(s) while it was being unloaded (refused)");
     }
-    host::RecordingCanvas canvas(Vector2{1920, 1080});
+    canvas::RecordingCanvas canvas(Vector2{1920, 1080});
     session_->drawFrame(canvas);
     if (!canvas.calls().empty()) fail(what, "drawn after unload");
     for (const auto& [name, tracked] : settings_) {
-        const host::Setting* setting = host_->settings().find(name);
+        const core::Setting* setting = host_->settings().find(name);
         if (setting == nullptr)
             fail(what, "setting " + name + " did not survive unload");
         else if (setting->text != tracked.text)

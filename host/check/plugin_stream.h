@@ -59,7 +59,7 @@ struct StreamStep {
     int height = 0;                     // Frame
     std::string name;                   // Setting
     std::string text;                   // Setting
-    std::vector<host::Player> players;  // Players
+    std::vector<core::Player> players;  // Players
     bool online = true;                 // Online
     float x = 0.0F;                     // Panel: the mouse in the settings window
     float y = 0.0F;                     // Panel
@@ -76,7 +76,7 @@ std::uint64_t digestBytes(std::uint64_t digest, const void* bytes, std::size_t s
 class PluginStream {
 public:
     // With `panel`, panel steps draw the module's settings panel; without, they do nothing.
-    PluginStream(host::HostState& host, host::PluginSession& session, PanelFrames* panel = nullptr);
+    PluginStream(core::HostState& host, session::PluginSession& session, PanelFrames* panel = nullptr);
 
     // The next step the choices pick; nothing happens until it is applied.
     static StreamStep choose(ChoiceSource& choices);
@@ -93,7 +93,7 @@ public:
     void fireEvent(std::size_t index);  // index 7: a path the plugin never hooks
     void drawFrame(int width, int height);
     void writeSetting(const std::string& name, const std::string& text);
-    void setPlayers(std::vector<host::Player> players);
+    void setPlayers(std::vector<core::Player> players);
     void setOnline(bool online);
     void drawPanel(float x, float y, bool buttonDown);
     std::size_t panelFrames() const { return panelFrames_; }
@@ -108,11 +108,11 @@ private:
     void checkInvariants(const Describe& what, std::size_t drawablesBefore, bool drawablesMayChange);
     void fail(const std::string& what, const std::string& why);
 
-    host::HostState* host_;
-    host::PluginSession* session_;
+    core::HostState* host_;
+    session::PluginSession* session_;
     std::vector<std::string> hookedPaths_;  // as onLoad left them
     struct TrackedSetting {
-        const host::Setting* setting = nullptr;  // in the host's store, which never drops one
+        const core::Setting* setting = nullptr;  // in the host's store, which never drops one
         std::string text;                        // what the host expects it to hold
     };
     std::map<std::string, TrackedSetting> settings_;  // by registered name

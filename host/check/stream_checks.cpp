@@ -18,7 +18,7 @@ namespace korvel::check {
 
 namespace {
 
-void prepareMatch(host::HostState& host) {
+void prepareMatch(core::HostState& host) {
     host.match().setOnline(true);
     host.match().setPlayers({{"Alpha", 0, 2, 1, 0, 4},
                              {"Bravo", 1, 1, 0, 3, 2},
@@ -27,9 +27,9 @@ void prepareMatch(host::HostState& host) {
 }
 
 // Starts the module on the check's match; reports the failure and gives null when it does not start.
-std::unique_ptr<host::PluginSession> startOnMatch(host::HostState& host, const CheckOptions& options,
-                                                  ChildChannel& channel, const std::string& name) {
-    auto started = host::PluginSession::start(host, options.module);
+std::unique_ptr<session::PluginSession> startOnMatch(core::HostState& host, const CheckOptions& options,
+                                                     ChildChannel& channel, const std::string& name) {
+    auto started = session::PluginSession::start(host, options.module);
     if (!started) {
         channel.result(name, Verdict::Failed, started.error());
         return nullptr;
@@ -51,7 +51,7 @@ void finishAndReport(PluginStream& stream, ChildChannel& channel, const std::str
 
 void randomStream(const CheckOptions& options, ChildChannel& channel) {
     const std::string name = "stream.random";
-    host::HostState host;
+    core::HostState host;
     prepareMatch(host);
     auto session = startOnMatch(host, options, channel, name);
     if (!session) return;
@@ -64,15 +64,15 @@ void randomStream(const CheckOptions& options, ChildChannel& channel) {
     }
     channel.note("unloading after the stream");
     finishAndReport(stream, channel, name, [&] {
-        return host::counted(static_cast<std::size_t>(options.rounds), "step") + ", " +
-               host::counted(stream.framesDrawn(), "frame") + ", " + host::counted(stream.canvasCalls(), "canvas call");
+        return base::counted(static_cast<std::size_t>(options.rounds), "step") + ", " +
+               base::counted(stream.framesDrawn(), "frame") + ", " + base::counted(stream.canvasCalls(), "canvas call");
     });
 }
 
 // Every setting at once set to each hostile text, then every event and frames of odd sizes.
 void hostileSettings(const CheckOptions& options, ChildChannel& channel) {
     const std::string name = "stream.hostileSettings";
-    host::HostState host;
+    core::HostState host;
     prepareMatch(host);
     host.match().editPlayers().push_back(
         {std::string("\xff\xfe\x80 not UTF-8 \xc3", 15), 1, INT_MAX, INT_MIN, INT_MAX, INT_MAX});
@@ -81,7 +81,7 @@ void hostileSettings(const CheckOptions& options, ChildChannel& channel) {
     PluginStream stream(host, *session);
     for (const auto text : kHostileSettingTexts) {
         for (const auto setting : kSettingNames) stream.writeSetting(std::string(setting), std::string(text));
-        for (std::size_t event = 0; event <= host::kGameEvents.size(); ++event) {
+        for (std::size_t event = 0; event <= core::kGameEvents.size(); ++event) {
             channel.note("settings \"" + std::string(text) + "\", event " + std::to_string(event));
             stream.fireEvent(event);
             stream.drawFrame(1920, 1080);
@@ -94,7 +94,7 @@ void hostileSettings(const CheckOptions& options, ChildChannel& channel) {
     }
     finishAndReport(stream, channel, name, [&] {
         return std::to_string(kHostileSettingTexts.size()) + " texts in all seven settings, " +
-               host::counted(stream.framesDrawn(), "frame");
+               base::counted(stream.framesDrawn(), "frame");
     });
 }
 
@@ -102,7 +102,7 @@ void hostileSettings(const CheckOptions& options, ChildChannel& channel) {
 // stream in which every other step is a panel frame with the mouse somewhere in the window.
 void panelDraws(const CheckOptions& options, ChildChannel& channel) {
     const std::string name = "stream.panelDraws";
-    host::HostState host;
+    core::HostState host;
     prepareMatch(host);
     auto session = startOnMatch(host, options, channel, name);
     if (!session) return;

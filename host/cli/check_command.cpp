@@ -48,7 +48,7 @@ void addCheckCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
         check::CheckOptions options;
         options.module = arguments->plugin.empty() ? global.modulePath() : std::filesystem::path(arguments->plugin);
         if (!arguments->seed.empty()) {
-            const auto seed = host::parseWholeNumber<std::uint64_t>(arguments->seed);
+            const auto seed = base::parseWholeNumber<std::uint64_t>(arguments->seed);
             if (!seed) {
                 outcome.exitCode = fail("check", "--seed: " + seed.error(), kUsage);
                 return;

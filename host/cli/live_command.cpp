@@ -33,7 +33,7 @@ void addLiveCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
                      "to fit the window; \"window\": the window's own pixels")
         ->capture_default_str();
     command->add_option("--config", options->config,
-                        "setting values kept between runs (default: " + host::defaultConfigPath().string() + ")");
+                        "setting values kept between runs (default: " + core::defaultConfigPath().string() + ")");
     command->add_flag("--no-config", options->noConfig, "neither read nor write a configuration file");
     command->add_option("--replay", options->replay,
                         "play a saved match (FILE.replay) at its own speed: its players in the online game frame by "
@@ -43,22 +43,22 @@ void addLiveCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
         "run steps instead of waiting for input, then close: frames:N, event:NAME, "
         "key:NAME, click:X,Y, status, screenshot:FILE.png, draws:FILE.txt, quit (repeatable, in order)");
     command->callback([options, &global, &outcome] {
-        host::LiveOptions live;
+        gui::LiveOptions live;
         live.modulePath = global.modulePath();
         const auto usage = [&](const std::string& message) { outcome.exitCode = fail("live", message, kUsage); };
-        const auto size = host::parsePixelSize(options->size, {64, 16384, 64, 16384});
+        const auto size = base::parsePixelSize(options->size, {64, 16384, 64, 16384});
         if (!size) return usage("--size: " + size.error());
         live.width = size->width;
         live.height = size->height;
         if (options->canvas == "window") {
             live.canvas.reset();
         } else {
-            const auto canvas = host::parsePixelSize(options->canvas, host::kCanvasSizeLimits);
+            const auto canvas = base::parsePixelSize(options->canvas, base::kCanvasSizeLimits);
             if (!canvas) return usage("--canvas: " + canvas.error());
             live.canvas = Vector2{canvas->width, canvas->height};
         }
         for (const auto& text : options->script) {
-            auto step = host::parseLiveStep(text);
+            auto step = gui::parseLiveStep(text);
             if (!step) return usage(step.error());
             live.script.push_back(step.value());
         }
@@ -69,7 +69,7 @@ void addLiveCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
                 return;
             }
             if (!match.stream.complete) {
-                outcome.exitCode = fail("live", host::terminalText(match.stream.error, false));
+                outcome.exitCode = fail("live", base::terminalText(match.stream.error, false));
                 return;
             }
             live.replay = match.stream.timeline;
@@ -77,18 +77,18 @@ void addLiveCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
         // The settings are kept between runs: read before the module loads, saved once it has gone.
         std::optional<std::filesystem::path> configPath;
         if (!options->noConfig) {
-            configPath = options->config.empty() ? host::defaultConfigPath() : std::filesystem::path(options->config);
+            configPath = options->config.empty() ? core::defaultConfigPath() : std::filesystem::path(options->config);
         }
-        host::HostState host;
+        core::HostState host;
         if (configPath) {
-            auto loaded = host::loadConfig(*configPath, host.settings());
+            auto loaded = core::loadConfig(*configPath, host.settings());
             if (!loaded) {
                 outcome.exitCode = fail("live", loaded.error());
                 return;
             }
             for (const auto& warning : loaded->warnings) fail("live", warning);
             live.afterClose = [&]() -> Result<std::monostate> {
-                auto saved = host::saveConfig(*configPath, host.settings());
+                auto saved = core::saveConfig(*configPath, host.settings());
                 if (!saved) return Error{saved.error()};
                 return std::monostate{};
             };
@@ -96,18 +96,18 @@ void addLiveCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
         // A saved match shows the overlay throughout, as play does; the value the person chose is what is saved.
         std::optional<std::string> chosenAlwaysOn;
         if (live.replay) {
-            if (const host::Setting* setting = host.settings().find("kr_alwaysOn")) chosenAlwaysOn = setting->text;
+            if (const core::Setting* setting = host.settings().find("kr_alwaysOn")) chosenAlwaysOn = setting->text;
             host.settings().supply("kr_alwaysOn", "1");
         }
         if (live.replay && live.afterClose) {
             live.afterClose = [&, save = live.afterClose]() -> Result<std::monostate> {
-                if (host::Setting* setting = host.settings().find("kr_alwaysOn")) {
+                if (core::Setting* setting = host.settings().find("kr_alwaysOn")) {
                     host.settings().setText(*setting, chosenAlwaysOn.value_or(setting->defaultText));
                 }
                 return save();
             };
         }
-        const auto result = host::runLiveWindow(live, host);
+        const auto result = gui::runLiveWindow(live, host);
         if (!result) outcome.exitCode = fail("live", result.error());
     });
 }

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         fail("", "out of memory");
     } catch (const std::exception& error) {
-        fail("", korvel::host::terminalText(error.what(), false));
+        fail("", korvel::base::terminalText(error.what(), false));
     } catch (...) {
         fail("", "stopped by an unexpected exception");
     }

@@ -55,7 +55,7 @@ std::optional<Counts> parseCounts(const std::vector<std::string>& fields, std::s
     }
     Counts counts{};
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        const auto value = host::parseWholeNumber<int>(fields[i]);
+        const auto value = base::parseWholeNumber<int>(fields[i]);
         if (!value) {
             why = value.error();
             return std::nullopt;

@@ -30,19 +30,19 @@ void fail(Outcome& outcome, ExitCode code, const std::string& message) {
 }
 
 // The inputs in command-line order, whatever options they came from.
-Result<std::vector<host::PanelInput>> scriptInOrder(CLI::App& command, const PanelOptions& options) {
-    std::vector<host::PanelInput> inputs;
+Result<std::vector<gui::PanelInput>> scriptInOrder(CLI::App& command, const PanelOptions& options) {
+    std::vector<gui::PanelInput> inputs;
     std::size_t click = 0;
     std::size_t drag = 0;
     std::size_t hover = 0;
     for (const CLI::Option* option : command.parse_order()) {
         const std::string name = option->get_name();
         if (name == "--click") {
-            inputs.push_back({host::PanelInput::Kind::Click, options.clicks.at(click++), 0});
+            inputs.push_back({gui::PanelInput::Kind::Click, options.clicks.at(click++), 0});
         } else if (name == "--hover") {
-            inputs.push_back({host::PanelInput::Kind::Hover, options.hovers.at(hover++), 0});
+            inputs.push_back({gui::PanelInput::Kind::Hover, options.hovers.at(hover++), 0});
         } else if (name == "--drag") {
-            auto parsed = host::parseDragInput(options.drags.at(drag++));
+            auto parsed = gui::parseDragInput(options.drags.at(drag++));
             if (!parsed) return Error{parsed.error()};
             inputs.push_back(*parsed);
         }
@@ -50,9 +50,9 @@ Result<std::vector<host::PanelInput>> scriptInOrder(CLI::App& command, const Pan
     return inputs;
 }
 
-std::string registeredNames(const host::SettingStore& settings) {
+std::string registeredNames(const core::SettingStore& settings) {
     std::string names;
-    for (const host::Setting* setting : settings.all()) {
+    for (const core::Setting* setting : settings.all()) {
         if (setting->registered) names += (names.empty() ? "" : ", ") + setting->name;
     }
     return names;
@@ -62,46 +62,46 @@ void runPanel(CLI::App& command, const GlobalOptions& global, const PanelOptions
     auto script = scriptInOrder(command, options);
     if (!script) return fail(outcome, kUsage, script.error());
 
-    host::HostState host;
+    core::HostState host;
     std::vector<std::string> setNames;
     for (const std::string& assignment : options.sets) {
         const auto equals = assignment.find('=');
         if (equals == std::string::npos || equals == 0) {
-            return fail(outcome, kUsage, "--set " + host::terminalText(assignment, true) + " is not NAME=VALUE");
+            return fail(outcome, kUsage, "--set " + base::terminalText(assignment, true) + " is not NAME=VALUE");
         }
         setNames.push_back(assignment.substr(0, equals));
         // Held before the module loads, as the host's configuration would hold it.
         host.settings().supply(setNames.back(), assignment.substr(equals + 1));
     }
 
-    auto session = host::PluginSession::start(host, global.modulePath());
+    auto session = session::PluginSession::start(host, global.modulePath());
     if (!session) return fail(outcome, kFailure, session.error());
     for (const std::string& name : setNames) {
         if (host.settings().find(name) == nullptr) {
             return fail(outcome, kUsage,
-                        "unknown setting " + host::terminalText(name, true) + "; the plugin's settings are " +
-                            host::terminalText(registeredNames(host.settings()), false));
+                        "unknown setting " + base::terminalText(name, true) + "; the plugin's settings are " +
+                            base::terminalText(registeredNames(host.settings()), false));
         }
     }
-    auto window = host::SettingsWindowHost::open(**session);
+    auto window = gui::SettingsWindowHost::open(**session);
     if (!window) return fail(outcome, kFailure, window.error());
 
     if (!script->empty()) {
         const auto known = (*window)->labels();
-        const auto unknown = host::unknownLabels(*script, known);
-        if (!unknown.empty()) return fail(outcome, kUsage, host::unknownLabelMessage(unknown.front(), known));
+        const auto unknown = gui::unknownLabels(*script, known);
+        if (!unknown.empty()) return fail(outcome, kUsage, gui::unknownLabelMessage(unknown.front(), known));
     }
-    auto done = host::runPanelScript(**window, *script);
+    auto done = gui::runPanelScript(**window, *script);
     if (!done) return fail(outcome, kFailure, done.error());
 
     // The picture shows the window after the script; the pointer stays only where a hover left it.
-    const bool hoverLast = !script->empty() && script->back().kind == host::PanelInput::Kind::Hover;
+    const bool hoverLast = !script->empty() && script->back().kind == gui::PanelInput::Kind::Hover;
     if (!hoverLast) (*window)->parkPointer();
-    auto written = host::writePng((*window)->snapshot(), options.out);
+    auto written = picture::writePng((*window)->snapshot(), options.out);
     if (!written) return fail(outcome, kFailure, written.error());
-    std::cerr << "korvel-host panel: picture " << host::terminalText(written->string(), false) << '\n';
-    for (const std::string& line : host::settingValueLines(host.settings())) {
-        std::cout << host::terminalText(line, false) << '\n';
+    std::cerr << "korvel-host panel: picture " << base::terminalText(written->string(), false) << '\n';
+    for (const std::string& line : gui::settingValueLines(host.settings())) {
+        std::cout << base::terminalText(line, false) << '\n';
     }
     if (auto stopped = (*session)->stop(); !stopped) return fail(outcome, kFailure, stopped.error());
 }

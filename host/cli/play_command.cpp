@@ -32,32 +32,32 @@ struct PlayOptions {
 int play(const PlayOptions& options, const GlobalOptions& global) {
     // A saved match plays as the scenario its network stream makes.
     const bool savedMatch = options.scenarioPath.ends_with(".replay");
-    auto scenario = options.scenarioPath.empty() ? host::builtinScenario()
-                    : savedMatch                 ? host::readMatchScenario(options.scenarioPath, options.everySeconds)
-                                                 : host::readScenarioFile(options.scenarioPath);
+    auto scenario = options.scenarioPath.empty() ? scenario::builtinScenario()
+                    : savedMatch ? scenario::readMatchScenario(options.scenarioPath, options.everySeconds)
+                                 : scenario::readScenarioFile(options.scenarioPath);
     if (!scenario) return fail("play", scenario.error());
-    host::RunOptions run;
+    scenario::RunOptions run;
     run.modulePath = global.modulePath();
 #if defined(KORVEL_HAS_PICTURES)
-    auto pictures = host::PictureSink::create(scenario->canvas);
+    auto pictures = scenario::PictureSink::create(scenario->canvas);
     if (!pictures) return fail("play", pictures.error());
-    host::SettingsPanelDriver panel;
+    scenario::SettingsPanelDriver panel;
     run.panel = &panel;
     run.pictureSinks.push_back(pictures->get());
 #endif
-    auto report = host::runScenario(*scenario, std::move(run));
+    auto report = scenario::runScenario(*scenario, std::move(run));
     if (!report) return fail("play", report.error());
 #if defined(KORVEL_HAS_PICTURES)
     if ((*pictures)->error()) return fail("play", *(*pictures)->error());
 #endif
-    auto written = host::writeSnapshotFiles(*report, options.outDir);
+    auto written = scenario::writeSnapshotFiles(*report, options.outDir);
     if (!written) return fail("play", written.error());
-    std::cout << host::terminalText(scenario->source, false) << ": " << host::counted(scenario->steps.size(), "step")
-              << ", " << host::counted(static_cast<std::size_t>(report->frames), "frame") << ", "
-              << host::counted(report->snapshots.size(), "snapshot") << '\n';
-    for (const auto& shot : report->snapshots) std::cout << host::describeSnapshot(shot);
-    std::cout << "wrote " << host::counted(written->size(), "file") << " to "
-              << host::terminalText(options.outDir, false) << '\n';
+    std::cout << base::terminalText(scenario->source, false) << ": " << base::counted(scenario->steps.size(), "step")
+              << ", " << base::counted(static_cast<std::size_t>(report->frames), "frame") << ", "
+              << base::counted(report->snapshots.size(), "snapshot") << '\n';
+    for (const auto& shot : report->snapshots) std::cout << scenario::describeSnapshot(shot);
+    std::cout << "wrote " << base::counted(written->size(), "file") << " to "
+              << base::terminalText(options.outDir, false) << '\n';
     return kSuccess;
 }
 

@@ -22,7 +22,7 @@ ProgressLine::~ProgressLine() { clear(); }
 void ProgressLine::showFile(const char* doing, std::size_t done, std::size_t total, const std::string& file) {
     if (shown_)
         show(doing + (' ' + std::to_string(done)) + '/' + std::to_string(total) + ": " +
-             host::terminalText(file, false));
+             base::terminalText(file, false));
 }
 
 void ProgressLine::showBar(std::size_t done, std::size_t total) {
@@ -37,8 +37,8 @@ void ProgressLine::clear() { show(""); }
 // Cut one short of the width: a line that fills the last column leaves some terminals a line down.
 void ProgressLine::show(const std::string& text) {
     if (!shown_) return;
-    const std::size_t columns = host::terminalColumns(STDERR_FILENO).value_or(80);
-    std::cerr << "\r\033[K" << host::cutToColumns(text, columns > 1 ? columns - 1 : 1) << std::flush;
+    const std::size_t columns = base::terminalColumns(STDERR_FILENO).value_or(80);
+    std::cerr << "\r\033[K" << base::cutToColumns(text, columns > 1 ? columns - 1 : 1) << std::flush;
 }
 
 }  // namespace korvel::cli

@@ -44,12 +44,12 @@ struct RateOptions {
 // DIR/NAME.draws.txt and DIR/NAME.png for each file the plugin drew, names made unique when two
 // files share a stem. The picture is painted from the recorded calls: the plugin runs once per file.
 bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::path& dir) {
-    if (auto made = host::makeOutputFolder(dir, host::FolderLink::Follow); !made) {
+    if (auto made = base::makeOutputFolder(dir, base::FolderLink::Follow); !made) {
         fail("rate", made.error());
         return false;
     }
 #if defined(KORVEL_HAS_PICTURES)
-    auto raster = host::RasterCanvas::create(kRateCanvasSize);
+    auto raster = canvas::RasterCanvas::create(kRateCanvasSize);
     if (!raster) fail("rate", "no pictures: " + raster.error());
     bool allWritten = static_cast<bool>(raster);
 #else
@@ -64,7 +64,7 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
         const std::string stem = std::filesystem::path(file.file).stem().string();
         std::string name = stem;
         for (int n = 2; !used.insert(name).second; ++n) name = stem + "-" + std::to_string(n);
-        auto logWritten = host::writeOutputFile(dir / (name + ".draws.txt"), host::formatDrawLog(file.draws));
+        auto logWritten = base::writeOutputFile(dir / (name + ".draws.txt"), canvas::formatDrawLog(file.draws));
         if (!logWritten) {
             fail("rate", logWritten.error());
             allWritten = false;
@@ -73,7 +73,7 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
         if (!raster) continue;
         paintCalls(file.draws, **raster);
         auto picture = (*raster)->picture();
-        auto written = picture ? host::writePng(*picture, dir / (name + ".png"))
+        auto written = picture ? picture::writePng(*picture, dir / (name + ".png"))
                                : Result<std::filesystem::path>(Error{picture.error()});
         if (!written) {
             progress.clear();
@@ -136,7 +136,7 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
     } else if (options.csv) {
         writeRateCsv(rated, std::cout);
     } else {
-        writeRateTable(rated, std::cout, host::terminalColumns(STDOUT_FILENO));
+        writeRateTable(rated, std::cout, base::terminalColumns(STDOUT_FILENO));
     }
     std::cout.flush();
     if (!options.outDir.empty() && !writeFrames(rated, options.outDir)) anyUnreadable = true;

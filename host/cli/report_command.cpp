@@ -46,10 +46,10 @@ bool everyWantedPlayerFound(const std::vector<report::MatchRecord>& matches, con
         std::vector<std::string> names;
         for (const report::MatchRecord& match : matches)
             for (const report::PlayerLine& line : match.players) names.push_back(line.name);
-        std::string message = "no player matches --player " + host::terminalText(name, false);
+        std::string message = "no player matches --player " + base::terminalText(name, false);
         const std::vector<std::string> nearest = report::nearestNames(name, names);
         for (std::size_t i = 0; i < nearest.size(); ++i)
-            message += (i == 0 ? "; did you mean " : ", ") + host::terminalText(nearest[i], false);
+            message += (i == 0 ? "; did you mean " : ", ") + base::terminalText(nearest[i], false);
         fail("report", nearest.empty() ? message : message + "?");
         found = false;
     }
@@ -59,12 +59,12 @@ bool everyWantedPlayerFound(const std::vector<report::MatchRecord>& matches, con
 // A page per match under DIR/matches; the folder is one the tool names, so a link planted there is refused.
 bool writeMatchPages(const report::MatchReport& built, const fs::path& dir) {
     if (built.matches.empty()) return true;
-    if (auto made = host::makeOutputFolder(dir / "matches", host::FolderLink::Refuse); !made) {
+    if (auto made = base::makeOutputFolder(dir / "matches", base::FolderLink::Refuse); !made) {
         fail("report", made.error());
         return false;
     }
     for (std::size_t m = 0; m < built.matches.size(); ++m) {
-        auto file = host::writeOutputFile(dir / report::matchPagePath(m), report::matchPage(built, m));
+        auto file = base::writeOutputFile(dir / report::matchPagePath(m), report::matchPage(built, m));
         if (!file) return fail("report", file.error()), false;
     }
     return true;
@@ -72,7 +72,7 @@ bool writeMatchPages(const report::MatchReport& built, const fs::path& dir) {
 
 int run(const ReportOptions& options, const GlobalOptions& global) {
     const fs::path dir = options.outDir;
-    if (auto made = host::makeOutputFolder(dir, host::FolderLink::Follow); !made) return fail("report", made.error());
+    if (auto made = base::makeOutputFolder(dir, base::FolderLink::Follow); !made) return fail("report", made.error());
 #if defined(KORVEL_HAS_PICTURES)
     std::unique_ptr<report::MatchPictures> pictures;
     if (options.pictures) {
@@ -97,7 +97,7 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     {
         ProgressLine progress;  // cleared when it goes, before the errors are listed
         for (std::size_t i = 0; i < found.files.size(); ++i) {
-            std::vector<host::DrawCall> frame;
+            std::vector<canvas::DrawCall> frame;
             auto match =
                 report::rateMatch(**rater, found.files[i], options.pictures ? &frame : nullptr, options.headerOnly);
             if (!match) {
@@ -130,23 +130,23 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
         report::buildMatchReport(std::move(*filtered), std::move(errors), options.filter.players);
     // Both files or neither: each made whole beside its target, then both renamed under the folder's lock.
     const auto writeBoth = [&]() -> Result<std::monostate> {
-        std::vector<host::AtomicOutput> outputs;
+        std::vector<base::AtomicOutput> outputs;
         for (const auto& [name, text] : {std::pair{"index.html", report::reportPage(built)},
                                          std::pair{"report.json", report::reportJson(built)}}) {
-            auto output = host::AtomicOutput::open(dir / name);
+            auto output = base::AtomicOutput::open(dir / name);
             if (!output) return Error{output.error()};
             if (auto done = output->write(text); !done) return done;
             outputs.push_back(std::move(*output));
         }
-        return host::commitTogether(outputs);
+        return base::commitTogether(outputs);
     };
     const auto both = writeBoth();
     bool written = static_cast<bool>(both);
     if (!written) fail("report", both.error());
     if (written && !writeMatchPages(built, dir)) written = false;
-    std::cout << host::counted(built.matches.size(), "match", "matches") << ", "
-              << host::counted(built.players.size(), "player") << ", " << built.errors.size() << " unreadable; "
-              << (written ? "wrote " : "could not write ") << host::terminalText((dir / "index.html").string(), false)
+    std::cout << base::counted(built.matches.size(), "match", "matches") << ", "
+              << base::counted(built.players.size(), "player") << ", " << built.errors.size() << " unreadable; "
+              << (written ? "wrote " : "could not write ") << base::terminalText((dir / "index.html").string(), false)
               << '\n'
               << std::flush;
     return written && !picturesFailed && built.errors.empty() ? kSuccess : kFailure;

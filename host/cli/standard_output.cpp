@@ -46,7 +46,7 @@ StandardOutput::~StandardOutput() { std::cout.rdbuf(previous_); }
 bool StandardOutput::drain() {
     const char* at = pbase();
     while (at < pptr() && failure_ == 0) {
-        const long n = host::writeDescriptor(1, at, static_cast<std::size_t>(pptr() - at));
+        const long n = base::writeDescriptor(1, at, static_cast<std::size_t>(pptr() - at));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             failure_ = n < 0 ? errno : EIO;
@@ -69,7 +69,7 @@ int StandardOutput::sync() { return drain() ? 0 : -1; }
 
 int StandardOutput::finish(int exitCode) {
     drain();
-    if (host::closeDescriptor(1) != 0 && failure_ == 0) failure_ = errno;
+    if (base::closeDescriptor(1) != 0 && failure_ == 0) failure_ = errno;
     if (failure_ == 0) return exitCode;
     // A reader that stopped reading (`| head -1`) is no news: a failure, quietly, as other tools end.
     if (failure_ == EPIPE) return kFailure;

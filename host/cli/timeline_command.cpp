@@ -25,7 +25,7 @@ int run(const TimelineOptions& options) {
             continue;
         }
         if (!match.stream.complete) {
-            std::cerr << "korvel-host timeline: " << host::terminalText(match.stream.error, false) << '\n';
+            std::cerr << "korvel-host timeline: " << base::terminalText(match.stream.error, false) << '\n';
             allDecoded = false;
         }
         if (options.json) {

@@ -34,7 +34,7 @@ std::string extrasMessage(const CLI::App& command, const std::string& invocation
     std::vector<std::string> options;
     std::vector<std::string> arguments;
     for (const std::string& word : command.remaining()) {
-        (word.size() > 1 && word[0] == '-' ? options : arguments).push_back(host::terminalText(word, false));
+        (word.size() > 1 && word[0] == '-' ? options : arguments).push_back(base::terminalText(word, false));
     }
     std::string message;
     if (!options.empty()) {
@@ -70,7 +70,7 @@ UsageError describeUsageError(const CLI::App& app, const CLI::ParseError& error)
     if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr || optionLeftOver) {
         message = extrasMessage(*command, invocation, command == &app);
     }
-    if (message.empty()) message = host::terminalText(error.what(), false) + " (" + invocation + " --help shows how)";
+    if (message.empty()) message = base::terminalText(error.what(), false) + " (" + invocation + " --help shows how)";
     return {name, message};
 }
 

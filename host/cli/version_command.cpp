@@ -12,14 +12,14 @@ namespace korvel::cli {
 void printVersion(const GlobalOptions& global, Outcome& outcome) {
     std::cout << "korvel-host " << kKorvelVersion << '\n';
     if (global.pluginPath.empty()) return;
-    auto module = host::loadModule(global.modulePath());
+    auto module = core::loadModule(global.modulePath());
     if (!module) {
         outcome.exitCode = fail("", module.error());
         return;
     }
     const auto& info = (*module)->info();
     // The descriptor's texts are the module's, and may hold any bytes.
-    using host::terminalText;
+    using base::terminalText;
     std::cout << "module " << terminalText(global.pluginPath, false) << '\n'
               << "  interfaceVersion " << info.interfaceVersion << '\n'
               << "  class " << terminalText(info.classText, false) << '\n'

@@ -76,7 +76,7 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
     for (const std::string& folder : options.folders) {
         std::error_code error;
         if (!fs::is_directory(folder, error))
-            return fail("watch", host::terminalText(folder, false) + ": not a folder", kUsage);
+            return fail("watch", base::terminalText(folder, false) + ": not a folder", kUsage);
     }
     if (options.sessionGap < 1) return fail("watch", "--session-gap: at least 1 minute", kUsage);
     std::optional<watch::ServeOptions> serve;
@@ -84,7 +84,7 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
         auto parsed = watch::parseServeAddress(options.serve, options.listenAnywhere);
         if (!parsed) return fail("watch", parsed.error(), kUsage);
         serve = *parsed;
-        serve->config = options.config.empty() ? host::defaultConfigPath() : fs::path(options.config);
+        serve->config = options.config.empty() ? core::defaultConfigPath() : fs::path(options.config);
         serve->players = options.players;
     }
     // First, before any thread starts: the stop signals are read from a descriptor from here on.
@@ -119,11 +119,11 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
             serve->address.find(':') != std::string::npos ? "[" + serve->address + "]" : serve->address;
         const std::string base = "http://" + host + ":" + std::to_string(server->port());
         if (options.listenAnywhere) {
-            std::cerr << "korvel-host watch: WARNING: serving on " << host::terminalText(serve->address, false)
+            std::cerr << "korvel-host watch: WARNING: serving on " << base::terminalText(serve->address, false)
                       << ", reachable from other machines; anyone who can reach it sees this session\n"
                       << std::flush;
         }
-        print("serving " + host::terminalText(base, false) + "/ (overlay: " + host::terminalText(base, false) +
+        print("serving " + base::terminalText(base, false) + "/ (overlay: " + base::terminalText(base, false) +
               "/overlay)");
     }
 
@@ -173,7 +173,7 @@ void addWatchCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     command->add_option("--session-gap", options->sessionGap,
                         "minutes between matches that start a new session (default: 30)");
     command->add_option("--config", options->config,
-                        "the plugin's settings for /overlay (default: " + host::defaultConfigPath().string() + ")");
+                        "the plugin's settings for /overlay (default: " + core::defaultConfigPath().string() + ")");
     command->add_flag("--poll", options->polling, "list the folders twice a second instead of using inotify");
     command->callback([options, &global, &outcome] { outcome.exitCode = run(*options, global); });
 }

@@ -1,7 +1,7 @@
 // Ordered record of SDK calls.
 #include "host/core/call_trace.h"
 
-namespace korvel::host {
+namespace korvel::core {
 
 void CallTrace::record(std::string entry) {
     if (!enabled_) return;
@@ -17,4 +17,4 @@ std::vector<std::string> CallTrace::matching(std::string_view prefix) const {
     return found;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::core

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace korvel::host {
+namespace korvel::core {
 
 class CallTrace {
 public:
@@ -30,4 +30,4 @@ private:
     std::function<void(const std::string& entry)> observer_;
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::core

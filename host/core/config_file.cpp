@@ -12,7 +12,7 @@
 #include "host/base/terminal_text.h"
 #include "host/core/setting_store.h"
 
-namespace korvel::host {
+namespace korvel::core {
 
 namespace {
 
@@ -57,7 +57,7 @@ bool isComment(const std::string& line) { return line.empty() || line == "\r" ||
 constexpr std::size_t kMostConfigBytes = std::size_t{1} << 20;
 constexpr int kMostLinkHops = 40;
 
-std::string shown(const std::filesystem::path& path) { return terminalText(path.string(), false); }
+std::string shown(const std::filesystem::path& path) { return base::terminalText(path.string(), false); }
 
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -96,7 +96,7 @@ Result<std::filesystem::path> saveTarget(const std::filesystem::path& path) {
 Result<ConfigLoad> loadConfig(const std::filesystem::path& path, SettingStore& settings) {
     std::error_code error;
     if (!std::filesystem::exists(path, error) && !error) return ConfigLoad{};
-    auto text = readWholeFile(path, kMostConfigBytes, "configuration");
+    auto text = base::readWholeFile(path, kMostConfigBytes, "configuration");
     if (!text) return Error{"cannot read configuration: " + text.error()};
     return parseConfig(*text, path.string(), settings);
 }
@@ -109,7 +109,7 @@ ConfigLoad parseConfig(std::string_view text, std::string_view source, SettingSt
         if (isComment(line)) continue;
         const auto entry = parseLine(line);
         if (!entry) {
-            load.warnings.push_back(terminalText(source, false) + ":" + std::to_string(i + 1) +
+            load.warnings.push_back(base::terminalText(source, false) + ":" + std::to_string(i + 1) +
                                     ": expected name \"value\"");
             continue;
         }
@@ -130,12 +130,12 @@ Result<std::filesystem::path> saveConfig(const std::filesystem::path& path, cons
     std::string previous;
     std::optional<std::filesystem::perms> mode;
     if (std::filesystem::exists(*target, error)) {
-        auto read = readWholeFile(*target, kMostConfigBytes, "configuration");
+        auto read = base::readWholeFile(*target, kMostConfigBytes, "configuration");
         if (!read) return Error{"cannot save configuration: " + read.error()};
         previous = std::move(*read);
         mode = std::filesystem::status(*target, error).permissions();
     }
-    auto written = replaceFile(*target, configText(previous, settings), mode);
+    auto written = base::replaceFile(*target, configText(previous, settings), mode);
     if (!written) return Error{"cannot save configuration: " + written.error()};
     return path;
 }
@@ -169,4 +169,4 @@ std::filesystem::path defaultConfigPath() {
     return std::filesystem::path(home != nullptr ? home : ".") / ".config" / "korvel-host" / "settings.cfg";
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::core

@@ -8,7 +8,7 @@
 
 #include "host/base/result.h"
 
-namespace korvel::host {
+namespace korvel::core {
 
 class SettingStore;
 
@@ -34,4 +34,4 @@ std::string configText(const std::string& previous, const SettingStore& settings
 // $XDG_CONFIG_HOME/korvel-host/settings.cfg, else ~/.config/korvel-host/settings.cfg.
 std::filesystem::path defaultConfigPath();
 
-}  // namespace korvel::host
+}  // namespace korvel::core

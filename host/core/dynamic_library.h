@@ -5,7 +5,7 @@
 
 #include "host/base/result.h"
 
-namespace korvel::host {
+namespace korvel::core {
 
 // Opens the library at `path` with all its symbols bound now; the error is the system's reason.
 Result<void*> openLibrary(const std::filesystem::path& path);
@@ -18,4 +18,4 @@ void closeLibrary(void* handle);
 // The folder of the running executable, or the working folder when the system cannot tell.
 std::filesystem::path runningBinaryFolder();
 
-}  // namespace korvel::host
+}  // namespace korvel::core

@@ -7,7 +7,7 @@
 #include "host/core/dynamic_library.h"
 #include "host/core/module_loader.h"
 
-namespace korvel::host {
+namespace korvel::core {
 
 namespace {
 
@@ -73,4 +73,4 @@ std::filesystem::path runningBinaryFolder() {
 
 const char* moduleFileSuffix() { return ".dll"; }
 
-}  // namespace korvel::host
+}  // namespace korvel::core

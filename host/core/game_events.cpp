@@ -1,7 +1,7 @@
 // Event alias lookup.
 #include "host/core/game_events.h"
 
-namespace korvel::host {
+namespace korvel::core {
 
 std::optional<std::string_view> resolveGameEvent(std::string_view aliasOrPath) {
     if (aliasOrPath.starts_with("Function ")) return aliasOrPath;
@@ -11,4 +11,4 @@ std::optional<std::string_view> resolveGameEvent(std::string_view aliasOrPath) {
     return std::nullopt;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::core

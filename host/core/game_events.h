@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace korvel::host {
+namespace korvel::core {
 
 struct GameEvent {
     std::string_view alias;
@@ -25,4 +25,4 @@ inline constexpr std::array<GameEvent, 7> kGameEvents{{
 // An alias gives its path; text starting with "Function " is a path as it stands.
 std::optional<std::string_view> resolveGameEvent(std::string_view aliasOrPath);
 
-}  // namespace korvel::host
+}  // namespace korvel::core

@@ -5,7 +5,7 @@
 #include "host/core/match.h"
 #include "host/core/setting_store.h"
 
-namespace korvel::host {
+namespace korvel::core {
 
 class HostState {
 public:
@@ -22,4 +22,4 @@ private:
     CallTrace trace_;
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::core

@@ -1,7 +1,7 @@
 // The online game and its player array.
 #include "host/core/match.h"
 
-namespace korvel::host {
+namespace korvel::core {
 
 Match::Match() : array_(std::make_shared<PlayerArray>()) {}
 
@@ -14,4 +14,4 @@ std::vector<Player>& Match::editPlayers() {
     return array_->players;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::core

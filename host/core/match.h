@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace korvel::host {
+namespace korvel::core {
 
 struct Player {
     std::string name;       // narrow text, bytes as the game delivers them
@@ -42,4 +42,4 @@ private:
     std::shared_ptr<PlayerArray> array_;
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::core

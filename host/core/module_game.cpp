@@ -5,7 +5,7 @@
 
 #include "host/core/host_state.h"
 
-namespace korvel::host {
+namespace korvel::core {
 
 ModuleGame::ModuleGame(HostState& host) : host_(&host) {}
 
@@ -111,4 +111,4 @@ void ModuleGame::retireLater() {
     }
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::core

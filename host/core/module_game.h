@@ -10,7 +10,7 @@
 
 #include "pluginsdk/canvas_wrapper.h"
 
-namespace korvel::host {
+namespace korvel::core {
 
 class HostState;
 
@@ -69,4 +69,4 @@ private:
     std::size_t refused_ = 0;
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::core

@@ -7,7 +7,7 @@
 #include "host/base/terminal_text.h"
 #include "host/core/dynamic_library.h"
 
-namespace korvel::host {
+namespace korvel::core {
 
 namespace {
 
@@ -24,7 +24,7 @@ LoadedModule::~LoadedModule() { closeLibrary(handle_); }
 void* LoadedModule::symbol(const char* name) const { return findLibrarySymbol(handle_, name); }
 
 Result<std::unique_ptr<LoadedModule>> loadModule(const std::filesystem::path& path) {
-    const std::string shown = terminalText(path.string(), false);
+    const std::string shown = base::terminalText(path.string(), false);
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         return Error{"cannot load module " + shown + ": no such file"};
@@ -36,8 +36,8 @@ Result<std::unique_ptr<LoadedModule>> loadModule(const std::filesystem::path& pa
     const bool alreadyLoaded = isLibraryLoaded(path);
     auto opened = openLibrary(path);
     if (!opened) {
-        return Error{"cannot load module " + shown + ": not a loadable module (" + terminalText(opened.error(), false) +
-                     ")"};
+        return Error{"cannot load module " + shown + ": not a loadable module (" +
+                     base::terminalText(opened.error(), false) + ")"};
     }
     void* handle = opened.value();
     const auto fail = [&](const std::string& why) {
@@ -61,8 +61,8 @@ Result<std::unique_ptr<LoadedModule>> loadModule(const std::filesystem::path& pa
     }
     const std::string stem = path.stem().string();
     if (stem != descriptor->classText) {
-        return fail("class text " + terminalText(descriptor->classText, true) + " does not match the file name " +
-                    terminalText(stem, true));
+        return fail("class text " + base::terminalText(descriptor->classText, true) + " does not match the file name " +
+                    base::terminalText(stem, true));
     }
     if (descriptor->createEntry == nullptr || descriptor->releaseEntry == nullptr) {
         return fail("the descriptor has no create or release entry");
@@ -86,4 +86,4 @@ std::filesystem::path defaultModulePath() {
     return beside;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::core

@@ -9,7 +9,7 @@
 #include "host/base/result.h"
 #include "pluginsdk/plugin_descriptor.h"
 
-namespace korvel::host {
+namespace korvel::core {
 
 // The descriptor's values, copied out of the module.
 struct ModuleInfo {
@@ -53,4 +53,4 @@ inline constexpr const char* kInstalledModuleFolder = "../lib/korvel-rating";
 std::filesystem::path defaultModulePath();
 const char* moduleFileSuffix();
 
-}  // namespace korvel::host
+}  // namespace korvel::core

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace korvel::host {
+namespace korvel::core {
 
 namespace {
 
@@ -142,4 +142,4 @@ std::vector<const Setting*> SettingStore::all() const {
     return list;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::core

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace korvel::host {
+namespace korvel::core {
 
 // What registerCvar passed after the three texts, kept as given.
 struct SettingFlags {
@@ -74,4 +74,4 @@ private:
     std::unordered_map<std::string_view, Setting*> index_;
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::core

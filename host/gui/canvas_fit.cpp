@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace korvel::host {
+namespace korvel::gui {
 
 WindowArea fitCanvas(Vector2 canvas, Vector2 window, int reservedLeft) {
     const double canvasWidth = std::max(canvas.X, 1);
@@ -21,4 +21,4 @@ WindowArea fitCanvas(Vector2 canvas, Vector2 window, int reservedLeft) {
     return area;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

@@ -3,7 +3,7 @@
 
 #include "pluginsdk/vector2.h"
 
-namespace korvel::host {
+namespace korvel::gui {
 
 struct WindowArea {
     int left = 0;        // pixels from the window's left edge
@@ -17,4 +17,4 @@ struct WindowArea {
 // wide, centred there; at least a pixel each way.
 WindowArea fitCanvas(Vector2 canvas, Vector2 window, int reservedLeft = 0);
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

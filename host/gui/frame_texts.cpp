@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-namespace korvel::host {
+namespace korvel::gui {
 
 namespace {
 
@@ -148,4 +148,4 @@ std::vector<DrawnText> readDrawnTexts(const ImDrawList& list, const ImFont& font
     return texts;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace korvel::host {
+namespace korvel::gui {
 
 struct ScreenRect {
     float left = 0.0F;    // screen pixels
@@ -38,4 +38,4 @@ struct DrawnText {
 // are left out.
 std::vector<DrawnText> readDrawnTexts(const ImDrawList& list, const ImFont& font);
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-namespace korvel::host {
+namespace korvel::gui {
 
 GuiContext::GuiContext(const GuiContextOptions& options) : context_(nullptr) {
     // CreateContext makes the new context current only when there was none; keep the caller's.
@@ -43,8 +43,8 @@ GuiContext::~GuiContext() {
 }
 
 ImGuiIO& GuiContext::io() const {
-    CurrentGuiContext current(context_);
+    picture::CurrentGuiContext current(context_);
     return ImGui::GetIO();
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

@@ -5,7 +5,7 @@
 
 #include "host/picture/current_gui_context.h"
 
-namespace korvel::host {
+namespace korvel::gui {
 
 struct GuiContextOptions {
     ImVec2 displaySize{640.0F, 400.0F};  // pixels
@@ -36,4 +36,4 @@ private:
 // Where the host looks for its TrueType font.
 inline constexpr const char* kSystemFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

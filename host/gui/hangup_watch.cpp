@@ -1,7 +1,7 @@
 // The SIGHUP flag.
 #include "host/gui/hangup_watch.h"
 
-namespace korvel::host {
+namespace korvel::gui {
 
 namespace {
 
@@ -32,4 +32,4 @@ HangupWatch::~HangupWatch() {
 
 bool HangupWatch::hungUp() const { return hangupSeen != 0; }
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

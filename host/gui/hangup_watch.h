@@ -3,7 +3,7 @@
 
 #include <csignal>
 
-namespace korvel::host {
+namespace korvel::gui {
 
 // While one exists, SIGHUP only raises a flag that the window's loop reads; the earlier handling
 // comes back when it goes.
@@ -22,4 +22,4 @@ private:
 #endif
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

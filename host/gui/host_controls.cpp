@@ -11,7 +11,7 @@
 #include "host/core/host_state.h"
 #include "host/session/plugin_session.h"
 
-namespace korvel::host {
+namespace korvel::gui {
 
 namespace {
 
@@ -29,10 +29,10 @@ bool editCount(const char* id, int& value, int minimum, int maximum) {
 
 }  // namespace
 
-std::vector<Player> presetTeams(int playersPerSide) {
-    std::vector<Player> players;
+std::vector<core::Player> presetTeams(int playersPerSide) {
+    std::vector<core::Player> players;
     for (int i = 0; i < playersPerSide * 2; ++i) {
-        Player player;
+        core::Player player;
         player.name = kPresetNames[static_cast<std::size_t>(i) % kPresetNames.size()];
         player.team = static_cast<std::uint8_t>(i % 2);
         player.goals = i % 3;
@@ -44,7 +44,7 @@ std::vector<Player> presetTeams(int playersPerSide) {
     return players;
 }
 
-HostControls::HostControls(HostState& host, PluginSession& session) : host_(&host), session_(&session) {}
+HostControls::HostControls(core::HostState& host, session::PluginSession& session) : host_(&host), session_(&session) {}
 
 void HostControls::draw() {
     if (hidden_) return;
@@ -66,8 +66,8 @@ void HostControls::drawEvents() {
     ImGui::SameLine();
     ImGui::Checkbox("Hide (F1)", &hidden_);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Hide this window; F1 brings it back");
-    for (std::size_t i = 0; i < kGameEvents.size(); ++i) {
-        const auto& event = kGameEvents[i];
+    for (std::size_t i = 0; i < core::kGameEvents.size(); ++i) {
+        const auto& event = core::kGameEvents[i];
         const std::string label(event.alias);
         if (i % 4 != 0) ImGui::SameLine();
         if (ImGui::Button(label.c_str())) {
@@ -80,7 +80,7 @@ void HostControls::drawEvents() {
 }
 
 void HostControls::drawPlayers() {
-    std::vector<Player> players = host_->match().players();
+    std::vector<core::Player> players = host_->match().players();
     bool changed = false;
     for (const int side : {1, 2, 3}) {
         const std::string label = std::to_string(side) + "v" + std::to_string(side);
@@ -92,7 +92,7 @@ void HostControls::drawPlayers() {
     }
     ImGui::SameLine();
     if (ImGui::Button("Add player")) {
-        Player player;
+        core::Player player;
         player.name = "Player " + std::to_string(players.size() + 1);
         player.team = static_cast<std::uint8_t>(players.size() % 2);
         players.push_back(player);
@@ -108,7 +108,7 @@ void HostControls::drawPlayers() {
         }
         ImGui::TableHeadersRow();
         for (std::size_t i = 0; i < players.size(); ++i) {
-            Player& player = players[i];
+            core::Player& player = players[i];
             ImGui::PushID(static_cast<int>(i));
             ImGui::TableNextRow();
             ImGui::TableNextColumn();
@@ -140,4 +140,4 @@ void HostControls::drawPlayers() {
     if (changed) host_->match().setPlayers(std::move(players));
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

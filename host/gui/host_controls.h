@@ -6,17 +6,21 @@
 
 #include "host/core/match.h"
 
-namespace korvel::host {
-
+namespace korvel::core {
 class HostState;
+}  // namespace korvel::core
+namespace korvel::session {
 class PluginSession;
+}  // namespace korvel::session
+
+namespace korvel::gui {
 
 // Players for a quick start: n a side with made-up names and a few statistics.
-std::vector<Player> presetTeams(int playersPerSide);
+std::vector<core::Player> presetTeams(int playersPerSide);
 
 class HostControls {
 public:
-    HostControls(HostState& host, PluginSession& session);
+    HostControls(core::HostState& host, session::PluginSession& session);
 
     // The column at the window's left that holds the controls and the settings window; the game
     // screen is fitted into the rest so neither covers it.
@@ -36,10 +40,10 @@ private:
     void drawEvents();
     void drawPlayers();
 
-    HostState* host_;
-    PluginSession* session_;
+    core::HostState* host_;
+    session::PluginSession* session_;
     std::string lastEvent_;
     bool hidden_ = false;
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

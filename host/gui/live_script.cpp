@@ -10,7 +10,7 @@
 #include "host/base/whole_number.h"
 #include "host/core/game_events.h"
 
-namespace korvel::host {
+namespace korvel::gui {
 
 namespace {
 
@@ -24,7 +24,7 @@ Result<LiveStep> parseLiveStep(std::string_view text) {
     const std::string_view verb = text.substr(0, colon);
     const std::string_view argument = colon == std::string_view::npos ? std::string_view{} : text.substr(colon + 1);
     const auto bad = [&](const std::string& why) {
-        return Error{"script step " + terminalText(text, true) + ": " + why};
+        return Error{"script step " + base::terminalText(text, true) + ": " + why};
     };
     LiveStep step;
     if (verb == "quit" || verb == "status") {
@@ -42,10 +42,10 @@ Result<LiveStep> parseLiveStep(std::string_view text) {
         return step;
     }
     if (verb == "event") {
-        const auto path = resolveGameEvent(argument);
+        const auto path = core::resolveGameEvent(argument);
         if (!path) {
             std::string known;
-            for (const auto& event : kGameEvents) known += (known.empty() ? "" : ", ") + std::string(event.alias);
+            for (const auto& event : core::kGameEvents) known += (known.empty() ? "" : ", ") + std::string(event.alias);
             return bad("unknown event; known: " + known + ", or a path starting with \"Function \"");
         }
         step.kind = LiveStep::Kind::Event;
@@ -70,9 +70,9 @@ Result<LiveStep> parseLiveStep(std::string_view text) {
     }
     if (verb == "click") {
         const auto comma = argument.find(',');
-        const auto x = parseWholeNumber<int>(argument.substr(0, comma), 0, 16384);
+        const auto x = base::parseWholeNumber<int>(argument.substr(0, comma), 0, 16384);
         const auto y =
-            comma == std::string_view::npos ? x : parseWholeNumber<int>(argument.substr(comma + 1), 0, 16384);
+            comma == std::string_view::npos ? x : base::parseWholeNumber<int>(argument.substr(comma + 1), 0, 16384);
         if (comma == std::string_view::npos || !x || !y)
             return bad("click takes X,Y: whole window pixels from 0 to 16384");
         step.kind = LiveStep::Kind::Click;
@@ -83,4 +83,4 @@ Result<LiveStep> parseLiveStep(std::string_view text) {
     return bad(std::string("unknown step; ") + kExpected);
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

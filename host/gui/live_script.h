@@ -8,7 +8,7 @@
 
 #include "host/base/result.h"
 
-namespace korvel::host {
+namespace korvel::gui {
 
 struct LiveStep {
     enum class Kind { Frames, Event, Screenshot, Draws, Key, Click, Status, Quit };
@@ -27,4 +27,4 @@ struct LiveStep {
 // pixels), "status" (prints the status line), "quit".
 Result<LiveStep> parseLiveStep(std::string_view text);
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

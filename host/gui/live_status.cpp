@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace korvel::host {
+namespace korvel::gui {
 
 std::string statusLineText(const LiveStatus& status) {
     std::string text = "canvas " + std::to_string(status.canvas.X) + "x" + std::to_string(status.canvas.Y);
@@ -29,4 +29,4 @@ void drawStatusLine(const LiveStatus& status) {
     list->AddText(ImVec2(kPadding, start.y + kPadding), color, text.c_str());
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

@@ -6,7 +6,7 @@
 
 #include "pluginsdk/vector2.h"
 
-namespace korvel::host {
+namespace korvel::gui {
 
 struct LiveStatus {
     Vector2 canvas{0, 0};         // pixels the plugin draws on
@@ -24,4 +24,4 @@ std::string statusLineText(const LiveStatus& status);
 // off-canvas notes make it stand out.
 void drawStatusLine(const LiveStatus& status);
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

@@ -31,7 +31,7 @@
 #include "host/picture/png_writer.h"
 #include "host/session/plugin_session.h"
 
-namespace korvel::host {
+namespace korvel::gui {
 
 namespace {
 
@@ -56,17 +56,17 @@ Result<std::filesystem::path> saveScreenshot(SDL_Renderer* renderer, const std::
     int width = 0;
     int height = 0;
     if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) return Error{sdlError("cannot read the window")};
-    Picture picture(width, height);
+    picture::Picture picture(width, height);
     if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture.bytes().data(), width * 4) != 0) {
         return Error{sdlError("cannot read the window")};
     }
-    return writePng(picture, path);
+    return picture::writePng(picture, path);
 }
 
 // The plugin's canvas: painted for the window, and recorded for the status line and draws steps.
 struct GameScreen {
-    std::unique_ptr<RasterCanvas> raster;
-    std::unique_ptr<RecordingCanvas> recording;
+    std::unique_ptr<canvas::RasterCanvas> raster;
+    std::unique_ptr<canvas::RecordingCanvas> recording;
 };
 
 Vector2 rendererSize(SDL_Renderer* renderer) {
@@ -77,13 +77,13 @@ Vector2 rendererSize(SDL_Renderer* renderer) {
 }
 
 // Paints a frame of the game screen at the canvas's size and puts it into the streaming texture.
-Result<std::monostate> paintGameScreen(SdlWindow& sdl, GameScreen& screen, PluginSession& session, Vector2 size,
-                                       std::int64_t frameIndex) {
+Result<std::monostate> paintGameScreen(SdlWindow& sdl, GameScreen& screen, session::PluginSession& session,
+                                       Vector2 size, std::int64_t frameIndex) {
     if (screen.raster == nullptr || sdl.screenSize.X != size.X || sdl.screenSize.Y != size.Y) {
-        auto made = RasterCanvas::create(size);
+        auto made = canvas::RasterCanvas::create(size);
         if (!made) return Error{made.error()};
         screen.raster = std::move(made.value());
-        screen.recording = std::make_unique<RecordingCanvas>(size);
+        screen.recording = std::make_unique<canvas::RecordingCanvas>(size);
         if (sdl.screen != nullptr) SDL_DestroyTexture(sdl.screen);
         sdl.screen =
             SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, size.X, size.Y);
@@ -91,7 +91,7 @@ Result<std::monostate> paintGameScreen(SdlWindow& sdl, GameScreen& screen, Plugi
         sdl.screenSize = size;
     }
     screen.recording->clear();
-    FanOutCanvas canvas({screen.raster.get(), screen.recording.get()});
+    canvas::FanOutCanvas canvas({screen.raster.get(), screen.recording.get()});
     canvas.beginFrame(frameIndex);
     session.drawFrame(canvas);
     auto picture = screen.raster->picture();
@@ -102,14 +102,14 @@ Result<std::monostate> paintGameScreen(SdlWindow& sdl, GameScreen& screen, Plugi
 
 // What the last frame drew: a line per GUI draw list (its window's name and vertex count), then the
 // overlay's calls as play's draw log has them.
-std::string frameDrawsText(const ImDrawData* gui, const RecordingCanvas* overlay) {
+std::string frameDrawsText(const ImDrawData* gui, const canvas::RecordingCanvas* overlay) {
     std::string text;
     for (int i = 0; gui != nullptr && i < gui->CmdListsCount; ++i) {
         const ImDrawList* list = gui->CmdLists[i];
         const char* owner = list->_OwnerName != nullptr ? list->_OwnerName : "";
-        text += "gui " + quoteDrawText(owner) + " " + std::to_string(list->VtxBuffer.Size) + " vertices\n";
+        text += "gui " + base::quoteDrawText(owner) + " " + std::to_string(list->VtxBuffer.Size) + " vertices\n";
     }
-    if (overlay != nullptr) text += formatDrawLog(overlay->calls());
+    if (overlay != nullptr) text += canvas::formatDrawLog(overlay->calls());
     return text;
 }
 
@@ -126,7 +126,7 @@ void drawSettingsWindow(BakkesMod::Plugin::PluginSettingsWindow* panel, const st
 }
 
 Result<std::filesystem::path> writeDraws(const std::filesystem::path& path, const std::string& text) {
-    auto written = writeOutputFile(path, text);
+    auto written = base::writeOutputFile(path, text);
     if (!written) return Error{written.error()};
     return path;
 }
@@ -154,29 +154,29 @@ void onKey(SDL_Keycode key, HostControls& controls, ReplayPlayback* playback) {
 // those events, so neither fires twice: a seek back from the end only moves the players back.
 class ReplayDriver {
 public:
-    ReplayDriver(ReplayPlayback& playback, HostState& host) : playback_(playback), host_(host) {
+    ReplayDriver(ReplayPlayback& playback, core::HostState& host) : playback_(playback), host_(host) {
         host_.match().setPlayers(playback_.players());
     }
 
-    void start(PluginSession& session) {
-        session.fireEvent(*resolveGameEvent("game-started"));
+    void start(session::PluginSession& session) {
+        session.fireEvent(*core::resolveGameEvent("game-started"));
         shownFrame_ = playback_.frame();
     }
 
-    void follow(PluginSession& session) {
+    void follow(session::PluginSession& session) {
         if (playback_.frame() != shownFrame_) {
             host_.match().setPlayers(playback_.players());
             shownFrame_ = playback_.frame();
         }
         if (playback_.atEnd() && !ended_) {
-            session.fireEvent(*resolveGameEvent("match-ended"));
+            session.fireEvent(*core::resolveGameEvent("match-ended"));
             ended_ = true;
         }
     }
 
 private:
     ReplayPlayback& playback_;
-    HostState& host_;
+    core::HostState& host_;
     std::uint32_t shownFrame_ = 0;
     bool ended_ = false;
 };
@@ -223,7 +223,7 @@ Result<std::monostate> openWindow(const LiveOptions& options, std::optional<SdlW
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (options.script.empty() && drawsNowhere(SDL_GetCurrentVideoDriver())) {
         return Error{
-            "cannot open a window: no display (SDL's " + terminalText(SDL_GetCurrentVideoDriver(), true) +
+            "cannot open a window: no display (SDL's " + base::terminalText(SDL_GetCurrentVideoDriver(), true) +
             " video driver draws nowhere; set DISPLAY, or run under xvfb-run; --script runs may run headless)"};
     }
     sdl->window = SDL_CreateWindow("korvel-host live: Korvel Rating", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -258,7 +258,7 @@ struct ScriptCursor {
 class FrameLoop {
 public:
     // `played` and `driver`: the saved match on the game screen, or both null.
-    FrameLoop(const LiveOptions& options, HostState& host, PluginSession& session, SdlWindow& sdl,
+    FrameLoop(const LiveOptions& options, core::HostState& host, session::PluginSession& session, SdlWindow& sdl,
               ReplayPlayback* played, ReplayDriver* driver)
         : options_(options), session_(session), sdl_(sdl), controls_(host, session), script_(options.script),
           played_(played), driver_(driver), frameClock_(!options.script.empty()), panel_(session.settingsWindow()),
@@ -354,7 +354,7 @@ private:
                                : writeDraws(step.draws, frameDrawsText(ImGui::GetDrawData(), screen_.recording.get()));
             if (!written) return Error{written.error()};
             std::cout << (step.kind == LiveStep::Kind::Screenshot ? "screenshot " : "draws ")
-                      << terminalText(written.value().string(), false) << '\n';
+                      << base::terminalText(written.value().string(), false) << '\n';
         }
         return std::monostate{};
     }
@@ -372,12 +372,12 @@ private:
         line.scale = fitCanvas(line.canvas, window, controls_.reservedWidth()).scale;
         line.controlsHidden = controls_.hidden();
         if (played_ != nullptr) line.replay = played_->statusText();
-        if (screen_.recording != nullptr) line.offCanvas = offCanvasNotes(screen_.recording->calls());
+        if (screen_.recording != nullptr) line.offCanvas = canvas::offCanvasNotes(screen_.recording->calls());
         return line;
     }
 
     const LiveOptions& options_;
-    PluginSession& session_;
+    session::PluginSession& session_;
     SdlWindow& sdl_;
     HostControls controls_;
     GameScreen screen_;
@@ -392,7 +392,7 @@ private:
 
 }  // namespace
 
-Result<std::monostate> runLiveWindow(const LiveOptions& options, HostState& host) {
+Result<std::monostate> runLiveWindow(const LiveOptions& options, core::HostState& host) {
     host.match().setOnline(true);
     std::optional<ReplayPlayback> playback;
     std::optional<ReplayDriver> driver;
@@ -404,9 +404,9 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options, HostState& host
     }
     ReplayPlayback* played = playback ? &*playback : nullptr;
 
-    auto started = PluginSession::start(host, options.modulePath);
+    auto started = session::PluginSession::start(host, options.modulePath);
     if (!started) return Error{started.error()};
-    PluginSession& session = *started.value();
+    session::PluginSession& session = *started.value();
     if (driver) driver->start(session);
 
     std::optional<SdlWindow> opened;
@@ -416,7 +416,7 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options, HostState& host
     GuiContextOptions guiOptions;
     guiOptions.displaySize = ImVec2(static_cast<float>(options.width), static_cast<float>(options.height));
     GuiContext gui(guiOptions);
-    CurrentGuiContext current(gui.get());
+    picture::CurrentGuiContext current(gui.get());
     ImGui_ImplSDL2_InitForSDLRenderer(sdl.window);
     ImGui_ImplSDLRenderer_Init(sdl.renderer);
 
@@ -434,4 +434,4 @@ Result<std::monostate> runLiveWindow(const LiveOptions& options, HostState& host
     return outcome;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

@@ -12,7 +12,7 @@
 #include "host/replay/match_timeline.h"
 #include "pluginsdk/vector2.h"
 
-namespace korvel::host {
+namespace korvel::gui {
 
 struct LiveOptions {
     std::filesystem::path modulePath;
@@ -30,6 +30,6 @@ struct LiveOptions {
 
 // Runs the module over HOST (its settings as the caller read them) until the window is closed or
 // the script ends; the error says why the window could not run.
-Result<std::monostate> runLiveWindow(const LiveOptions& options, HostState& host);
+Result<std::monostate> runLiveWindow(const LiveOptions& options, core::HostState& host);
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

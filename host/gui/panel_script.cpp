@@ -6,15 +6,15 @@
 #include "host/base/terminal_text.h"
 #include "host/base/whole_number.h"
 
-namespace korvel::host {
+namespace korvel::gui {
 
 Result<PanelInput> parseDragInput(std::string_view text) {
     const auto equals = text.rfind('=');
-    const std::string shown = terminalText(text, true);
+    const std::string shown = base::terminalText(text, true);
     if (equals == std::string_view::npos || equals == 0) {
         return Error{"drag " + shown + " is not LABEL=VALUE"};
     }
-    const auto value = parseWholeNumber<int>(text.substr(equals + 1));
+    const auto value = base::parseWholeNumber<int>(text.substr(equals + 1));
     if (!value) return Error{"drag " + shown + ": " + value.error()};
     return PanelInput{PanelInput::Kind::Drag, std::string(text.substr(0, equals)), *value};
 }
@@ -43,19 +43,20 @@ std::vector<std::string> unknownLabels(const std::vector<PanelInput>& inputs, co
 }
 
 std::string unknownLabelMessage(std::string_view label, const std::vector<std::string>& known) {
-    std::string message = "no widget labelled " + terminalText(label, true) + " in the settings panel";
+    std::string message = "no widget labelled " + base::terminalText(label, true) + " in the settings panel";
     if (known.empty()) return message + " (it shows no widgets)";
     message += "; its widgets are";
-    for (std::size_t i = 0; i < known.size(); ++i) message += (i == 0 ? " " : ", ") + terminalText(known[i], true);
+    for (std::size_t i = 0; i < known.size(); ++i)
+        message += (i == 0 ? " " : ", ") + base::terminalText(known[i], true);
     return message;
 }
 
-std::vector<std::string> settingValueLines(const SettingStore& settings) {
+std::vector<std::string> settingValueLines(const core::SettingStore& settings) {
     std::vector<std::string> lines;
-    for (const Setting* setting : settings.all()) {
+    for (const core::Setting* setting : settings.all()) {
         if (setting->registered) lines.push_back(setting->name + " " + setting->text);
     }
     return lines;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

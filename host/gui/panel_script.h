@@ -9,7 +9,7 @@
 #include "host/core/setting_store.h"
 #include "host/gui/settings_window_host.h"
 
-namespace korvel::host {
+namespace korvel::gui {
 
 struct PanelInput {
     enum class Kind { Click, Drag, Hover };
@@ -31,6 +31,6 @@ std::vector<std::string> unknownLabels(const std::vector<PanelInput>& inputs, co
 std::string unknownLabelMessage(std::string_view label, const std::vector<std::string>& known);
 
 // "name value" for every registered setting, in name order, the value as the store's text.
-std::vector<std::string> settingValueLines(const SettingStore& settings);
+std::vector<std::string> settingValueLines(const core::SettingStore& settings);
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace korvel::host {
+namespace korvel::gui {
 
 namespace {
 
@@ -35,12 +35,12 @@ void ReplayPlayback::seek(double seconds) {
     moveClock(clock_ + seconds);
 }
 
-std::vector<Player> ReplayPlayback::players() const {
-    std::vector<Player> players;
+std::vector<core::Player> ReplayPlayback::players() const {
+    std::vector<core::Player> players;
     for (const replay::TimelinePlayerState& state : cursor_.joinedPlayers()) {
         if (!replay::playing(state)) continue;
-        players.push_back(Player{state.name, static_cast<std::uint8_t>(state.team), state.goals, state.assists,
-                                 state.saves, state.shots});
+        players.push_back(core::Player{state.name, static_cast<std::uint8_t>(state.team), state.goals, state.assists,
+                                       state.saves, state.shots});
     }
     return players;
 }
@@ -50,4 +50,4 @@ std::string ReplayPlayback::statusText() const {
            std::to_string(cursor_.frame()) + (paused_ ? " (paused)" : "");
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

@@ -10,7 +10,7 @@
 #include "host/replay/match_timeline.h"
 #include "host/replay/timeline_cursor.h"
 
-namespace korvel::host {
+namespace korvel::gui {
 
 class ReplayPlayback {
 public:
@@ -30,7 +30,7 @@ public:
     double clock() const { return clock_; }  // seconds from the first frame
 
     // The players the game's array holds at this frame: on a team and still in the match, in array order.
-    std::vector<Player> players() const;
+    std::vector<core::Player> players() const;
 
     // "replay 0:12 / 0:18, frame 360", with " (paused)" while paused.
     std::string statusText() const;
@@ -45,4 +45,4 @@ private:
     bool paused_ = false;
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

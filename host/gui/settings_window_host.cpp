@@ -12,7 +12,7 @@
 #include "host/gui/panel_script.h"
 #include "host/session/plugin_session.h"
 
-namespace korvel::host {
+namespace korvel::gui {
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr int kMaxDragSteps = 32;
 
 ScreenRect toScreenRect(const ImRect& rect) { return ScreenRect{rect.Min.x, rect.Min.y, rect.Max.x, rect.Max.y}; }
 
-std::string quoteLabel(std::string_view text) { return terminalText(text, true); }
+std::string quoteLabel(std::string_view text) { return base::terminalText(text, true); }
 
 std::optional<int> parseInt(std::string_view text) {
     int value = 0;
@@ -44,12 +44,12 @@ SettingsWindowHost::SettingsWindowHost(BakkesMod::Plugin::PluginSettingsWindow& 
       title_(panel.panelName()) {
     // Made before any frame, so that frames name the font texture. Without it (a size that is not
     // positive, or no memory) frames still run and pictures come out empty.
-    auto renderer = SoftwareRenderer::create(gui_.get(), layout.pictureWidth, layout.pictureHeight);
+    auto renderer = picture::SoftwareRenderer::create(gui_.get(), layout.pictureWidth, layout.pictureHeight);
     if (renderer) renderer_ = std::move(renderer.value());
     parkPointer();
 }
 
-Result<std::unique_ptr<SettingsWindowHost>> SettingsWindowHost::open(PluginSession& session,
+Result<std::unique_ptr<SettingsWindowHost>> SettingsWindowHost::open(session::PluginSession& session,
                                                                      const SettingsWindowLayout& layout) {
     auto* panel = session.settingsWindow();
     if (panel == nullptr) return Error{"plugin " + session.info().classText + " has no settings panel"};
@@ -67,7 +67,7 @@ void SettingsWindowHost::parkPointer() {
 void SettingsWindowHost::frame() { runFrame(std::nullopt); }
 
 std::optional<ScreenRect> SettingsWindowHost::runFrame(std::optional<ImGuiID> probe) {
-    CurrentGuiContext current(gui_.get());
+    picture::CurrentGuiContext current(gui_.get());
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = pointer_;
     io.MouseDown[0] = pointerDown_;
@@ -141,7 +141,7 @@ const WindowView* SettingsWindowHost::settingsView() const {
 }
 
 const ImDrawList* SettingsWindowHost::settingsDrawList() const {
-    CurrentGuiContext current(gui_.get());
+    picture::CurrentGuiContext current(gui_.get());
     ImGuiWindow* window = ImGui::FindWindowByName(title_.c_str());
     return window != nullptr && window->Active ? window->DrawList : nullptr;
 }
@@ -150,7 +150,7 @@ std::vector<std::string> SettingsWindowHost::panelTexts() const {
     std::vector<std::string> texts;
     const WindowView* view = settingsView();
     if (view == nullptr) return texts;
-    CurrentGuiContext current(gui_.get());
+    picture::CurrentGuiContext current(gui_.get());
     ImGuiWindow* window = ImGui::FindWindowByName(title_.c_str());
     const float titleBottom = window != nullptr ? window->TitleBarRect().Max.y : view->rect.top;
     for (const DrawnText& text : view->texts) {
@@ -169,7 +169,7 @@ std::vector<std::string> SettingsWindowHost::tooltips() const {
 }
 
 std::optional<ImGuiID> SettingsWindowHost::labelId(std::string_view label) const {
-    CurrentGuiContext current(gui_.get());
+    picture::CurrentGuiContext current(gui_.get());
     ImGuiWindow* window = ImGui::FindWindowByName(title_.c_str());
     if (window == nullptr) return std::nullopt;
     // The panel pushes no IDs of its own, so a widget's ID is its label hashed onto the window's.
@@ -245,7 +245,7 @@ Result<Done> SettingsWindowHost::drag(std::string_view label, int value) {
     const ScreenRect frameRect = *located;
     const ImDrawList* list = settingsDrawList();
     const ImU32 grabColor = [&] {
-        CurrentGuiContext current(gui_.get());
+        picture::CurrentGuiContext current(gui_.get());
         return ImGui::GetColorU32(ImGuiCol_SliderGrab);
     }();
     const auto grab = list != nullptr ? findColorBounds(*list, grabColor, frameRect) : std::nullopt;
@@ -281,15 +281,15 @@ Result<Done> SettingsWindowHost::drag(std::string_view label, int value) {
     return Done{};
 }
 
-Picture SettingsWindowHost::snapshot() {
+picture::Picture SettingsWindowHost::snapshot() {
     frame();
     return render();
 }
 
-Picture SettingsWindowHost::render() {
+picture::Picture SettingsWindowHost::render() {
     if (frameCount_ == 0) frame();
-    if (renderer_ == nullptr) return Picture();
+    if (renderer_ == nullptr) return picture::Picture();
     return renderer_->render(layout_.backdrop);
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

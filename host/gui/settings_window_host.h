@@ -17,16 +17,18 @@
 #include "host/picture/software_renderer.h"
 #include "pluginsdk/bakkesmod_plugin.h"
 
-namespace korvel::host {
-
+namespace korvel::session {
 class PluginSession;
+}  // namespace korvel::session
+
+namespace korvel::gui {
 
 struct SettingsWindowLayout {
-    int pictureWidth = 680;               // pixels
-    int pictureHeight = 440;              // pixels
-    ImVec2 windowPosition{20.0F, 20.0F};  // pixels, top left of the settings window
-    ImVec2 windowSize{640.0F, 400.0F};    // pixels
-    Rgba backdrop{30, 34, 40, 255};       // behind the window
+    int pictureWidth = 680;                // pixels
+    int pictureHeight = 440;               // pixels
+    ImVec2 windowPosition{20.0F, 20.0F};   // pixels, top left of the settings window
+    ImVec2 windowSize{640.0F, 400.0F};     // pixels
+    base::Rgba backdrop{30, 34, 40, 255};  // behind the window
 };
 
 // One window as the last frame showed it.
@@ -46,7 +48,7 @@ public:
     explicit SettingsWindowHost(BakkesMod::Plugin::PluginSettingsWindow& panel,
                                 const SettingsWindowLayout& layout = {});
     // The panel of a running session's plugin; an error when its class has none.
-    static Result<std::unique_ptr<SettingsWindowHost>> open(PluginSession& session,
+    static Result<std::unique_ptr<SettingsWindowHost>> open(session::PluginSession& session,
                                                             const SettingsWindowLayout& layout = {});
     ~SettingsWindowHost();
     SettingsWindowHost(const SettingsWindowHost&) = delete;
@@ -92,9 +94,9 @@ public:
     const ImDrawList* settingsDrawList() const;
 
     // One more frame with the pointer as it stands, as a picture: what the window shows after a script.
-    Picture snapshot();
+    picture::Picture snapshot();
     // The last frame as a picture (runs a frame first if none has run); empty when no renderer could be made.
-    Picture render();
+    picture::Picture render();
 
 private:
     // Runs a frame; with `probe`, returns the rectangle of that item when the frame drew it.
@@ -108,11 +110,11 @@ private:
     SettingsWindowLayout layout_;
     GuiContext gui_;
     std::string title_;
-    std::unique_ptr<SoftwareRenderer> renderer_;
+    std::unique_ptr<picture::SoftwareRenderer> renderer_;
     std::vector<WindowView> windows_;
     ImVec2 pointer_;
     bool pointerDown_ = false;
     int frameCount_ = 0;
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::gui

@@ -1,7 +1,7 @@
 // Scoped switching of the current Dear ImGui context.
 #include "host/picture/current_gui_context.h"
 
-namespace korvel::host {
+namespace korvel::picture {
 
 CurrentGuiContext::CurrentGuiContext(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) {
     ImGui::SetCurrentContext(context);
@@ -9,4 +9,4 @@ CurrentGuiContext::CurrentGuiContext(ImGuiContext* context) : previous_(ImGui::G
 
 CurrentGuiContext::~CurrentGuiContext() { ImGui::SetCurrentContext(previous_); }
 
-}  // namespace korvel::host
+}  // namespace korvel::picture

@@ -3,7 +3,7 @@
 
 #include <imgui.h>
 
-namespace korvel::host {
+namespace korvel::picture {
 
 class CurrentGuiContext {
 public:
@@ -16,4 +16,4 @@ private:
     ImGuiContext* previous_;
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::picture

@@ -5,7 +5,7 @@
 #include <cassert>
 #include <cstddef>
 
-namespace korvel::host {
+namespace korvel::picture {
 
 namespace {
 std::size_t offsetOf(int x, int y, int width) {
@@ -13,7 +13,7 @@ std::size_t offsetOf(int x, int y, int width) {
 }
 }  // namespace
 
-Picture::Picture(int width, int height, Rgba fill) : width_(width), height_(height) {
+Picture::Picture(int width, int height, base::Rgba fill) : width_(width), height_(height) {
     assert(width >= 0 && height >= 0);
     bytes_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     if (fill.red == 0 && fill.green == 0 && fill.blue == 0 && fill.alpha == 0) return;  // zeroed already
@@ -25,13 +25,13 @@ Picture::Picture(int width, int height, Rgba fill) : width_(width), height_(heig
     }
 }
 
-Rgba Picture::at(int x, int y) const {
+base::Rgba Picture::at(int x, int y) const {
     assert(contains(x, y));
     const std::size_t offset = offsetOf(x, y, width_);
-    return Rgba{bytes_[offset], bytes_[offset + 1], bytes_[offset + 2], bytes_[offset + 3]};
+    return base::Rgba{bytes_[offset], bytes_[offset + 1], bytes_[offset + 2], bytes_[offset + 3]};
 }
 
-void Picture::set(int x, int y, Rgba color) {
+void Picture::set(int x, int y, base::Rgba color) {
     assert(contains(x, y));
     const std::size_t offset = offsetOf(x, y, width_);
     bytes_[offset] = color.red;
@@ -55,4 +55,4 @@ Picture Picture::crop(int x, int y, int width, int height) const {
     return part;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::picture

@@ -6,12 +6,12 @@
 
 #include "host/base/rgba.h"
 
-namespace korvel::host {
+namespace korvel::picture {
 
 class Picture {
 public:
     Picture() = default;
-    Picture(int width, int height, Rgba fill = {});
+    Picture(int width, int height, base::Rgba fill = {});
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -22,8 +22,8 @@ public:
     std::vector<std::uint8_t>& bytes() { return bytes_; }
 
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
-    Rgba at(int x, int y) const;
-    void set(int x, int y, Rgba color);
+    base::Rgba at(int x, int y) const;
+    void set(int x, int y, base::Rgba color);
     // The part inside the rectangle, cut to the picture's bounds.
     Picture crop(int x, int y, int width, int height) const;
 
@@ -35,4 +35,4 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::picture

@@ -17,7 +17,7 @@
 #include "host/base/output_file.h"
 #include "host/base/terminal_text.h"
 
-namespace korvel::host {
+namespace korvel::picture {
 
 namespace {
 
@@ -126,19 +126,19 @@ Result<std::string> encodePng(const Picture& picture) {
 }
 
 Result<std::filesystem::path> writePng(const Picture& picture, const std::filesystem::path& path) {
-    const std::string shown = terminalText(path.string(), false);
+    const std::string shown = base::terminalText(path.string(), false);
     if (picture.empty()) return Error{"cannot write " + shown + ": the picture is empty"};
     std::error_code error;
     if (path.has_parent_path()) {
         std::filesystem::create_directories(path.parent_path(), error);
         if (error) {
-            return Error{"cannot create folder " + terminalText(path.parent_path().string(), false) + ": " +
+            return Error{"cannot create folder " + base::terminalText(path.parent_path().string(), false) + ": " +
                          error.message()};
         }
     }
     auto encoded = encodePng(picture);
     if (!encoded) return Error{"cannot write " + shown + ": " + encoded.error()};
-    auto written = writeOutputFile(path, *encoded);
+    auto written = base::writeOutputFile(path, *encoded);
     if (!written) return Error{written.error()};
     return path;
 }
@@ -156,4 +156,4 @@ Result<Picture> readPng(const std::filesystem::path& path) {
     return picture;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::picture

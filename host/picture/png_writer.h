@@ -7,7 +7,7 @@
 #include "host/base/result.h"
 #include "host/picture/picture.h"
 
-namespace korvel::host {
+namespace korvel::picture {
 
 // Writes an RGBA PNG, creating missing parent folders; returns the path written.
 Result<std::filesystem::path> writePng(const Picture& picture, const std::filesystem::path& path);
@@ -18,4 +18,4 @@ Result<std::string> encodePng(const Picture& picture);
 // Reads a PNG as RGBA, whatever its channel count.
 Result<Picture> readPng(const std::filesystem::path& path);
 
-}  // namespace korvel::host
+}  // namespace korvel::picture

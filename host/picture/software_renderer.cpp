@@ -10,7 +10,7 @@
 
 #include "host/picture/current_gui_context.h"
 
-namespace korvel::host {
+namespace korvel::picture {
 
 SoftwareRenderer::SoftwareRenderer(ImGuiContext* context, int width, int height)
     : context_(context), width_(width), height_(height) {}
@@ -47,7 +47,7 @@ SoftwareRenderer::~SoftwareRenderer() {
     if (surface_ != nullptr) SDL_FreeSurface(surface_);
 }
 
-Picture SoftwareRenderer::render(Rgba background) {
+Picture SoftwareRenderer::render(base::Rgba background) {
     CurrentGuiContext current(context_);
     ImDrawData* drawData = ImGui::GetDrawData();
     if (drawData == nullptr) {
@@ -61,7 +61,7 @@ Picture SoftwareRenderer::render(Rgba background) {
     return render(*drawData, background);
 }
 
-Picture SoftwareRenderer::render(ImDrawData& drawData, Rgba background) {
+Picture SoftwareRenderer::render(ImDrawData& drawData, base::Rgba background) {
     CurrentGuiContext current(context_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, background.red, background.green, background.blue, background.alpha);
@@ -109,4 +109,4 @@ Picture SoftwareRenderer::drawAndRead(ImDrawData& drawData) {
     return picture;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::picture

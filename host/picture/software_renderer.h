@@ -11,7 +11,7 @@
 struct SDL_Surface;
 struct SDL_Renderer;
 
-namespace korvel::host {
+namespace korvel::picture {
 
 // Bound to one ImGui context, whose font atlas becomes a texture of this renderer. Create it before
 // the frames it is to draw: their commands name the font texture as it was when they were recorded.
@@ -27,9 +27,9 @@ public:
     int height() const { return height_; }
 
     // Fills the target with `background`, then draws the draw data that the context's last Render made.
-    Picture render(Rgba background);
+    Picture render(base::Rgba background);
     // The same onto a given draw data (it must come from the bound context, which holds the font).
-    Picture render(ImDrawData& drawData, Rgba background);
+    Picture render(ImDrawData& drawData, base::Rgba background);
     // Starts from `background`, a picture of this renderer's size, instead of a plain colour.
     Picture render(ImDrawData& drawData, const Picture& background);
 
@@ -45,4 +45,4 @@ private:
     bool backendReady_ = false;
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::picture

@@ -1,7 +1,7 @@
 // The software renderer where SDL2 is missing (the Windows build): frames still run, pictures are never made.
 #include "host/picture/software_renderer.h"
 
-namespace korvel::host {
+namespace korvel::picture {
 
 SoftwareRenderer::SoftwareRenderer(ImGuiContext* context, int width, int height)
     : context_(context), width_(width), height_(height) {}
@@ -12,8 +12,8 @@ Result<std::unique_ptr<SoftwareRenderer>> SoftwareRenderer::create(ImGuiContext*
 
 SoftwareRenderer::~SoftwareRenderer() = default;
 
-Picture SoftwareRenderer::render(Rgba) { return Picture(); }
+Picture SoftwareRenderer::render(base::Rgba) { return Picture(); }
 
-Picture SoftwareRenderer::render(ImDrawData&, Rgba) { return Picture(); }
+Picture SoftwareRenderer::render(ImDrawData&, base::Rgba) { return Picture(); }
 
-}  // namespace korvel::host
+}  // namespace korvel::picture

@@ -21,8 +21,8 @@
 namespace korvel::rating {
 namespace {
 
-using host::csvCell;
-using host::terminalText;
+using base::csvCell;
+using base::terminalText;
 
 using Json = nlohmann::ordered_json;
 
@@ -107,7 +107,7 @@ TableCells tableCells(const RatedPlayer& p) {
 
 void writeTableLine(const std::string& name, std::size_t nameWidth, const TableCells& cells, const ColumnWidths& widths,
                     std::ostream& out) {
-    out << std::string(kIndent, ' ') << name << std::string(nameWidth - host::displayColumns(name), ' ');
+    out << std::string(kIndent, ' ') << name << std::string(nameWidth - base::displayColumns(name), ' ');
     for (std::size_t i = 0; i < cells.size(); ++i) out << std::setw(static_cast<int>(widths[i])) << cells[i];
     out << '\n';
 }
@@ -145,7 +145,7 @@ void writePlayerTable(const RatedFile& file, std::optional<std::size_t> columns,
         rows.push_back(tableCells(p));
         for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = std::max(widths[i], rows.back()[i].size() + 1);
         names.push_back(terminalText(p.stats.name, false));
-        nameWidth = std::max(nameWidth, host::displayColumns(names.back()));
+        nameWidth = std::max(nameWidth, base::displayColumns(names.back()));
     }
     // On a narrow terminal the name column gives way first, down to its label's width.
     if (columns) {
@@ -156,7 +156,7 @@ void writePlayerTable(const RatedFile& file, std::optional<std::size_t> columns,
     }
     writeTableLine(std::string(kNameLabel), nameWidth, labels, widths, out);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        writeTableLine(host::cutToColumns(names[i], nameWidth), nameWidth, rows[i], widths, out);
+        writeTableLine(base::cutToColumns(names[i], nameWidth), nameWidth, rows[i], widths, out);
     }
 }
 
@@ -170,7 +170,7 @@ void writeRateTable(const std::vector<RatedFile>& files, std::ostream& out, std:
         for (const RatedPlayer& p : file.players) rated += p.rated ? 1 : 0;
         out << name << ": " << statusText(file);
         if (file.status == replay::ReplayStatus::Ok) {
-            out << ", " << host::counted(file.players.size(), "player") << ", " << rated << " rated";
+            out << ", " << base::counted(file.players.size(), "player") << ", " << rated << " rated";
         }
         out << '\n' << matchLine(file.match);
         for (const std::string& warning : file.warnings) out << "  warning: " << warning << '\n';

@@ -9,6 +9,6 @@
 namespace korvel::rating {
 
 // Draws a recorded frame again onto another canvas (the size query needs no replay).
-void paintCalls(const std::vector<host::DrawCall>& calls, host::Canvas& canvas);
+void paintCalls(const std::vector<canvas::DrawCall>& calls, sdk::Canvas& canvas);
 
 }  // namespace korvel::rating

@@ -25,12 +25,12 @@ std::string twoDecimals(float value) {
     return std::string(buffer, result.ptr);
 }
 
-std::vector<host::Player> gamePlayers(const std::vector<RatedPlayer>& rated) {
-    std::vector<host::Player> players;
+std::vector<core::Player> gamePlayers(const std::vector<RatedPlayer>& rated) {
+    std::vector<core::Player> players;
     players.reserve(rated.size());
     for (const RatedPlayer& r : rated) {
         const replay::PlayerStats& s = r.stats;
-        host::Player player;
+        core::Player player;
         player.name = s.name;
         // The game's team number is a byte; a spectator's -1 (or anything odd) must not wrap into a team.
         player.team = playsInTeam(s.team) ? static_cast<std::uint8_t>(s.team) : kNoTeam;
@@ -64,8 +64,8 @@ void computeModelParts(std::vector<RatedPlayer>& players) {
 // Pairs the drawn rows (every text after the title) with the players on teams 0 and 1, in order.
 void assignRows(RatedFile& rated) {
     std::vector<const std::string*> texts;
-    for (const host::DrawCall& call : rated.draws) {
-        if (call.kind == host::DrawCall::Kind::Text) texts.push_back(&call.text);
+    for (const canvas::DrawCall& call : rated.draws) {
+        if (call.kind == canvas::DrawCall::Kind::Text) texts.push_back(&call.text);
     }
     const std::size_t firstRow = !texts.empty() && *texts[0] == kTitle ? 1 : 0;
     std::size_t next = firstRow;
@@ -82,14 +82,14 @@ void assignRows(RatedFile& rated) {
         const std::string expected = twoDecimals(p.model.rating);
         if (p.rating != expected) {
             // The row is the module's text: made printable here, once, like every warning.
-            rated.warnings.push_back("row " + host::terminalText(p.row, true) + " shows " +
-                                     host::terminalText(p.rating, false) + ", the model gives " + expected);
+            rated.warnings.push_back("row " + base::terminalText(p.row, true) + " shows " +
+                                     base::terminalText(p.rating, false) + ", the model gives " + expected);
         }
     }
     const std::size_t rows = texts.size() - firstRow;
     if (rows != eligible) {
-        rated.warnings.push_back("the overlay drew " + host::counted(rows, "row") + " for " +
-                                 host::counted(eligible, "player") + " on teams 0 and 1");
+        rated.warnings.push_back("the overlay drew " + base::counted(rows, "row") + " for " +
+                                 base::counted(eligible, "player") + " on teams 0 and 1");
     }
 }
 
@@ -97,7 +97,7 @@ void assignRows(RatedFile& rated) {
 
 Result<std::unique_ptr<ReplayRater>> ReplayRater::start(const std::filesystem::path& modulePath) {
     std::unique_ptr<ReplayRater> rater(new ReplayRater());
-    auto session = host::PluginSession::start(rater->host_, modulePath);
+    auto session = session::PluginSession::start(rater->host_, modulePath);
     if (!session) return Error{session.error()};
     rater->session_ = std::move(session.value());
     return rater;
@@ -136,7 +136,7 @@ void ReplayRater::runPlugin(RatedFile& rated) {
     host_.match().setPlayers(gamePlayers(rated.players));
     host_.match().setOnline(true);
 
-    host::RecordingCanvas canvas(kRateCanvasSize);
+    canvas::RecordingCanvas canvas(kRateCanvasSize);
     try {
         session_->fireEvent(kMatchEnded);
         canvas.beginFrame(0);
@@ -146,10 +146,10 @@ void ReplayRater::runPlugin(RatedFile& rated) {
     } catch (const std::exception& error) {
         rated.status = replay::ReplayStatus::Error;
         rated.error =
-            host::terminalText(rated.file, false) + ": the plugin threw: " + host::terminalText(error.what(), false);
+            base::terminalText(rated.file, false) + ": the plugin threw: " + base::terminalText(error.what(), false);
     } catch (...) {
         rated.status = replay::ReplayStatus::Error;
-        rated.error = host::terminalText(rated.file, false) + ": the plugin threw a non-standard exception";
+        rated.error = base::terminalText(rated.file, false) + ": the plugin threw a non-standard exception";
     }
     // Whatever the plugin left registered must not draw into the next file's frame.
     if (session_->game().drawableCount() != 0) session_->game().unregisterDrawables();

@@ -30,9 +30,9 @@ struct RatedFile {
     std::string error;  // when status is Error
     std::vector<std::string> warnings;
     std::vector<RatedPlayer> players;
-    std::vector<host::DrawCall> draws;   // the frame the plugin drew; empty when it did not run
-    replay::StatsCompletion completion;  // where the counts came from: header, stream, or both
-    replay::MatchStats match;            // the header's facts (date, map, team size, score); players are above
+    std::vector<canvas::DrawCall> draws;  // the frame the plugin drew; empty when it did not run
+    replay::StatsCompletion completion;   // where the counts came from: header, stream, or both
+    replay::MatchStats match;             // the header's facts (date, map, team size, score); players are above
 };
 
 // One module load serves every file; files do not see each other's state.
@@ -54,8 +54,8 @@ private:
     ReplayRater() = default;
     void runPlugin(RatedFile& rated);
 
-    host::HostState host_;
-    std::unique_ptr<host::PluginSession> session_;
+    core::HostState host_;
+    std::unique_ptr<session::PluginSession> session_;
 };
 
 // The canvas every rating frame is drawn on.

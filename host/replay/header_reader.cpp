@@ -83,7 +83,7 @@ std::string printable(std::string text) {
         text.resize(end);
         cut = true;
     }
-    return host::terminalText(text, false) + (cut ? "..." : "");
+    return base::terminalText(text, false) + (cut ? "..." : "");
 }
 
 // Appended, not `"\"" + text + "\""`, which GCC 12 at -O3 takes for an overlapping copy.

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string shown(const fs::path& path) { return host::terminalText(path.string(), false); }
+std::string shown(const fs::path& path) { return base::terminalText(path.string(), false); }
 
 bool hasReplayExtension(const fs::path& path) {
     std::string extension = path.extension().string();
@@ -99,7 +99,7 @@ void refuseNonRegular(FoundReplays& found) {
 class ContentReader {
 public:
     explicit ContentReader(const fs::path& path) {
-        auto file = host::InputFile::open(path);
+        auto file = base::InputFile::open(path);
         if (file) file_ = std::move(*file);
     }
     bool open() const { return file_ != nullptr; }
@@ -113,7 +113,7 @@ public:
 
 private:
     static constexpr std::size_t kStep = std::size_t{1} << 16;
-    std::unique_ptr<host::InputFile> file_;
+    std::unique_ptr<base::InputFile> file_;
 };
 
 // FNV-1a over the whole file: only files that agree on it are compared byte for byte.

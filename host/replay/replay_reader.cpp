@@ -18,7 +18,7 @@ namespace {
 ReplayReadResult failure(std::string_view displayName, std::size_t offset, std::string_view message) {
     ReplayReadResult result;
     result.status = ReplayStatus::Error;
-    result.error = host::terminalText(displayName, false) + ": " + std::string(message);
+    result.error = base::terminalText(displayName, false) + ": " + std::string(message);
     result.errorOffset = offset;
     return result;
 }
@@ -91,7 +91,7 @@ ReplayReadResult readReplayBytes(std::span<const std::uint8_t> bytes, std::strin
 
 ReplayReadResult readReplayFile(const std::filesystem::path& path, const ReadOptions& options) {
     const std::string displayName = path.string();
-    auto file = host::InputFile::open(path);
+    auto file = base::InputFile::open(path);
     if (!file) {
         ReplayReadResult result = failure(displayName, 0, "");
         result.error = file.error();  // names the path itself

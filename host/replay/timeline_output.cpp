@@ -120,7 +120,7 @@ std::string matchClock(const MatchTimeline& timeline, std::uint32_t frame) {
 }
 
 void writeTimelineText(std::ostream& out, std::string_view file, const MatchTimeline& timeline) {
-    out << host::terminalText(file, false) << ": " << host::counted(timeline.frameTimes.size(), "frame")
+    out << base::terminalText(file, false) << ": " << base::counted(timeline.frameTimes.size(), "frame")
         << ", final score " << timeline.finalScore[0] << "-" << timeline.finalScore[1] << "\n";
     TimelineWalk walk(timeline);
     for (const std::uint32_t frame : walk.changeFrames()) {
@@ -129,7 +129,7 @@ void writeTimelineText(std::ostream& out, std::string_view file, const MatchTime
             frame,
             [&](const PlayerChange& change, const TimelinePlayerState& before, bool first) {
                 const TimelinePlayerState& after = change.state;
-                const std::string who = host::terminalText(after.name.empty() ? "(unnamed)" : after.name, false);
+                const std::string who = base::terminalText(after.name.empty() ? "(unnamed)" : after.name, false);
                 std::string line;
                 if (after.present && (first || !before.present)) {
                     line = who + " joins " + std::string(teamName(after.team));
@@ -137,7 +137,7 @@ void writeTimelineText(std::ostream& out, std::string_view file, const MatchTime
                 } else if (!after.present && !first && before.present) {
                     line = who + " leaves " + std::string(teamName(before.team));
                 } else if (!first && before.name != after.name && !before.name.empty()) {
-                    line = host::terminalText(before.name, false) + " is now " + who;
+                    line = base::terminalText(before.name, false) + " is now " + who;
                 }
                 std::string counts;
                 describeCounts(counts, first ? TimelinePlayerState{} : before, after);

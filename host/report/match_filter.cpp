@@ -16,7 +16,7 @@ bool isDigits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string shown(std::string_view text) { return host::terminalText(text, false); }
+std::string shown(std::string_view text) { return base::terminalText(text, false); }
 
 // What remains after `keep`, or the error naming the filter that left nothing.
 Result<std::vector<MatchRecord>> keepWhere(std::vector<MatchRecord> matches, const std::string& filter,

@@ -12,23 +12,23 @@ namespace korvel::report {
 Result<std::unique_ptr<MatchPictures>> MatchPictures::create(const std::filesystem::path& reportDir) {
     const std::filesystem::path folder = reportDir / "matches";
     // The report's own name inside the folder the user gave: a link planted there is not followed.
-    auto made = host::makeOutputFolder(folder, host::FolderLink::Refuse);
+    auto made = base::makeOutputFolder(folder, base::FolderLink::Refuse);
     if (!made) return Error{made.error()};
-    auto canvas = host::RasterCanvas::create(rating::kRateCanvasSize);
+    auto canvas = canvas::RasterCanvas::create(rating::kRateCanvasSize);
     if (!canvas) return Error{"no pictures: " + canvas.error()};
     return std::unique_ptr<MatchPictures>(new MatchPictures(folder, std::move(*canvas)));
 }
 
-Result<std::string> MatchPictures::write(const std::string& file, const std::vector<host::DrawCall>& frame) {
+Result<std::string> MatchPictures::write(const std::string& file, const std::vector<canvas::DrawCall>& frame) {
     const std::string stem = std::filesystem::path(file).stem().string();
     std::string name = stem;
     for (int n = 2; !used_.insert(name).second; ++n) name = stem + "-" + std::to_string(n);
     rating::paintCalls(frame, *canvas_);
     auto picture = canvas_->picture();
-    if (!picture) return Error{host::terminalText(file, false) + ": " + picture.error()};
-    auto png = host::encodePng(*picture);
-    if (!png) return Error{host::terminalText(file, false) + ": " + png.error()};
-    auto written = host::writeOutputFile(folder_ / (name + ".png"), *png);
+    if (!picture) return Error{base::terminalText(file, false) + ": " + picture.error()};
+    auto png = picture::encodePng(*picture);
+    if (!png) return Error{base::terminalText(file, false) + ": " + png.error()};
+    auto written = base::writeOutputFile(folder_ / (name + ".png"), *png);
     if (!written) return Error{written.error()};
     return "matches/" + name + ".png";
 }

@@ -20,14 +20,14 @@ public:
 
     // Paints the recorded frame and writes it under a name made from the file's stem (unique in
     // this report); returns the path relative to the report folder.
-    Result<std::string> write(const std::string& file, const std::vector<host::DrawCall>& frame);
+    Result<std::string> write(const std::string& file, const std::vector<canvas::DrawCall>& frame);
 
 private:
-    MatchPictures(std::filesystem::path folder, std::unique_ptr<host::RasterCanvas> canvas)
+    MatchPictures(std::filesystem::path folder, std::unique_ptr<canvas::RasterCanvas> canvas)
         : folder_(std::move(folder)), canvas_(std::move(canvas)) {}
 
     std::filesystem::path folder_;
-    std::unique_ptr<host::RasterCanvas> canvas_;
+    std::unique_ptr<canvas::RasterCanvas> canvas_;
     std::set<std::string> used_;  // names already written
 };
 

@@ -18,7 +18,7 @@ bool headerListsFullTeams(const replay::MatchStats& stats) {
 }  // namespace
 
 Result<MatchRecord> rateMatch(rating::ReplayRater& rater, const std::filesystem::path& file,
-                              std::vector<host::DrawCall>* frame, bool headerOnly) {
+                              std::vector<canvas::DrawCall>* frame, bool headerOnly) {
     replay::CompletedStats completed = replay::readCompletedStats(file, {}, !headerOnly);
     replay::ReplayReadResult& read = completed.read;
     MatchRecord record;

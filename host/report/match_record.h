@@ -59,6 +59,6 @@ struct FileError {
 // Reads one file's header, and its stream unless `headerOnly`, and rates its players through the
 // module. The recorded frame goes to `frame` when given (for a picture); nothing of the file's bytes is kept.
 Result<MatchRecord> rateMatch(rating::ReplayRater& rater, const std::filesystem::path& file,
-                              std::vector<host::DrawCall>* frame = nullptr, bool headerOnly = false);
+                              std::vector<canvas::DrawCall>* frame = nullptr, bool headerOnly = false);
 
 }  // namespace korvel::report

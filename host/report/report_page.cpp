@@ -7,8 +7,8 @@
 #include <map>
 #include <optional>
 
-#include "host/report/html_text.h"
 #include "host/rating/map_name.h"
+#include "host/report/html_text.h"
 #include "host/report/match_course.h"
 #include "host/report/name_match.h"
 #include "host/report/page_assets.h"
@@ -82,7 +82,8 @@ void summarySection(const MatchReport& report, std::string& page) {
     page +=
         "<header><h1>Match history, rated</h1><nav><a href=\"#session\">Latest session</a><a href=\"#trust\">"
         "Trust</a><a href=\"#players\">Players</a><a href=\"#matches\">Matches</a></nav><p id=\"summary\">" +
-        host::counted(report.matches.size(), "match", "matches") + " read, " + host::counted(report.players.size(), "player");
+        base::counted(report.matches.size(), "match", "matches") + " read, " +
+        base::counted(report.players.size(), "player");
     if (!report.firstDate.empty()) {
         page += ", from " + htmlText(report.firstDate.substr(0, 16)) + " to " + htmlText(report.lastDate.substr(0, 16));
     }
@@ -225,8 +226,8 @@ std::string reportPage(const MatchReport& report) {
 
 std::string matchPage(const MatchReport& report, std::size_t index) {
     const MatchRecord& match = report.matches[index];
-    const std::string title =
-        shownDate(match.date) + " · " + (match.map.empty() ? std::string("unknown map") : rating::readableMapName(match.map));
+    const std::string title = shownDate(match.date) + " · " +
+                              (match.map.empty() ? std::string("unknown map") : rating::readableMapName(match.map));
     std::string page = pageHead("Korvel Rating: " + title, false);
     page += "<header><p><a href=\"../index.html#match-" + std::to_string(index + 1) + "\">← all matches</a></p><h1>" +
             htmlText(title) + " · " + teamSizeText(match.teamSize) + " · " + std::to_string(match.score[0]) + " – " +

@@ -4,10 +4,10 @@
 #include "host/scenario/default_match_text.h"
 #include "host/scenario/scenario_reader.h"
 
-namespace korvel::host {
+namespace korvel::scenario {
 
 std::string_view builtinScenarioText() { return generated::kDefaultMatchText; }
 
 Result<Scenario> builtinScenario() { return parseScenario(builtinScenarioText(), kBuiltinScenarioSource); }
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

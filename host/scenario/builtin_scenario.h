@@ -6,7 +6,7 @@
 #include "host/base/result.h"
 #include "host/scenario/scenario.h"
 
-namespace korvel::host {
+namespace korvel::scenario {
 
 // How messages and the console name the built-in scenario.
 inline constexpr std::string_view kBuiltinScenarioSource = "built-in examples/default-match.json";
@@ -14,4 +14,4 @@ inline constexpr std::string_view kBuiltinScenarioSource = "built-in examples/de
 std::string_view builtinScenarioText();
 Result<Scenario> builtinScenario();
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

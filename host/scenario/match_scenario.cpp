@@ -8,21 +8,21 @@
 #include "host/core/game_events.h"
 #include "host/replay/match_file.h"
 
-namespace korvel::host {
+namespace korvel::scenario {
 namespace {
 
 EventAction event(std::string_view alias) {
-    return EventAction{std::string(alias), std::string(*resolveGameEvent(alias))};
+    return EventAction{std::string(alias), std::string(*core::resolveGameEvent(alias))};
 }
 
-std::vector<Player> playingPlayers(const std::vector<replay::TimelinePlayerState>& states,
-                                   const std::vector<bool>& joined) {
-    std::vector<Player> players;
+std::vector<core::Player> playingPlayers(const std::vector<replay::TimelinePlayerState>& states,
+                                         const std::vector<bool>& joined) {
+    std::vector<core::Player> players;
     for (std::size_t i = 0; i < states.size(); ++i) {
         const replay::TimelinePlayerState& state = states[i];
         if (!joined[i] || !state.present || (state.team != 0 && state.team != 1)) continue;
-        players.push_back(Player{state.name, static_cast<std::uint8_t>(state.team), state.goals, state.assists,
-                                 state.saves, state.shots});
+        players.push_back(core::Player{state.name, static_cast<std::uint8_t>(state.team), state.goals, state.assists,
+                                       state.saves, state.shots});
     }
     return players;
 }
@@ -61,7 +61,7 @@ Scenario matchScenario(const replay::MatchTimeline& timeline, std::string source
     std::vector<replay::TimelinePlayerState> states(timeline.players.size());
     std::vector<bool> joined(timeline.players.size(), false);
     std::array<std::int32_t, 2> score{0, 0};
-    std::vector<Player> shown;
+    std::vector<core::Player> shown;
     int goals = 0;
     std::uint32_t at = 0;  // frames run so far
     std::size_t nextPlayer = 0;
@@ -89,13 +89,13 @@ Scenario matchScenario(const replay::MatchTimeline& timeline, std::string source
             scored = scored || change.score > score[static_cast<std::size_t>(change.team)];
             score[static_cast<std::size_t>(change.team)] = change.score;
         }
-        std::vector<Player> players = playingPlayers(states, joined);
-        const bool changed =
-            players.size() != shown.size() ||
-            !std::equal(players.begin(), players.end(), shown.begin(), [](const Player& a, const Player& b) {
-                return a.name == b.name && a.team == b.team && a.goals == b.goals && a.assists == b.assists &&
-                       a.saves == b.saves && a.shots == b.shots;
-            });
+        std::vector<core::Player> players = playingPlayers(states, joined);
+        const bool changed = players.size() != shown.size() ||
+                             !std::equal(players.begin(), players.end(), shown.begin(),
+                                         [](const core::Player& a, const core::Player& b) {
+                                             return a.name == b.name && a.team == b.team && a.goals == b.goals &&
+                                                    a.assists == b.assists && a.saves == b.saves && a.shots == b.shots;
+                                         });
         if (changed) {
             shown = players;
             add(PlayersAction{std::move(players)});
@@ -119,8 +119,8 @@ Scenario matchScenario(const replay::MatchTimeline& timeline, std::string source
 Result<Scenario> readMatchScenario(const std::string& path, std::optional<double> everySeconds) {
     const replay::MatchFile match = replay::readMatchFile(path);
     if (!match.header.readable()) return Error{match.header.error};
-    if (!match.stream.complete) return Error{terminalText(match.stream.error, false)};
+    if (!match.stream.complete) return Error{base::terminalText(match.stream.error, false)};
     return matchScenario(match.stream.timeline, path, everySeconds);
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

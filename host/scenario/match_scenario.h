@@ -8,7 +8,7 @@
 #include "host/replay/match_timeline.h"
 #include "host/scenario/scenario.h"
 
-namespace korvel::host {
+namespace korvel::scenario {
 
 // The game starts, the player array follows the stream (players on a team, in the game's order,
 // with their counts) at every frame where it changes, a snapshot "goal-N" follows each goal and
@@ -21,4 +21,4 @@ Scenario matchScenario(const replay::MatchTimeline& timeline, std::string source
 // Reads and decodes a saved match; an error names the file and, for the stream, the frame and bit.
 Result<Scenario> readMatchScenario(const std::string& path, std::optional<double> everySeconds = {});
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

@@ -9,10 +9,14 @@
 #include "host/scenario/scenario.h"
 #include "host/scenario/snapshot_sink.h"
 
-namespace korvel::host {
-
+namespace korvel::core {
 class HostState;
+}  // namespace korvel::core
+namespace korvel::session {
 class PluginSession;
+}  // namespace korvel::session
+
+namespace korvel::scenario {
 
 // What one panel step produced.
 struct PanelOutcome {
@@ -28,7 +32,7 @@ public:
     // the step's snapshot is the panel's own picture (NAME.png), not an overlay frame. An error names the
     // problem only (e.g. no widget labelled "X"); the runner adds the file and the step.
     virtual Result<PanelOutcome> run(const PanelAction& action, const std::optional<std::string>& snapshot,
-                                     HostState& host, PluginSession& session) = 0;
+                                     core::HostState& host, session::PluginSession& session) = 0;
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

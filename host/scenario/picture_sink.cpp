@@ -3,18 +3,18 @@
 
 #include "host/picture/png_writer.h"
 
-namespace korvel::host {
+namespace korvel::scenario {
 
 Result<std::unique_ptr<PictureSink>> PictureSink::create(Vector2 canvasSize, const std::filesystem::path& fontFile) {
-    auto canvas = RasterCanvas::create(canvasSize, fontFile);
+    auto canvas = canvas::RasterCanvas::create(canvasSize, fontFile);
     if (!canvas) return Error{canvas.error()};
     return std::unique_ptr<PictureSink>(new PictureSink(std::move(canvas.value()), fontFile));
 }
 
-Canvas& PictureSink::begin(Vector2 size) {
+sdk::Canvas& PictureSink::begin(Vector2 size) {
     painting_ = false;
     if (canvas_->size().X != size.X || canvas_->size().Y != size.Y) {
-        auto resized = RasterCanvas::create(size, fontFile_);
+        auto resized = canvas::RasterCanvas::create(size, fontFile_);
         if (!resized) {
             if (!error_) error_ = resized.error();
             unused_.clear();
@@ -35,7 +35,7 @@ std::vector<SnapshotFile> PictureSink::finish(const std::string& name) {
         if (!error_) error_ = "cannot paint " + fileName + ": " + picture.error();
         return {};
     }
-    auto encoded = encodePng(picture.value());
+    auto encoded = picture::encodePng(picture.value());
     if (!encoded) {
         if (!error_) error_ = "cannot encode " + fileName + ": " + encoded.error();
         return {};
@@ -43,4 +43,4 @@ std::vector<SnapshotFile> PictureSink::finish(const std::string& name) {
     return {SnapshotFile{fileName, std::move(encoded.value())}};
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

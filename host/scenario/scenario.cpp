@@ -1,7 +1,7 @@
 // Small helpers of the scenario model.
 #include "host/scenario/scenario.h"
 
-namespace korvel::host {
+namespace korvel::scenario {
 
 bool Scenario::hasPanelSteps() const {
     for (const auto& step : steps) {
@@ -12,4 +12,4 @@ bool Scenario::hasPanelSteps() const {
 
 std::string stepLabel(std::size_t index) { return "steps[" + std::to_string(index) + "]"; }
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

@@ -11,7 +11,7 @@
 #include "host/core/match.h"
 #include "pluginsdk/vector2.h"
 
-namespace korvel::host {
+namespace korvel::scenario {
 
 // A setting value as text, the way a config file or the console hands it to the store.
 struct SettingValue {
@@ -45,7 +45,7 @@ struct OnlineAction {
 
 // Replaces the whole player array.
 struct PlayersAction {
-    std::vector<Player> players;
+    std::vector<core::Player> players;
 };
 
 // Runs frames into a scratch canvas.
@@ -77,7 +77,7 @@ struct Scenario {
     Vector2 canvas{1920, 1080};          // canvas size in pixels
     std::vector<SettingValue> settings;  // held by the host before the module loads
     bool online = true;                  // whether an online game is under way at the start
-    std::vector<Player> players;         // the player array at the start
+    std::vector<core::Player> players;   // the player array at the start
     std::vector<Step> steps;
 
     bool hasPanelSteps() const;
@@ -86,4 +86,4 @@ struct Scenario {
 // "steps[3]": how messages name a step.
 std::string stepLabel(std::size_t index);
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

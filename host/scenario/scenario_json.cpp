@@ -9,11 +9,11 @@
 
 #include "host/base/terminal_text.h"
 
-namespace korvel::host {
+namespace korvel::scenario {
 
 namespace {
 
-std::string quoteText(std::string_view text) { return terminalText(text, true); }
+std::string quoteText(std::string_view text) { return base::terminalText(text, true); }
 
 // Tracks where the parser is, to name the first key that appears twice in one object: JSON readers
 // differ on which copy wins, so a repeated key is refused rather than silently dropping a value. It
@@ -106,14 +106,14 @@ std::string parseProblem(const Json::exception& error) {
     }
     const auto bracket = message.find("] ");
     // The parser quotes what it read, which may hold any byte.
-    return terminalText(bracket == std::string::npos ? message : message.substr(bracket + 2), false);
+    return base::terminalText(bracket == std::string::npos ? message : message.substr(bracket + 2), false);
 }
 
 }  // namespace
 
 // Keys are the file's text: made safe to print as they join the path.
 std::string childPath(const std::string& where, std::string_view key) {
-    const std::string shown = terminalText(key, false);
+    const std::string shown = base::terminalText(key, false);
     return where.empty() ? shown : where + "." + shown;
 }
 
@@ -140,4 +140,4 @@ Result<Json> parseStrictJson(std::string_view text, int mostNesting) {
     return root;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

@@ -9,7 +9,7 @@
 
 #include "host/base/result.h"
 
-namespace korvel::host {
+namespace korvel::scenario {
 
 // Keeps keys in file order, so settings are written and problems found in the order the author wrote them.
 using Json = nlohmann::ordered_json;
@@ -29,4 +29,4 @@ std::string elementPath(const std::string& where, std::size_t index);
 // appears twice, nesting past MOST_NESTING levels) or ":LINE:COLUMN: malformed JSON: ...".
 Result<Json> parseStrictJson(std::string_view text, int mostNesting);
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

@@ -17,7 +17,7 @@
 #include "host/scenario/scenario_json.h"
 #include "host/scenario/snapshot_name.h"
 
-namespace korvel::host {
+namespace korvel::scenario {
 
 namespace {
 
@@ -31,7 +31,7 @@ constexpr int kInt32Min = std::numeric_limits<int>::min();
 constexpr int kInt32Max = std::numeric_limits<int>::max();
 
 // A text in double quotes for messages, safe to print whatever the file held.
-std::string quoteText(std::string_view text) { return terminalText(text, true); }
+std::string quoteText(std::string_view text) { return base::terminalText(text, true); }
 
 std::string kindOf(const Json& value) {
     switch (value.type()) {
@@ -138,17 +138,18 @@ Vector2 readCanvas(const Json& value, const std::string& where) {
                        (value.is_array() ? "an array of " + std::to_string(value.size()) + " values" : kindOf(value))};
     }
     return Vector2{
-        readInt(value[0], elementPath(where, 0), kCanvasSizeLimits.leastWidth, kCanvasSizeLimits.mostWidth),
-        readInt(value[1], elementPath(where, 1), kCanvasSizeLimits.leastHeight, kCanvasSizeLimits.mostHeight)};
+        readInt(value[0], elementPath(where, 0), base::kCanvasSizeLimits.leastWidth, base::kCanvasSizeLimits.mostWidth),
+        readInt(value[1], elementPath(where, 1), base::kCanvasSizeLimits.leastHeight,
+                base::kCanvasSizeLimits.mostHeight)};
 }
 
-Player readPlayer(const Json& value, const std::string& where) {
+core::Player readPlayer(const Json& value, const std::string& where) {
     expectObject(value, where);
     expectKeys(value, where, {"name", "team", "goals", "assists", "saves", "shots"});
     for (const char* required : {"name", "team"}) {
         if (!value.contains(required)) throw Invalid{where, std::string("missing \"") + required + "\""};
     }
-    Player player;
+    core::Player player;
     player.name = readText(value["name"], childPath(where, "name"));
     player.team = static_cast<std::uint8_t>(readInt(value["team"], childPath(where, "team"), 0, 255));
     const auto count = [&](const char* key, int& out) {
@@ -161,9 +162,9 @@ Player readPlayer(const Json& value, const std::string& where) {
     return player;
 }
 
-std::vector<Player> readPlayers(const Json& value, const std::string& where) {
+std::vector<core::Player> readPlayers(const Json& value, const std::string& where) {
     expectArray(value, where, "an array of players");
-    std::vector<Player> players;
+    std::vector<core::Player> players;
     for (std::size_t i = 0; i < value.size(); ++i) players.push_back(readPlayer(value[i], elementPath(where, i)));
     return players;
 }
@@ -173,14 +174,14 @@ constexpr std::array<std::string_view, 9> kStepKeys = {"event",  "stats", "set",
 
 std::string eventAliases() {
     std::string out;
-    for (const auto& event : kGameEvents) out += std::string(event.alias) + ", ";
+    for (const auto& event : core::kGameEvents) out += std::string(event.alias) + ", ";
     return out + "or a \"Function ...\" path";
 }
 
 // Reads the steps in order, tracking what each step will find when it runs.
 class StepReader {
 public:
-    StepReader(const std::vector<Player>& players) : players_(players) {}
+    StepReader(const std::vector<core::Player>& players) : players_(players) {}
 
     Step read(const Json& value, std::size_t index) {
         const std::string where = stepLabel(index);
@@ -232,7 +233,7 @@ private:
     EventAction readEvent(const Json& body, const std::string& where) {
         EventAction action;
         action.event = readText(body, where);
-        const auto path = resolveGameEvent(action.event);
+        const auto path = core::resolveGameEvent(action.event);
         if (!path)
             throw Invalid{where,
                           "unknown event alias " + quoteText(action.event) + " (expected " + eventAliases() + ")"};
@@ -335,7 +336,7 @@ private:
         return name;
     }
 
-    std::vector<Player> players_;
+    std::vector<core::Player> players_;
     std::optional<std::size_t> unloadedAt_;
     struct Taken {
         std::string name;
@@ -372,7 +373,7 @@ Scenario readRoot(const Json& root, std::string_view source) {
 }  // namespace
 
 Result<Scenario> parseScenario(std::string_view text, std::string_view source) {
-    const std::string name = terminalText(source, false);
+    const std::string name = base::terminalText(source, false);
     auto root = parseStrictJson(text, kMostNesting);
     if (!root) return Error{name + root.error()};
     try {
@@ -383,9 +384,9 @@ Result<Scenario> parseScenario(std::string_view text, std::string_view source) {
 }
 
 Result<Scenario> readScenarioFile(const std::filesystem::path& path) {
-    auto contents = readWholeFile(path, kMostScenarioBytes, "scenario file");
+    auto contents = base::readWholeFile(path, kMostScenarioBytes, "scenario file");
     if (!contents) return Error{contents.error()};
     return parseScenario(*contents, path.string());
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

@@ -8,7 +8,7 @@
 #include "host/base/result.h"
 #include "host/scenario/scenario.h"
 
-namespace korvel::host {
+namespace korvel::scenario {
 
 // Parses and validates scenario text. `source` names the file in messages, e.g.
 // `match.json: steps[3].event: unknown event alias "kickoff" (...)` or `match.json:4:7: malformed JSON: ...`.
@@ -17,4 +17,4 @@ Result<Scenario> parseScenario(std::string_view text, std::string_view source);
 // Reads the file, then parses it; the path as given names it in messages.
 Result<Scenario> readScenarioFile(const std::filesystem::path& path);
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

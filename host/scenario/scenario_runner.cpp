@@ -8,7 +8,7 @@
 #include "host/base/terminal_text.h"
 #include "host/canvas/fan_out_canvas.h"
 
-namespace korvel::host {
+namespace korvel::scenario {
 
 namespace {
 
@@ -63,7 +63,7 @@ Result<RunReport> ScenarioRunner::run() {
     host_.match().setPlayers(scenario_->players);
     host_.trace().setEnabled(options_.trace);
 
-    auto started = PluginSession::start(host_, options_.modulePath);
+    auto started = session::PluginSession::start(host_, options_.modulePath);
     if (!started) return Error{started.error()};  // names the module and where it looked
     session_ = std::move(started.value());
 
@@ -82,7 +82,7 @@ Result<RunReport> ScenarioRunner::run() {
             }
         } catch (const std::exception& error) {
             return stepError(step, step.action ? actionKey(*step.action) : "snapshot",
-                             "the module threw: " + terminalText(error.what(), false));
+                             "the module threw: " + base::terminalText(error.what(), false));
         } catch (...) {
             return stepError(step, step.action ? actionKey(*step.action) : "snapshot",
                              "the module threw a non-standard exception");
@@ -95,7 +95,7 @@ Result<RunReport> ScenarioRunner::run() {
 }
 
 Result<bool> ScenarioRunner::runAction(const Step& step, const StepAction& action, RunReport& report) {
-    Match& match = host_.match();
+    core::Match& match = host_.match();
     return std::visit(Overloaded{
                           [&](const EventAction& event) -> Result<bool> {
                               const std::size_t before = session_->game().drawableCount();
@@ -110,7 +110,7 @@ Result<bool> ScenarioRunner::runAction(const Step& step, const StepAction& actio
                           [&](const StatsAction& stats) -> Result<bool> {
                               // The reader checked the index against the player array this step meets.
                               assert(stats.playerIndex < match.players().size());
-                              Player& player = match.editPlayers()[stats.playerIndex];
+                              core::Player& player = match.editPlayers()[stats.playerIndex];
                               if (stats.goals) player.goals = *stats.goals;
                               if (stats.assists) player.assists = *stats.assists;
                               if (stats.saves) player.saves = *stats.saves;
@@ -120,7 +120,7 @@ Result<bool> ScenarioRunner::runAction(const Step& step, const StepAction& actio
                           [&](const SetAction& set) -> Result<bool> {
                               // As the host console would: only a registered setting can be set, and the plugin is not told.
                               for (const auto& value : set.values) {
-                                  Setting* setting = host_.settings().find(value.name);
+                                  core::Setting* setting = host_.settings().find(value.name);
                                   if (setting == nullptr) {
                                       return stepError(step, "set." + value.name,
                                                        "no setting of that name is registered");
@@ -187,9 +187,9 @@ Result<bool> ScenarioRunner::snapshot(const Step& step, RunReport& report) {
         shot.emptiedAtStep = emptiedAtStep_;
     }
 
-    std::vector<Canvas*> targets{&drawLog_.begin(scenario_->canvas)};
+    std::vector<sdk::Canvas*> targets{&drawLog_.begin(scenario_->canvas)};
     for (SnapshotSink* sink : options_.pictureSinks) targets.push_back(&sink->begin(scenario_->canvas));
-    FanOutCanvas canvas(std::move(targets));
+    canvas::FanOutCanvas canvas(std::move(targets));
     frame(canvas);
 
     shot.calls = drawLog_.calls();
@@ -201,7 +201,7 @@ Result<bool> ScenarioRunner::snapshot(const Step& step, RunReport& report) {
     return true;
 }
 
-void ScenarioRunner::frame(Canvas& canvas) {
+void ScenarioRunner::frame(sdk::Canvas& canvas) {
     canvas.beginFrame(frames_);
     ++frames_;
     // After an unload the host has dropped the module's drawables: the frame stays empty.
@@ -213,4 +213,4 @@ Result<RunReport> runScenario(const Scenario& scenario, RunOptions options) {
     return runner.run();
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

@@ -15,7 +15,7 @@
 #include "host/scenario/snapshot_sink.h"
 #include "host/session/plugin_session.h"
 
-namespace korvel::host {
+namespace korvel::scenario {
 
 struct RunOptions {
     std::filesystem::path modulePath;
@@ -29,17 +29,17 @@ struct RunOptions {
 // What the overlay showed at one snapshot, and the files it makes.
 struct SnapshotReport {
     std::string name;
-    std::size_t step = 0;              // index in the scenario's steps
-    std::int64_t frame = -1;           // the snapshot frame's number; -1 for a panel picture
-    bool panel = false;                // the settings panel's picture rather than an overlay frame
-    bool loaded = true;                // the plugin was still loaded
-    bool online = false;               // an online game was under way
-    std::size_t registrations = 0;     // the plugin's drawables in force during the frame
-    std::string emptiedByEvent;        // the event that last took every drawable away, as written; empty if none
-    std::size_t emptiedAtStep = 0;     // that event's step index
-    std::vector<DrawCall> calls;       // the frame's canvas calls, "frame N" first
-    std::vector<Player> players;       // the player array the frame read
-    std::vector<std::string> summary;  // a panel step's lines for the user
+    std::size_t step = 0;                 // index in the scenario's steps
+    std::int64_t frame = -1;              // the snapshot frame's number; -1 for a panel picture
+    bool panel = false;                   // the settings panel's picture rather than an overlay frame
+    bool loaded = true;                   // the plugin was still loaded
+    bool online = false;                  // an online game was under way
+    std::size_t registrations = 0;        // the plugin's drawables in force during the frame
+    std::string emptiedByEvent;           // the event that last took every drawable away, as written; empty if none
+    std::size_t emptiedAtStep = 0;        // that event's step index
+    std::vector<canvas::DrawCall> calls;  // the frame's canvas calls, "frame N" first
+    std::vector<core::Player> players;    // the player array the frame read
+    std::vector<std::string> summary;     // a panel step's lines for the user
     std::vector<SnapshotFile> files;
 };
 
@@ -59,21 +59,21 @@ public:
     // Errors name the file and the step; files are only collected, never written here.
     Result<RunReport> run();
 
-    HostState& host() { return host_; }
+    core::HostState& host() { return host_; }
     // The session, null before run(); it stays (stopped after an unload step) until the runner goes.
-    PluginSession* session() { return session_.get(); }
+    session::PluginSession* session() { return session_.get(); }
 
 private:
     Result<bool> runAction(const Step& step, const StepAction& action, RunReport& report);
     Result<bool> snapshot(const Step& step, RunReport& report);
-    void frame(Canvas& canvas);
+    void frame(sdk::Canvas& canvas);
     Error stepError(const Step& step, const std::string& key, const std::string& problem) const;
 
     const Scenario* scenario_;
     RunOptions options_;
-    HostState host_;
-    std::unique_ptr<PluginSession> session_;
-    RecordingCanvas scratch_;
+    core::HostState host_;
+    std::unique_ptr<session::PluginSession> session_;
+    canvas::RecordingCanvas scratch_;
     std::string emptiedByEvent_;  // the last event after which no drawable was left, and its step
     std::size_t emptiedAtStep_ = 0;
     DrawLogSink drawLog_;
@@ -83,4 +83,4 @@ private:
 // One-call form for callers that need only the report.
 Result<RunReport> runScenario(const Scenario& scenario, RunOptions options);
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

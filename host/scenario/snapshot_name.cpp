@@ -1,7 +1,7 @@
 // Snapshot names end up as file names inside --out, so anything that could point elsewhere is refused.
 #include "host/scenario/snapshot_name.h"
 
-namespace korvel::host {
+namespace korvel::scenario {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::optional<std::string> snapshotNameProblem(std::string_view name) {
     return std::nullopt;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvel::host {
+namespace korvel::scenario {
 
 // Longest name accepted, in bytes; leaves room for the longest suffix within common file-name limits.
 inline constexpr std::size_t kLongestSnapshotName = 200;
@@ -16,4 +16,4 @@ std::optional<std::string> snapshotNameProblem(std::string_view name);
 // Two names with the same key would write the same files on a case-insensitive file system.
 std::string snapshotFileKey(std::string_view name);
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

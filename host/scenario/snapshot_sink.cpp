@@ -3,21 +3,21 @@
 
 #include <cassert>
 
-namespace korvel::host {
+namespace korvel::scenario {
 
-Canvas& DrawLogSink::begin(Vector2 size) {
-    canvas_ = std::make_unique<RecordingCanvas>(size);
+sdk::Canvas& DrawLogSink::begin(Vector2 size) {
+    canvas_ = std::make_unique<canvas::RecordingCanvas>(size);
     return *canvas_;
 }
 
 std::vector<SnapshotFile> DrawLogSink::finish(const std::string& name) {
     assert(canvas_ != nullptr);
-    return {SnapshotFile{name + ".draws.txt", formatDrawLog(canvas_->calls())}};
+    return {SnapshotFile{name + ".draws.txt", canvas::formatDrawLog(canvas_->calls())}};
 }
 
-const std::vector<DrawCall>& DrawLogSink::calls() const {
-    static const std::vector<DrawCall> kNone;
+const std::vector<canvas::DrawCall>& DrawLogSink::calls() const {
+    static const std::vector<canvas::DrawCall> kNone;
     return canvas_ != nullptr ? canvas_->calls() : kNone;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

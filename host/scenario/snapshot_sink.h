@@ -8,7 +8,7 @@
 #include "host/canvas/recording_canvas.h"
 #include "host/sdk/canvas.h"
 
-namespace korvel::host {
+namespace korvel::scenario {
 
 // One file a snapshot produces, held in memory until the whole run has succeeded.
 struct SnapshotFile {
@@ -22,7 +22,7 @@ public:
     virtual ~SnapshotSink() = default;
 
     // Starts a snapshot frame of the given size; the canvas receives that frame's calls.
-    virtual Canvas& begin(Vector2 size) = 0;
+    virtual sdk::Canvas& begin(Vector2 size) = 0;
     // After the frame: the files for the snapshot called `name`.
     virtual std::vector<SnapshotFile> finish(const std::string& name) = 0;
 };
@@ -30,14 +30,14 @@ public:
 // The draw log: NAME.draws.txt, one line per canvas call.
 class DrawLogSink : public SnapshotSink {
 public:
-    Canvas& begin(Vector2 size) override;
+    sdk::Canvas& begin(Vector2 size) override;
     std::vector<SnapshotFile> finish(const std::string& name) override;
 
     // The calls of the frame drawn since the last begin.
-    const std::vector<DrawCall>& calls() const;
+    const std::vector<canvas::DrawCall>& calls() const;
 
 private:
-    std::unique_ptr<RecordingCanvas> canvas_;
+    std::unique_ptr<canvas::RecordingCanvas> canvas_;
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

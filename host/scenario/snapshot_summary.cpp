@@ -7,7 +7,7 @@
 #include "host/canvas/off_canvas_notes.h"
 #include "host/core/match.h"
 
-namespace korvel::host {
+namespace korvel::scenario {
 
 namespace {
 
@@ -18,7 +18,7 @@ std::string registrationsText(std::size_t count) {
 std::vector<std::string> drawnTexts(const SnapshotReport& shot) {
     std::vector<std::string> texts;
     for (const auto& call : shot.calls) {
-        if (call.kind == DrawCall::Kind::Text) texts.push_back(call.text);
+        if (call.kind == canvas::DrawCall::Kind::Text) texts.push_back(call.text);
     }
     return texts;
 }
@@ -38,9 +38,9 @@ std::string countText(int count, const char* noun) {
 }
 
 // The plugin rates the players of teams 0 and 1 in array order, one row each.
-std::vector<std::string> playingPlayerNotes(const std::vector<Player>& players) {
+std::vector<std::string> playingPlayerNotes(const std::vector<core::Player>& players) {
     std::vector<std::string> notes;
-    for (const Player& player : players) {
+    for (const core::Player& player : players) {
         if (player.team != 0 && player.team != 1) continue;
         notes.push_back("team " + std::to_string(player.team) + ": " + countText(player.goals, "goal") + ", " +
                         countText(player.assists, "assist") + ", " + countText(player.saves, "save") + ", " +
@@ -52,10 +52,10 @@ std::vector<std::string> playingPlayerNotes(const std::vector<Player>& players) 
 }  // namespace
 
 std::string describeSnapshot(const SnapshotReport& shot) {
-    std::string out = terminalText(shot.name, false) + " (" + stepLabel(shot.step);
+    std::string out = base::terminalText(shot.name, false) + " (" + stepLabel(shot.step);
     if (shot.panel) {
         out += "): settings panel\n";
-        for (const auto& line : shot.summary) out += "  " + terminalText(line, false) + "\n";
+        for (const auto& line : shot.summary) out += "  " + base::terminalText(line, false) + "\n";
         return out;
     }
     out += ", frame " + std::to_string(shot.frame) + "): ";
@@ -66,7 +66,7 @@ std::string describeSnapshot(const SnapshotReport& shot) {
         if (shot.registrations == 0) {
             out += "nothing drawn: no registration in force";
             if (!shot.emptiedByEvent.empty()) {
-                out += " since the " + terminalText(shot.emptiedByEvent, false) + " event at " +
+                out += " since the " + base::terminalText(shot.emptiedByEvent, false) + " event at " +
                        stepLabel(shot.emptiedAtStep);
             }
             return out + "\n";
@@ -83,12 +83,12 @@ std::string describeSnapshot(const SnapshotReport& shot) {
     const bool rowsMatchPlayers = !shown.empty() && shown.size() - 1 == playerNotes.size();
     for (std::size_t i = 0; i < shown.size(); ++i) {
         out += i == 0 ? "  title  " : "  row " + std::to_string(i) + "  ";
-        out += terminalText(shown[i], false);
+        out += base::terminalText(shown[i], false);
         if (i > 0 && rowsMatchPlayers) out += "  (" + playerNotes[i - 1] + ")";
         out += "\n";
     }
-    for (const std::string& note : offCanvasNotes(shot.calls)) out += "  " + note + "\n";
+    for (const std::string& note : canvas::offCanvasNotes(shot.calls)) out += "  " + note + "\n";
     return out;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

@@ -4,26 +4,26 @@
 
 #include "host/base/output_file.h"
 
-namespace korvel::host {
+namespace korvel::scenario {
 
 Result<std::vector<std::filesystem::path>> writeSnapshotFiles(const RunReport& report,
                                                               const std::filesystem::path& folder) {
-    auto prepared = makeOutputFolder(folder, FolderLink::Follow);
+    auto prepared = base::makeOutputFolder(folder, base::FolderLink::Follow);
     if (!prepared) return Error{prepared.error()};
-    std::vector<AtomicOutput> outputs;
+    std::vector<base::AtomicOutput> outputs;
     for (const auto& shot : report.snapshots) {
         for (const auto& file : shot.files) {
             // A link, FIFO or folder planted at a snapshot's name is refused, not written through.
-            auto output = AtomicOutput::open(folder / file.fileName);
+            auto output = base::AtomicOutput::open(folder / file.fileName);
             if (!output) return Error{output.error()};
             if (auto done = output->write(file.bytes); !done) return Error{done.error()};
             outputs.push_back(std::move(*output));
         }
     }
-    if (auto done = commitTogether(outputs); !done) return Error{done.error()};
+    if (auto done = base::commitTogether(outputs); !done) return Error{done.error()};
     std::vector<std::filesystem::path> written;
     for (const auto& output : outputs) written.push_back(output.target());
     return written;
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

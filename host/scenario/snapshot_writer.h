@@ -7,11 +7,11 @@
 #include "host/base/result.h"
 #include "host/scenario/scenario_runner.h"
 
-namespace korvel::host {
+namespace korvel::scenario {
 
 // Creates the folder if needed, then writes every snapshot's files; returns the paths written, in order.
 // Errors name the folder or the file and the system's reason.
 Result<std::vector<std::filesystem::path>> writeSnapshotFiles(const RunReport& report,
                                                               const std::filesystem::path& folder);
 
-}  // namespace korvel::host
+}  // namespace korvel::scenario

@@ -6,7 +6,7 @@
 #include "host/base/rgba.h"
 #include "pluginsdk/vector2.h"
 
-namespace korvel::host {
+namespace korvel::sdk {
 
 class Canvas {
 public:
@@ -14,10 +14,10 @@ public:
 
     virtual void beginFrame(std::int64_t frameIndex) { (void)frameIndex; }
     virtual Vector2 size() = 0;
-    virtual void setColor(Rgba color) = 0;
+    virtual void setColor(base::Rgba color) = 0;
     virtual void drawRect(Vector2 start, Vector2 end) = 0;
     virtual void setPosition(Vector2 position) = 0;
     virtual void drawString(std::string_view text, float xScale, float yScale) = 0;
 };
 
-}  // namespace korvel::host
+}  // namespace korvel::sdk

@@ -4,10 +4,10 @@
 #include "host/sdk/canvas.h"
 #include "host/sdk/trace_call.h"
 
-using korvel::host::Quoted;
-using korvel::host::traceCall;
+using korvel::sdk::Quoted;
+using korvel::sdk::traceCall;
 
-CanvasWrapper::CanvasWrapper(korvel::host::HostState* host, korvel::host::Canvas* canvas)
+CanvasWrapper::CanvasWrapper(korvel::core::HostState* host, korvel::sdk::Canvas* canvas)
     : host_(host), canvas_(canvas) {}
 
 Vector2 CanvasWrapper::GetSize() {
@@ -17,7 +17,7 @@ Vector2 CanvasWrapper::GetSize() {
 
 void CanvasWrapper::SetColor(unsigned char red, unsigned char green, unsigned char blue, unsigned char alpha) {
     traceCall(host_, "SetColor", int{red}, int{green}, int{blue}, int{alpha});
-    canvas_->setColor(korvel::host::Rgba{red, green, blue, alpha});
+    canvas_->setColor(korvel::base::Rgba{red, green, blue, alpha});
 }
 
 void CanvasWrapper::DrawRect(Vector2 start, Vector2 end) {

@@ -3,16 +3,16 @@
 #include "pluginsdk/cvar_manager_wrapper.h"
 #include "pluginsdk/cvar_wrapper.h"
 
-using korvel::host::Quoted;
-using korvel::host::traceCall;
+using korvel::sdk::Quoted;
+using korvel::sdk::traceCall;
 
 namespace {
-std::string_view settingName(const korvel::host::Setting* setting) {
+std::string_view settingName(const korvel::core::Setting* setting) {
     return setting != nullptr ? std::string_view(setting->name) : std::string_view("(none)");
 }
 }  // namespace
 
-CVarWrapper::CVarWrapper(korvel::host::HostState* host, korvel::host::Setting* setting)
+CVarWrapper::CVarWrapper(korvel::core::HostState* host, korvel::core::Setting* setting)
     : host_(host), setting_(setting) {}
 
 CVarWrapper::~CVarWrapper() { traceCall(host_, "release CVarWrapper", settingName(setting_)); }
@@ -42,7 +42,7 @@ void CVarWrapper::setValue(int value) {
     if (setting_ != nullptr) host_->settings().setInt(*setting_, value);
 }
 
-CVarManagerWrapper::CVarManagerWrapper(korvel::host::HostState& host) : host_(&host) {}
+CVarManagerWrapper::CVarManagerWrapper(korvel::core::HostState& host) : host_(&host) {}
 
 CVarWrapper CVarManagerWrapper::registerCvar(std::string name, std::string defaultValue, std::string description,
                                              bool searchable, bool hasMin, float min, bool hasMax, float max,
@@ -51,7 +51,7 @@ CVarWrapper CVarManagerWrapper::registerCvar(std::string name, std::string defau
               max, saveToConfig);
     auto& setting = host_->settings().registerSetting(
         name, defaultValue, description,
-        korvel::host::SettingFlags{searchable, hasMin, min, hasMax, max, saveToConfig});
+        korvel::core::SettingFlags{searchable, hasMin, min, hasMax, max, saveToConfig});
     return CVarWrapper(host_, &setting);
 }
 

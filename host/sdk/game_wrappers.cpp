@@ -3,9 +3,9 @@
 #include "host/sdk/trace_call.h"
 #include "pluginsdk/game_wrapper.h"
 
-using korvel::host::traceCall;
+using korvel::sdk::traceCall;
 
-GameWrapper::GameWrapper(korvel::host::ModuleGame& game) : game_(&game) {}
+GameWrapper::GameWrapper(korvel::core::ModuleGame& game) : game_(&game) {}
 
 void GameWrapper::HookEvent(std::string eventName, std::function<void(std::string eventName)> callback) {
     traceCall(&game_->host(), "HookEvent", eventName);
@@ -37,7 +37,7 @@ ServerWrapper GameWrapper::GetOnlineGame() {
     return ServerWrapper(&game_->host());
 }
 
-GameEventWrapper::GameEventWrapper(korvel::host::HostState* host) : host_(host) {}
+GameEventWrapper::GameEventWrapper(korvel::core::HostState* host) : host_(host) {}
 
 GameEventWrapper::~GameEventWrapper() { traceCall(host_, "release ServerWrapper"); }
 
@@ -46,8 +46,8 @@ ArrayWrapper<PriWrapper> GameEventWrapper::GetPRIs() {
     return ArrayWrapper<PriWrapper>(host_, host_->match().share());
 }
 
-ArrayWrapper<PriWrapper>::ArrayWrapper(korvel::host::HostState* host,
-                                       std::shared_ptr<const korvel::host::PlayerArray> players)
+ArrayWrapper<PriWrapper>::ArrayWrapper(korvel::core::HostState* host,
+                                       std::shared_ptr<const korvel::core::PlayerArray> players)
     : host_(host), players_(std::move(players)) {}
 
 ArrayWrapper<PriWrapper>::~ArrayWrapper() { traceCall(host_, "release ArrayWrapper"); }
@@ -64,8 +64,8 @@ PriWrapper ArrayWrapper<PriWrapper>::Get(int index) {
     return PriWrapper(host_, inRange ? &players[static_cast<std::size_t>(index)] : nullptr);
 }
 
-PlayerReplicationInfoWrapper::PlayerReplicationInfoWrapper(korvel::host::HostState* host,
-                                                           const korvel::host::Player* player)
+PlayerReplicationInfoWrapper::PlayerReplicationInfoWrapper(korvel::core::HostState* host,
+                                                           const korvel::core::Player* player)
     : host_(host), player_(player) {}
 
 unsigned char PlayerReplicationInfoWrapper::GetTeamNum() {
@@ -98,7 +98,7 @@ int PriWrapper::GetMatchShots() {
     return player_ != nullptr ? player_->shots : 0;
 }
 
-UnrealStringWrapper::UnrealStringWrapper(korvel::host::HostState* host, const std::string* text)
+UnrealStringWrapper::UnrealStringWrapper(korvel::core::HostState* host, const std::string* text)
     : host_(host), text_(text) {}
 
 UnrealStringWrapper::~UnrealStringWrapper() { traceCall(host_, "release UnrealStringWrapper"); }

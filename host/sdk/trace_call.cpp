@@ -3,8 +3,8 @@
 
 #include "host/base/draw_log_text.h"
 
-namespace korvel::host {
+namespace korvel::sdk {
 
-std::string quoteTraceText(std::string_view text) { return quoteDrawText(text); }
+std::string quoteTraceText(std::string_view text) { return base::quoteDrawText(text); }
 
-}  // namespace korvel::host
+}  // namespace korvel::sdk

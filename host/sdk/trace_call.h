@@ -8,7 +8,7 @@
 
 #include "host/core/host_state.h"
 
-namespace korvel::host {
+namespace korvel::sdk {
 
 // A text argument shown in double quotes, byte for byte as the draw log quotes it.
 struct Quoted {
@@ -37,16 +37,16 @@ void append(std::string& out, Number value) {
 
 // Formats and stores the entry; kept out of line so the check below is all a call pays with the trace off.
 template <typename... Args>
-[[gnu::noinline, gnu::cold]] void recordCall(HostState& host, std::string_view operation, const Args&... args) {
+[[gnu::noinline, gnu::cold]] void recordCall(core::HostState& host, std::string_view operation, const Args&... args) {
     std::string entry(operation);
     ((entry += ' ', trace_detail::append(entry, args)), ...);
     host.trace().record(std::move(entry));
 }
 
 template <typename... Args>
-inline void traceCall(HostState* host, std::string_view operation, const Args&... args) {
+inline void traceCall(core::HostState* host, std::string_view operation, const Args&... args) {
     if (host != nullptr && host->trace().enabled()) [[unlikely]]
         recordCall(*host, operation, args...);
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::sdk

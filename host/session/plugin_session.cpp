@@ -12,7 +12,7 @@
 #include "pluginsdk/cvar_manager_wrapper.h"
 #include "pluginsdk/game_wrapper.h"
 
-namespace korvel::host {
+namespace korvel::session {
 
 BakkesMod::Plugin::PluginSettingsWindow* findSettingsWindow(BakkesMod::Plugin::BakkesModPlugin* plugin) {
     if (plugin == nullptr) return nullptr;
@@ -26,17 +26,19 @@ BakkesMod::Plugin::PluginSettingsWindow* findSettingsWindow(BakkesMod::Plugin::B
     return static_cast<BakkesMod::Plugin::PluginSettingsWindow*>(found);
 }
 
-PluginSession::PluginSession(HostState& host, std::shared_ptr<LoadedModule> module)
-    : module_(std::move(module)), game_(std::make_unique<ModuleGame>(host)), info_(module_->info()) {}
+PluginSession::PluginSession(core::HostState& host, std::shared_ptr<core::LoadedModule> module)
+    : module_(std::move(module)), game_(std::make_unique<core::ModuleGame>(host)), info_(module_->info()) {}
 
-Result<std::unique_ptr<PluginSession>> PluginSession::start(HostState& host, const std::filesystem::path& modulePath) {
-    auto loaded = loadModule(modulePath);
+Result<std::unique_ptr<PluginSession>> PluginSession::start(core::HostState& host,
+                                                            const std::filesystem::path& modulePath) {
+    auto loaded = core::loadModule(modulePath);
     if (!loaded) return Error{loaded.error()};
-    return start(host, std::shared_ptr<LoadedModule>(std::move(loaded.value())));
+    return start(host, std::shared_ptr<core::LoadedModule>(std::move(loaded.value())));
 }
 
-Result<std::unique_ptr<PluginSession>> PluginSession::start(HostState& host, std::shared_ptr<LoadedModule> module) {
-    const std::string shown = terminalText(module->path().string(), false);
+Result<std::unique_ptr<PluginSession>> PluginSession::start(core::HostState& host,
+                                                            std::shared_ptr<core::LoadedModule> module) {
+    const std::string shown = base::terminalText(module->path().string(), false);
     std::unique_ptr<PluginSession> session(new PluginSession(host, std::move(module)));
 
     auto* owner = session->module_->descriptor().createEntry();
@@ -51,7 +53,7 @@ Result<std::unique_ptr<PluginSession>> PluginSession::start(HostState& host, std
         session->loaded_ = true;
     } catch (const std::exception& error) {
         session->stop();
-        return Error{"module " + shown + ": onLoad threw: " + terminalText(error.what(), false)};
+        return Error{"module " + shown + ": onLoad threw: " + base::terminalText(error.what(), false)};
     } catch (...) {
         session->stop();
         return Error{"module " + shown + ": onLoad threw a non-standard exception"};
@@ -65,7 +67,7 @@ BakkesMod::Plugin::PluginSettingsWindow* PluginSession::settingsWindow() { retur
 
 int PluginSession::fireEvent(std::string_view path) { return game_->fire(path); }
 
-void PluginSession::drawFrame(Canvas& canvas) { game_->drawFrame(CanvasWrapper(&game_->host(), &canvas)); }
+void PluginSession::drawFrame(sdk::Canvas& canvas) { game_->drawFrame(CanvasWrapper(&game_->host(), &canvas)); }
 
 Result<std::monostate> PluginSession::stop() {
     if (plugin_ == nullptr) return std::monostate{};
@@ -77,12 +79,12 @@ Result<std::monostate> PluginSession::stop() {
         try {
             plugin_->onUnload();
         } catch (const std::exception& error) {
-            thrown = std::string("onUnload threw: ") + terminalText(error.what(), false);
+            thrown = std::string("onUnload threw: ") + base::terminalText(error.what(), false);
         } catch (...) {
             thrown = "onUnload threw a non-standard exception";
         }
     }
-    const std::string shown = terminalText(module_->path().string(), false);
+    const std::string shown = base::terminalText(module_->path().string(), false);
     module_->descriptor().releaseEntry();
     plugin_.reset();
     game_->close();
@@ -91,4 +93,4 @@ Result<std::monostate> PluginSession::stop() {
     return std::monostate{};
 }
 
-}  // namespace korvel::host
+}  // namespace korvel::session

@@ -11,7 +11,7 @@ namespace korvel::watch {
 namespace {
 
 Result<ContentKey> keyOf(const std::filesystem::path& file) {
-    auto bytes = host::readWholeFile(file, replay::kMaxReplayFileBytes, "saved match");
+    auto bytes = base::readWholeFile(file, replay::kMaxReplayFileBytes, "saved match");
     if (!bytes) return Error{bytes.error()};
     return contentKey(*bytes);
 }
@@ -26,7 +26,7 @@ Result<std::optional<report::MatchRecord>> MatchIntake::take(const std::filesyst
     if (!match) return Error{match.error()};
     auto after = keyOf(file);
     if (!after) return Error{after.error()};
-    if (!(*after == *key)) return Error{host::terminalText(file.string(), false) + ": changed while being read"};
+    if (!(*after == *key)) return Error{base::terminalText(file.string(), false) + ": changed while being read"};
     known_.insert(*key);
     return std::optional<report::MatchRecord>(std::move(*match));
 }

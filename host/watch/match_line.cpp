@@ -7,16 +7,16 @@
 namespace korvel::watch {
 
 std::string matchLine(const report::MatchRecord& match) {
-    std::string line = host::terminalText(match.date.empty() ? "undated" : match.date, false) + "  " +
+    std::string line = base::terminalText(match.date.empty() ? "undated" : match.date, false) + "  " +
                        std::to_string(match.score[0]) + "-" + std::to_string(match.score[1]) + " ";
     const char* separator = " ";
     for (const report::PlayerLine& p : match.players) {
         if (!p.rated) continue;
-        line += separator + host::terminalText(overlayRow(p.name, p.rating), false);
+        line += separator + base::terminalText(overlayRow(p.name, p.rating), false);
         separator = " | ";
     }
     if (*separator == ' ' && separator[1] == '\0') line += " no rated player";
-    return line + "  (" + host::terminalText(match.file, false) + ")";
+    return line + "  (" + base::terminalText(match.file, false) + ")";
 }
 
 }  // namespace korvel::watch

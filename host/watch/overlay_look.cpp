@@ -14,13 +14,13 @@ namespace {
 // Sizes past this are no box a page could show.
 constexpr int kLargestSide = 8192;
 
-OverlayLook lookFrom(host::SettingStore& settings) {
+OverlayLook lookFrom(core::SettingStore& settings) {
     OverlayLook look;
     // As the plugin does: the opacity's low byte, and the box's sides as integers.
-    if (const host::Setting* opacity = settings.findAny("kr_bgOpacity")) look.opacity = opacity->intValue & 0xFF;
-    if (const host::Setting* width = settings.findAny("kr_bgWidth"))
+    if (const core::Setting* opacity = settings.findAny("kr_bgOpacity")) look.opacity = opacity->intValue & 0xFF;
+    if (const core::Setting* width = settings.findAny("kr_bgWidth"))
         look.width = std::clamp(width->intValue, 0, kLargestSide);
-    if (const host::Setting* height = settings.findAny("kr_bgHeight"))
+    if (const core::Setting* height = settings.findAny("kr_bgHeight"))
         look.height = std::clamp(height->intValue, 0, kLargestSide);
     return look;
 }
@@ -28,15 +28,15 @@ OverlayLook lookFrom(host::SettingStore& settings) {
 }  // namespace
 
 Result<OverlayLook> loadOverlayLook(const std::filesystem::path& config) {
-    host::SettingStore settings;
-    auto loaded = host::loadConfig(config, settings);
+    core::SettingStore settings;
+    auto loaded = core::loadConfig(config, settings);
     if (!loaded) return Error{loaded.error()};
     return lookFrom(settings);
 }
 
 OverlayLook overlayLookFromText(std::string_view configText) {
-    host::SettingStore settings;
-    host::parseConfig(configText, "config", settings);
+    core::SettingStore settings;
+    core::parseConfig(configText, "config", settings);
     return lookFrom(settings);
 }
 

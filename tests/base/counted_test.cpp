@@ -3,16 +3,16 @@
 
 #include "host/base/counted.h"
 
-namespace korvel::host {
+namespace korvel::test {
 namespace {
 
 TEST(Counted, NounsTakeTheRightNumber) {
-    EXPECT_EQ(counted(0, "player"), "0 players");
-    EXPECT_EQ(counted(1, "player"), "1 player");
-    EXPECT_EQ(counted(2, "player"), "2 players");
-    EXPECT_EQ(counted(1, "match", "matches"), "1 match");
-    EXPECT_EQ(counted(3, "match", "matches"), "3 matches");
+    EXPECT_EQ(base::counted(0, "player"), "0 players");
+    EXPECT_EQ(base::counted(1, "player"), "1 player");
+    EXPECT_EQ(base::counted(2, "player"), "2 players");
+    EXPECT_EQ(base::counted(1, "match", "matches"), "1 match");
+    EXPECT_EQ(base::counted(3, "match", "matches"), "3 matches");
 }
 
 }  // namespace
-}  // namespace korvel::host
+}  // namespace korvel::test

@@ -5,7 +5,7 @@
 
 #include "host/base/csv_cell.h"
 
-namespace korvel::host {
+namespace korvel::test {
 namespace {
 
 TEST(OutsideText, CsvCellNeverStartsAFormula) {
@@ -33,9 +33,9 @@ TEST(OutsideText, CsvCellNeverStartsAFormula) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
-        EXPECT_EQ(csvCell(c.text), c.cell);
+        EXPECT_EQ(base::csvCell(c.text), c.cell);
     }
 }
 
 }  // namespace
-}  // namespace korvel::host
+}  // namespace korvel::test

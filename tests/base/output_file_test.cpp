@@ -12,7 +12,7 @@
 #include "host/base/output_file.h"
 #include "tests/support/scratch_folder.h"
 
-namespace korvel::host {
+namespace korvel::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,22 +26,22 @@ TEST(OutputFolder, MadeOnceAndNeverAFileOrAPlantedLink) {
     const struct {
         const char* name;
         fs::path folder;
-        FolderLink link;
+        base::FolderLink link;
         std::string error;  // empty: made or already there
     } cases[] = {
-        {"missing parents are made", scratch / "new" / "deeper", FolderLink::Refuse, ""},
-        {"a folder already there is kept", scratch / "there", FolderLink::Refuse, ""},
-        {"a file is refused", scratch / "a-file", FolderLink::Follow,
+        {"missing parents are made", scratch / "new" / "deeper", base::FolderLink::Refuse, ""},
+        {"a folder already there is kept", scratch / "there", base::FolderLink::Refuse, ""},
+        {"a file is refused", scratch / "a-file", base::FolderLink::Follow,
          "output folder " + (scratch / "a-file").string() + ": exists and is not a folder"},
-        {"a folder under a file cannot be made", scratch / "a-file" / "out", FolderLink::Follow,
+        {"a folder under a file cannot be made", scratch / "a-file" / "out", base::FolderLink::Follow,
          "output folder " + (scratch / "a-file" / "out").string() + ": cannot be created: Not a directory"},
-        {"a link the user named is followed", scratch / "link", FolderLink::Follow, ""},
-        {"a link where the tool names a folder is refused", scratch / "link", FolderLink::Refuse,
+        {"a link the user named is followed", scratch / "link", base::FolderLink::Follow, ""},
+        {"a link where the tool names a folder is refused", scratch / "link", base::FolderLink::Refuse,
          "output folder " + (scratch / "link").string() + ": is a symbolic link; not followed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto made = makeOutputFolder(c.folder, c.link);
+        const auto made = base::makeOutputFolder(c.folder, c.link);
         if (c.error.empty()) {
             EXPECT_TRUE(made) << made.error();
             EXPECT_TRUE(fs::is_directory(c.folder));
@@ -56,7 +56,7 @@ TEST(OutputFolder, MadeOnceAndNeverAFileOrAPlantedLink) {
 TEST(OutputFolder, ErrorShowsAnOutsideNameOnce) {
     const test::ScratchFolder scratch("output-folder-name");
     const fs::path file = scratch.write("a\\b\x1b", "not a folder");
-    const auto made = makeOutputFolder(file, FolderLink::Follow);
+    const auto made = base::makeOutputFolder(file, base::FolderLink::Follow);
     ASSERT_FALSE(made);
     EXPECT_EQ(made.error(), "output folder " + scratch.string() + "/a\\\\b\\x1b: exists and is not a folder");
 }
@@ -79,7 +79,7 @@ TEST(AtomicOutput, TheTargetChangesOnlyWhenTheNewFileIsWhole) {
     const fs::path target = scratch.write("result.txt", "previous");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
     {
-        auto output = AtomicOutput::open(target);
+        auto output = base::AtomicOutput::open(target);
         ASSERT_TRUE(output) << output.error();
         ASSERT_TRUE(output->write("half of the new"));
         EXPECT_EQ(readText(target), "previous");  // nothing seen before the commit
@@ -87,7 +87,7 @@ TEST(AtomicOutput, TheTargetChangesOnlyWhenTheNewFileIsWhole) {
     EXPECT_EQ(readText(target), "previous");
     EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"result.txt"});
 
-    auto output = AtomicOutput::open(target);
+    auto output = base::AtomicOutput::open(target);
     ASSERT_TRUE(output) << output.error();
     ASSERT_TRUE(output->write("new "));
     ASSERT_TRUE(output->write("result"));
@@ -112,7 +112,7 @@ TEST(AtomicOutput, WhatIsNotARegularFileAtTheNameIsRefusedBeforeAnythingIsMade) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto output = AtomicOutput::open(scratch / c.name);
+        const auto output = base::AtomicOutput::open(scratch / c.name);
         ASSERT_FALSE(output);
         EXPECT_EQ(output.error(), "cannot write " + (scratch / c.name).string() + ": " + c.reason);
     }
@@ -120,4 +120,4 @@ TEST(AtomicOutput, WhatIsNotARegularFileAtTheNameIsRefusedBeforeAnythingIsMade) 
 }
 
 }  // namespace
-}  // namespace korvel::host
+}  // namespace korvel::test

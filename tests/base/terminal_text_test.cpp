@@ -5,7 +5,7 @@
 
 #include "host/base/terminal_text.h"
 
-namespace korvel::host {
+namespace korvel::test {
 namespace {
 
 TEST(OutsideText, TerminalTextEscapesEveryByteThatCouldDriveTheTerminal) {
@@ -50,9 +50,9 @@ TEST(OutsideText, TerminalTextEscapesEveryByteThatCouldDriveTheTerminal) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
-        EXPECT_EQ(terminalText(c.bytes, c.quoted), c.shown);
+        EXPECT_EQ(base::terminalText(c.bytes, c.quoted), c.shown);
     }
 }
 
 }  // namespace
-}  // namespace korvel::host
+}  // namespace korvel::test

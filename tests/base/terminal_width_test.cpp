@@ -6,7 +6,7 @@
 
 #include "host/base/terminal_width.h"
 
-namespace korvel::host {
+namespace korvel::test {
 namespace {
 
 TEST(TerminalWidth, TextIsCutByCharactersWithAnEllipsis) {
@@ -25,23 +25,23 @@ TEST(TerminalWidth, TextIsCutByCharactersWithAnEllipsis) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
-        EXPECT_EQ(cutToColumns(c.text, c.columns), c.cut);
+        EXPECT_EQ(base::cutToColumns(c.text, c.columns), c.cut);
     }
 }
 
 TEST(TerminalWidth, ColumnsComeFromTheEnvironmentFirst) {
     ASSERT_EQ(::setenv("COLUMNS", "37", 1), 0);
-    EXPECT_EQ(terminalColumns(STDOUT_FILENO), 37U);
+    EXPECT_EQ(base::terminalColumns(STDOUT_FILENO), 37U);
     // Not a whole number above 0: left to the terminal, and a pipe or file is none.
     for (const char* unusable : {"0", "-3", "wide", ""}) {
         SCOPED_TRACE(unusable);
         ASSERT_EQ(::setenv("COLUMNS", unusable, 1), 0);
         if (isatty(STDOUT_FILENO) == 0) {
-            EXPECT_FALSE(terminalColumns(STDOUT_FILENO).has_value());
+            EXPECT_FALSE(base::terminalColumns(STDOUT_FILENO).has_value());
         }
     }
     ::unsetenv("COLUMNS");
 }
 
 }  // namespace
-}  // namespace korvel::host
+}  // namespace korvel::test

@@ -6,7 +6,7 @@
 
 #include "host/base/whole_number.h"
 
-namespace korvel::host {
+namespace korvel::test {
 namespace {
 
 TEST(OutsideText, WholeNumbersAreTheWholeTextWithinRange) {
@@ -31,7 +31,7 @@ TEST(OutsideText, WholeNumbersAreTheWholeTextWithinRange) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
-        const auto parsed = parseWholeNumber<int>(c.text);
+        const auto parsed = base::parseWholeNumber<int>(c.text);
         if (c.problem.empty()) {
             ASSERT_TRUE(parsed) << parsed.error();
             EXPECT_EQ(*parsed, c.value);
@@ -40,13 +40,13 @@ TEST(OutsideText, WholeNumbersAreTheWholeTextWithinRange) {
             EXPECT_EQ(parsed.error(), c.problem);
         }
     }
-    const auto narrow = parseWholeNumber<int>("20", 64, 16384);
+    const auto narrow = base::parseWholeNumber<int>("20", 64, 16384);
     ASSERT_FALSE(narrow);
     EXPECT_EQ(narrow.error(), "\"20\" is out of range (64..16384)");
-    const auto seed = parseWholeNumber<std::uint64_t>("18446744073709551615");
+    const auto seed = base::parseWholeNumber<std::uint64_t>("18446744073709551615");
     ASSERT_TRUE(seed);
     EXPECT_EQ(*seed, 18446744073709551615ULL);
-    const auto negative = parseWholeNumber<std::uint64_t>("-1");
+    const auto negative = base::parseWholeNumber<std::uint64_t>("-1");
     ASSERT_FALSE(negative);
     EXPECT_EQ(negative.error(), "\"-1\" is out of range (0..18446744073709551615)");
 }
@@ -64,17 +64,17 @@ TEST(OutsideText, ARangeHoldsAtBothEndsAndNotOnePast) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
-        const auto parsed = parseWholeNumber<int>(c.text, 64, 16384);
+        const auto parsed = base::parseWholeNumber<int>(c.text, 64, 16384);
         EXPECT_EQ(parsed.ok(), c.accepted);
         if (!c.accepted) {
             EXPECT_EQ(parsed.error(), "\"" + c.text + "\" is out of range (64..16384)");
         }
     }
-    const auto lowestInt = parseWholeNumber<int>("-2147483648");
+    const auto lowestInt = base::parseWholeNumber<int>("-2147483648");
     ASSERT_TRUE(lowestInt);
     EXPECT_EQ(*lowestInt, -2147483647 - 1);
-    EXPECT_FALSE(parseWholeNumber<int>("-2147483649"));
+    EXPECT_FALSE(base::parseWholeNumber<int>("-2147483649"));
 }
 
 }  // namespace
-}  // namespace korvel::host
+}  // namespace korvel::test

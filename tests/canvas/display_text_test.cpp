@@ -3,7 +3,7 @@
 
 #include "host/canvas/display_text.h"
 
-namespace korvel::host {
+namespace korvel::test {
 namespace {
 
 constexpr const char* kMark = "\xEF\xBF\xBD";
@@ -40,9 +40,9 @@ TEST(DisplayText, KeepsWellFormedTextAndReplacesTheRest) {
     };
     for (const Case& text : cases) {
         SCOPED_TRACE(text.name);
-        EXPECT_EQ(displayText(text.bytes), text.shown);
+        EXPECT_EQ(canvas::displayText(text.bytes), text.shown);
     }
 }
 
 }  // namespace
-}  // namespace korvel::host
+}  // namespace korvel::test

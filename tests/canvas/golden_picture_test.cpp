@@ -26,7 +26,7 @@ struct Closeness {
     double meanDifference = 0.0;
 };
 
-Closeness compare(const host::Picture& a, const host::Picture& b, int threshold) {
+Closeness compare(const picture::Picture& a, const picture::Picture& b, int threshold) {
     Closeness closeness;
     double total = 0.0;
     for (std::size_t i = 0; i < a.bytes().size(); i += 4) {
@@ -42,15 +42,15 @@ Closeness compare(const host::Picture& a, const host::Picture& b, int threshold)
     return closeness;
 }
 
-void expectMatchesGolden(const host::Picture& picture, const std::string& name) {
+void expectMatchesGolden(const picture::Picture& picture, const std::string& name) {
     const auto golden = sourceDir() / "tests" / "canvas" / "goldens" / (name + ".png");
     if (updatingGoldens()) {
-        auto written = host::writePng(picture, golden);
+        auto written = picture::writePng(picture, golden);
         ASSERT_TRUE(written) << written.error();
         std::cout << "updated golden " << golden.string() << "\n";
         return;
     }
-    auto expected = host::readPng(golden);
+    auto expected = picture::readPng(golden);
     ASSERT_TRUE(expected) << expected.error() << " (KORVEL_UPDATE_GOLDENS=1 writes it)";
     bool same = expected->width() == picture.width() && expected->height() == picture.height();
     std::string why = "size " + std::to_string(picture.width()) + "x" + std::to_string(picture.height()) + ", golden " +
@@ -65,7 +65,7 @@ void expectMatchesGolden(const host::Picture& picture, const std::string& name) 
     }
     if (same) return;
     const auto actual = binDir().parent_path() / "test-output" / (name + ".actual.png");
-    auto written = host::writePng(picture, actual);
+    auto written = picture::writePng(picture, actual);
     ADD_FAILURE() << name << " differs from " << golden.string() << ": " << why << "; the picture made is "
                   << (written ? actual.string() : written.error()) << " (KORVEL_UPDATE_GOLDENS=1 refreshes)";
 }

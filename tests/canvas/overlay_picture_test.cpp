@@ -12,7 +12,7 @@ namespace {
 constexpr Vector2 kScreen{1920, 1080};
 constexpr int kOpacity = 173;  // kr_bgOpacity's default
 
-std::vector<host::Player> threePlayers() {
+std::vector<core::Player> threePlayers() {
     return {{"Alpha", 0, 2, 1, 0, 4}, {"Bravo", 1, 1, 0, 3, 2}, {"Charlie", 0, 0, 1, 1, 1}};
 }
 
@@ -28,19 +28,19 @@ protected:
         ASSERT_NE(canvas, nullptr);
         canvas->beginFrame(0);
         harness.session().drawFrame(*canvas);
-        overlay_ = new host::Picture(paint(*canvas));
-        bare_ = new host::Picture(barePitch(kScreen));
+        overlay_ = new picture::Picture(paint(*canvas));
+        bare_ = new picture::Picture(barePitch(kScreen));
     }
     static void TearDownTestSuite() {
         delete overlay_;
         delete bare_;
     }
-    static const host::Picture& overlay() { return *overlay_; }
-    static const host::Picture& bare() { return *bare_; }
+    static const picture::Picture& overlay() { return *overlay_; }
+    static const picture::Picture& bare() { return *bare_; }
 
 private:
-    static inline host::Picture* overlay_ = nullptr;
-    static inline host::Picture* bare_ = nullptr;
+    static inline picture::Picture* overlay_ = nullptr;
+    static inline picture::Picture* bare_ = nullptr;
 };
 
 TEST_F(OverlayPicture, BoxBlendsBlackAtItsOpacityOverTheGame) {
@@ -51,8 +51,8 @@ TEST_F(OverlayPicture, BoxBlendsBlackAtItsOpacityOverTheGame) {
     // Inside the box, below the three rows, away from any text; the last one is the box's corner pixel.
     for (const Point point : {Point{1672, 130}, Point{1800, 200}, Point{1919, 249}, Point{1700, 5}}) {
         SCOPED_TRACE(std::to_string(point.x) + "," + std::to_string(point.y));
-        const host::Rgba under = bare().at(point.x, point.y);
-        const host::Rgba shown = overlay().at(point.x, point.y);
+        const base::Rgba under = bare().at(point.x, point.y);
+        const base::Rgba shown = overlay().at(point.x, point.y);
         const auto blend = [](int background) { return background * (255 - kOpacity) / 255.0; };
         EXPECT_NEAR(shown.red, blend(under.red), 1.5) << colorText(under) << " -> " << colorText(shown);
         EXPECT_NEAR(shown.green, blend(under.green), 1.5) << colorText(under) << " -> " << colorText(shown);

@@ -8,8 +8,8 @@
 
 namespace korvel::test {
 
-std::unique_ptr<host::RasterCanvas> makeRasterCanvas(Vector2 size) {
-    auto made = host::RasterCanvas::create(size);
+std::unique_ptr<canvas::RasterCanvas> makeRasterCanvas(Vector2 size) {
+    auto made = canvas::RasterCanvas::create(size);
     if (!made) {
         ADD_FAILURE() << made.error();
         return nullptr;
@@ -17,7 +17,7 @@ std::unique_ptr<host::RasterCanvas> makeRasterCanvas(Vector2 size) {
     return std::move(made.value());
 }
 
-host::Picture paint(host::RasterCanvas& canvas) {
+picture::Picture paint(canvas::RasterCanvas& canvas) {
     auto picture = canvas.picture();
     if (!picture) {
         ADD_FAILURE() << picture.error();
@@ -26,12 +26,12 @@ host::Picture paint(host::RasterCanvas& canvas) {
     return std::move(picture.value());
 }
 
-host::Picture barePitch(Vector2 size) {
+picture::Picture barePitch(Vector2 size) {
     auto canvas = makeRasterCanvas(size);
-    return canvas ? paint(*canvas) : host::Picture{};
+    return canvas ? paint(*canvas) : picture::Picture{};
 }
 
-Difference differ(const host::Picture& a, const host::Picture& b) {
+Difference differ(const picture::Picture& a, const picture::Picture& b) {
     Difference difference;
     if (a.width() != b.width() || a.height() != b.height()) {
         ADD_FAILURE() << "pictures differ in size: " << a.width() << "x" << a.height() << " and " << b.width() << "x"
@@ -44,8 +44,8 @@ Difference differ(const host::Picture& a, const host::Picture& b) {
     int bottom = INT_MIN;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
-            const host::Rgba p = a.at(x, y);
-            const host::Rgba q = b.at(x, y);
+            const base::Rgba p = a.at(x, y);
+            const base::Rgba q = b.at(x, y);
             if (p.red == q.red && p.green == q.green && p.blue == q.blue && p.alpha == q.alpha) continue;
             ++difference.count;
             left = std::min(left, x);
@@ -69,11 +69,11 @@ std::string describe(const Difference& difference) {
            std::to_string(difference.bottom) + ")";
 }
 
-long brightPixels(const host::Picture& picture, int left, int top, int right, int bottom, int threshold) {
+long brightPixels(const picture::Picture& picture, int left, int top, int right, int bottom, int threshold) {
     long count = 0;
     for (int y = std::max(top, 0); y < std::min(bottom, picture.height()); ++y) {
         for (int x = std::max(left, 0); x < std::min(right, picture.width()); ++x) {
-            const host::Rgba p = picture.at(x, y);
+            const base::Rgba p = picture.at(x, y);
             if (p.red >= threshold && p.green >= threshold && p.blue >= threshold) ++count;
         }
     }

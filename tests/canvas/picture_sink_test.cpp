@@ -13,20 +13,20 @@ namespace korvel::test {
 namespace {
 
 TEST(PictureSink, PaintsEachSnapshotFrameIntoAPngOfTheFrameSize) {
-    auto sink = host::PictureSink::create(Vector2{320, 180});
+    auto sink = scenario::PictureSink::create(Vector2{320, 180});
     ASSERT_TRUE(sink) << sink.error();
     for (const Vector2 size : {Vector2{320, 180}, Vector2{200, 100}}) {
         SCOPED_TRACE(size.X);
-        host::Canvas& canvas = (*sink)->begin(size);
+        sdk::Canvas& canvas = (*sink)->begin(size);
         canvas.beginFrame(0);
         EXPECT_EQ(canvas.size().X, size.X);
-        canvas.setColor(host::Rgba{255, 0, 0, 255});
+        canvas.setColor(base::Rgba{255, 0, 0, 255});
         canvas.drawRect(Vector2{0, 0}, Vector2{10, 10});
         const auto files = (*sink)->finish("shot");
         ASSERT_EQ(files.size(), 1U);
         EXPECT_EQ(files[0].fileName, "shot.png");
         const ScratchFolder scratch("picture-sink");
-        auto picture = host::readPng(scratch.write("shot.png", files[0].bytes));
+        auto picture = picture::readPng(scratch.write("shot.png", files[0].bytes));
         ASSERT_TRUE(picture) << picture.error();
         EXPECT_EQ(picture->width(), size.X);
         EXPECT_EQ(picture->height(), size.Y);
@@ -36,13 +36,13 @@ TEST(PictureSink, PaintsEachSnapshotFrameIntoAPngOfTheFrameSize) {
 }
 
 TEST(PictureSink, RefusesWhatItCannotPaint) {
-    auto noFont = host::PictureSink::create(Vector2{320, 180}, "/nonexistent/font.ttf");
+    auto noFont = scenario::PictureSink::create(Vector2{320, 180}, "/nonexistent/font.ttf");
     ASSERT_FALSE(noFont);
     EXPECT_NE(noFont.error().find("/nonexistent/font.ttf"), std::string::npos) << noFont.error();
 
-    auto sink = host::PictureSink::create(Vector2{320, 180});
+    auto sink = scenario::PictureSink::create(Vector2{320, 180});
     ASSERT_TRUE(sink) << sink.error();
-    host::Canvas& canvas = (*sink)->begin(Vector2{0, 180});  // takes the calls, paints nothing
+    sdk::Canvas& canvas = (*sink)->begin(Vector2{0, 180});  // takes the calls, paints nothing
     canvas.beginFrame(0);
     canvas.drawRect(Vector2{0, 0}, Vector2{10, 10});
     EXPECT_TRUE((*sink)->finish("bad").empty());

@@ -56,13 +56,13 @@ TEST(HostCommandLine, PlayWithoutArgumentsWritesAPictureBesideEveryDrawLog) {
     }
 
     // The match end: the default box over the game at the top right; the scoreboard closed: the bare game.
-    auto matchEnd = host::readPng(scratch / "out" / "04-match-end.png");
-    auto closed = host::readPng(scratch / "out" / "03-scoreboard-closed.png");
+    auto matchEnd = picture::readPng(scratch / "out" / "04-match-end.png");
+    auto closed = picture::readPng(scratch / "out" / "03-scoreboard-closed.png");
     ASSERT_TRUE(matchEnd) << matchEnd.error();
     ASSERT_TRUE(closed) << closed.error();
     EXPECT_EQ(matchEnd->width(), 1920);
     EXPECT_EQ(matchEnd->height(), 1080);
-    const host::Picture bare = barePitch(Vector2{1920, 1080});
+    const picture::Picture bare = barePitch(Vector2{1920, 1080});
     EXPECT_EQ(differ(closed.value(), bare).count, 0);
     const Difference overlay = differ(matchEnd.value(), bare);
     EXPECT_EQ(overlay.left, 1670) << describe(overlay);
@@ -91,16 +91,16 @@ TEST(HostCommandLine, PlayDrawsNamesOutsideTheBaseSetWithTheirOwnGlyphs) {
         const auto result = runCommand(quotedHost() + " play '" + scenario.string() + "' --out '" +
                                        (scratch / name).string() + "' 2>&1");
         EXPECT_EQ(result.exitCode, 0) << result.output;
-        auto picture = host::readPng(scratch / name / "shot.png");
+        auto picture = picture::readPng(scratch / name / "shot.png");
         EXPECT_TRUE(picture) << picture.error();
-        return picture ? std::move(picture.value()) : host::Picture{};
+        return picture ? std::move(picture.value()) : picture::Picture{};
     };
-    const host::Picture names = played("names", star, chinese);
-    const host::Picture starMarked = played("star-marked", mark, chinese);
-    const host::Picture chineseMarked = played("chinese-marked", star, mark + mark);
+    const picture::Picture names = played("names", star, chinese);
+    const picture::Picture starMarked = played("star-marked", mark, chinese);
+    const picture::Picture chineseMarked = played("chinese-marked", star, mark + mark);
     struct Case {
         const char* fault;
-        const host::Picture* marked;
+        const picture::Picture* marked;
         int rowTop;  // rows start 50 px down, 20 px apart
     };
     const Case cases[] = {

@@ -15,39 +15,39 @@ namespace korvel::test {
 namespace {
 
 constexpr Vector2 kSmall{320, 180};
-constexpr host::Rgba kRed{255, 0, 0, 255};
-constexpr host::Rgba kWhite{255, 255, 255, 255};
+constexpr base::Rgba kRed{255, 0, 0, 255};
+constexpr base::Rgba kWhite{255, 255, 255, 255};
 
 TEST(RasterCanvas, PictureHasTheCanvasSizeAndBadSizesAreRefused) {
     auto canvas = makeRasterCanvas(Vector2{333, 77});
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->size().X, 333);
     EXPECT_EQ(canvas->size().Y, 77);
-    const host::Picture picture = paint(*canvas);
+    const picture::Picture picture = paint(*canvas);
     EXPECT_EQ(picture.width(), 333);
     EXPECT_EQ(picture.height(), 77);
 
     for (const Vector2 size : {Vector2{0, 10}, Vector2{10, -1}, Vector2{20000, 10}, Vector2{INT_MIN, INT_MAX}}) {
         const std::string shown = std::to_string(size.X) + "x" + std::to_string(size.Y);
         SCOPED_TRACE(shown);
-        auto refused = host::RasterCanvas::create(size);
+        auto refused = canvas::RasterCanvas::create(size);
         ASSERT_FALSE(refused);
         EXPECT_NE(refused.error().find("canvas size " + shown), std::string::npos) << refused.error();
     }
 }
 
 TEST(RasterCanvas, AMissingOrBrokenFontIsAClearError) {
-    auto missing = host::RasterCanvas::create(kSmall, "/nonexistent/font.ttf");
+    auto missing = canvas::RasterCanvas::create(kSmall, "/nonexistent/font.ttf");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "cannot read font /nonexistent/font.ttf: no such file or not readable");
     const ScratchFolder scratch("font");
-    auto broken = host::RasterCanvas::create(kSmall, scratch.write("not-a-font.ttf", "this is not a font"));
+    auto broken = canvas::RasterCanvas::create(kSmall, scratch.write("not-a-font.ttf", "this is not a font"));
     ASSERT_FALSE(broken);
     EXPECT_NE(broken.error().find("not a TrueType font"), std::string::npos) << broken.error();
 }
 
 TEST(RasterCanvas, BoxesAreCutAtTheCanvasEdgesWhateverTheirCorners) {
-    const host::Picture bare = barePitch(kSmall);
+    const picture::Picture bare = barePitch(kSmall);
     struct Case {
         const char* name;
         Vector2 start;
@@ -73,7 +73,7 @@ TEST(RasterCanvas, BoxesAreCutAtTheCanvasEdgesWhateverTheirCorners) {
         canvas->beginFrame(0);
         canvas->setColor(kRed);
         canvas->drawRect(box.start, box.end);
-        const host::Picture picture = paint(*canvas);
+        const picture::Picture picture = paint(*canvas);
         const Difference difference = differ(picture, bare);
         EXPECT_EQ(difference.left, box.expected.left) << describe(difference);
         EXPECT_EQ(difference.top, box.expected.top) << describe(difference);
@@ -87,7 +87,7 @@ TEST(RasterCanvas, BoxesAreCutAtTheCanvasEdgesWhateverTheirCorners) {
 }
 
 TEST(RasterCanvas, TextAnywhereWithAnyScaleIsSafeAndOffCanvasTextDrawsNothing) {
-    const host::Picture bare = barePitch(kSmall);
+    const picture::Picture bare = barePitch(kSmall);
     constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
     struct Case {
@@ -131,10 +131,10 @@ TEST(RasterCanvas, TextAnywhereWithAnyScaleIsSafeAndOffCanvasTextDrawsNothing) {
 }
 
 // White text at (280, 40) over black, which hides the pitch, on a canvas of that width.
-host::Picture textNearTheRightEdge(int width) {
+picture::Picture textNearTheRightEdge(int width) {
     auto canvas = makeRasterCanvas(Vector2{width, 180});
     if (!canvas) return {};
-    canvas->setColor(host::Rgba{0, 0, 0, 255});
+    canvas->setColor(base::Rgba{0, 0, 0, 255});
     canvas->drawRect(Vector2{0, 0}, Vector2{width, 180});
     canvas->setColor(kWhite);
     canvas->setPosition(Vector2{280, 40});
@@ -143,8 +143,8 @@ host::Picture textNearTheRightEdge(int width) {
 }
 
 TEST(RasterCanvas, TextIsCutAtTheRightEdgeExactlyWhereAWiderCanvasContinuesIt) {
-    const host::Picture cut = textNearTheRightEdge(320);
-    const host::Picture whole = textNearTheRightEdge(480);
+    const picture::Picture cut = textNearTheRightEdge(320);
+    const picture::Picture whole = textNearTheRightEdge(480);
     ASSERT_EQ(cut.width(), 320);
     long mismatches = 0;
     for (int y = 0; y < 180; ++y) {
@@ -161,7 +161,7 @@ TEST(RasterCanvas, TextIsCutAtTheRightEdgeExactlyWhereAWiderCanvasContinuesIt) {
 }
 
 // The bounding box of "HHHH" drawn at the scales, on an otherwise bare canvas.
-Difference inkOf(host::RasterCanvas& canvas, const host::Picture& bare, float xScale, float yScale) {
+Difference inkOf(canvas::RasterCanvas& canvas, const picture::Picture& bare, float xScale, float yScale) {
     canvas.beginFrame(0);
     canvas.setColor(kWhite);
     canvas.setPosition(Vector2{20, 20});
@@ -171,7 +171,7 @@ Difference inkOf(host::RasterCanvas& canvas, const host::Picture& bare, float xS
 
 TEST(RasterCanvas, BothScaleFactorsAreHonoured) {
     const Vector2 size{640, 360};
-    const host::Picture bare = barePitch(size);
+    const picture::Picture bare = barePitch(size);
     auto canvas = makeRasterCanvas(size);
     ASSERT_NE(canvas, nullptr);
     const Difference unit = inkOf(*canvas, bare, 1.0F, 1.0F);
@@ -203,11 +203,11 @@ TEST(RasterCanvas, BytesThatAreNotUtf8DrawAsReplacementCharacters) {
         canvas->drawString(text, 1.5F, 1.5F);
         return paint(*canvas);
     };
-    const host::Picture invalid =
+    const picture::Picture invalid =
         drawn(std::string_view("A\xff\xc3"
                                "B\0C",
                                6));
-    const host::Picture replaced = drawn(
+    const picture::Picture replaced = drawn(
         "A\xEF\xBF\xBD\xEF\xBF\xBD"
         "B\xEF\xBF\xBD"
         "C");
@@ -239,10 +239,10 @@ TEST(RasterCanvas, NamesOutsideTheBaseSetDrawTheirOwnGlyphs) {
         canvas->drawString(text, 2.0F, 2.0F);
         return paint(*canvas);
     };
-    const host::Picture bare = barePitch(kSmall);
+    const picture::Picture bare = barePitch(kSmall);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        const host::Picture name = drawn(c.name);
+        const picture::Picture name = drawn(c.name);
         EXPECT_GT(differ(name, bare).count, 20);
         EXPECT_GT(differ(name, drawn(c.replacements)).count, 20);
     }
@@ -266,8 +266,8 @@ TEST(RasterCanvas, ManyVisibleGlyphsInOneFrameAreDrawn) {
 TEST(RasterCanvas, AFrameShowsOnlyItsOwnDrawingAndRepeatsExactly) {
     auto canvas = makeRasterCanvas(kSmall);
     ASSERT_NE(canvas, nullptr);
-    const auto drawOverlayLike = [](host::RasterCanvas& target) {
-        target.setColor(host::Rgba{0, 0, 0, 173});
+    const auto drawOverlayLike = [](canvas::RasterCanvas& target) {
+        target.setColor(base::Rgba{0, 0, 0, 173});
         target.drawRect(Vector2{100, 0}, Vector2{400, 120});
         target.setColor(kWhite);
         target.setPosition(Vector2{115, 15});
@@ -275,7 +275,7 @@ TEST(RasterCanvas, AFrameShowsOnlyItsOwnDrawingAndRepeatsExactly) {
     };
     canvas->beginFrame(0);
     drawOverlayLike(*canvas);
-    const host::Picture first = paint(*canvas);
+    const picture::Picture first = paint(*canvas);
     EXPECT_GT(differ(first, barePitch(kSmall)).count, 0);
     canvas->beginFrame(1);
     drawOverlayLike(*canvas);
@@ -291,7 +291,7 @@ TEST(RasterCanvas, AFrameShowsOnlyItsOwnDrawingAndRepeatsExactly) {
     EXPECT_EQ(differ(paint(*canvas), barePitch(kSmall)).count, 0);
 
     // Transparent drawing leaves the game as it is.
-    canvas->setColor(host::Rgba{255, 0, 0, 0});
+    canvas->setColor(base::Rgba{255, 0, 0, 0});
     canvas->drawRect(Vector2{0, 0}, Vector2{320, 180});
     canvas->setPosition(Vector2{10, 10});
     canvas->drawString("invisible", 2.0F, 2.0F);
@@ -301,7 +301,7 @@ TEST(RasterCanvas, AFrameShowsOnlyItsOwnDrawingAndRepeatsExactly) {
 TEST(RasterCanvas, CharactersFirstDrawnInALaterFrameLookAsOnACanvasThatDrewThemFirst) {
     // A later frame's new characters are baked into the fonts the canvas has; the atlas, and so
     // every pixel, must come out as a new canvas bakes it.
-    const auto drawName = [](host::RasterCanvas& target, const char* text) {
+    const auto drawName = [](canvas::RasterCanvas& target, const char* text) {
         target.beginFrame(0);
         target.setColor(kWhite);
         target.setPosition(Vector2{10, 10});

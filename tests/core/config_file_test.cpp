@@ -18,9 +18,9 @@
 
 namespace {
 
-using korvel::host::loadConfig;
-using korvel::host::saveConfig;
-using korvel::host::SettingStore;
+using korvel::core::loadConfig;
+using korvel::core::saveConfig;
+using korvel::core::SettingStore;
 
 class ConfigFile : public ::testing::Test {
 protected:

@@ -11,9 +11,9 @@
 
 namespace {
 
-using korvel::host::Setting;
-using korvel::host::SettingFlags;
-using korvel::host::SettingStore;
+using korvel::core::Setting;
+using korvel::core::SettingFlags;
+using korvel::core::SettingStore;
 
 constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr int kIntMin = std::numeric_limits<int>::min();

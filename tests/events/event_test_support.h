@@ -101,8 +101,8 @@ inline long countEntries(PluginHarness& harness, std::string_view entry) {
 inline long titlesDrawn(PluginHarness& harness) {
     harness.setOnline(true);
     const auto calls = harness.frame();
-    return std::count_if(calls.begin(), calls.end(), [](const host::DrawCall& call) {
-        return call.kind == host::DrawCall::Kind::Text && call.text == "Korvel Rating";
+    return std::count_if(calls.begin(), calls.end(), [](const canvas::DrawCall& call) {
+        return call.kind == canvas::DrawCall::Kind::Text && call.text == "Korvel Rating";
     });
 }
 

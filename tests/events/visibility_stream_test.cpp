@@ -84,7 +84,7 @@ void runStream(std::uint32_t seed, int steps) {
             const auto calls = harness.frame();
             long titles = 0;
             for (const auto& call : calls)
-                titles += call.kind == korvel::host::DrawCall::Kind::Text && call.text == "Korvel Rating";
+                titles += call.kind == korvel::canvas::DrawCall::Kind::Text && call.text == "Korvel Rating";
             EXPECT_EQ(titles, online ? model.registrations() : 0);
             EXPECT_EQ(countEntries(harness, "IsInOnlineGame"), model.registrations());
         }

@@ -22,12 +22,12 @@ TEST(PanelContext, AdoptingLeavesTheHostsCurrentContextAlone) {
     PluginHarness harness;
     auto* panel = harness.session().settingsWindow();
     ASSERT_NE(panel, nullptr);
-    host::GuiContext mine;
-    host::GuiContext handedOver;
-    host::CurrentGuiContext current(mine.get());
+    gui::GuiContext mine;
+    gui::GuiContext handedOver;
+    picture::CurrentGuiContext current(mine.get());
     panel->adoptGuiContext(reinterpret_cast<std::uintptr_t>(handedOver.get()));
     EXPECT_EQ(ImGui::GetCurrentContext(), mine.get());
-    host::SettingsWindowHost window(*panel);
+    gui::SettingsWindowHost window(*panel);
     window.frame();
     EXPECT_EQ(ImGui::GetCurrentContext(), mine.get());
     EXPECT_FALSE(window.panelTexts().empty());
@@ -41,7 +41,7 @@ TEST(PanelContext, ASecondContextReceivesTheNextDraw) {
     auto* panel = host.harness().session().settingsWindow();
     ASSERT_NE(panel, nullptr);
     // The second window adopts its own context; the widgets of its frames land there.
-    host::SettingsWindowHost second(*panel);
+    gui::SettingsWindowHost second(*panel);
     second.frame();
     EXPECT_EQ(second.panelTexts().size(), firstTexts);
     ASSERT_NE(second.settingsView(), nullptr);
@@ -58,7 +58,7 @@ TEST(PanelContext, TheFirstWindowDrawsAgainAfterASecondOne) {
     auto* panel = host.harness().session().settingsWindow();
     ASSERT_NE(panel, nullptr);
     {
-        host::SettingsWindowHost second(*panel);
+        gui::SettingsWindowHost second(*panel);
         second.frame();
     }
     // The module last drew into the second window's context, now gone: the first hands over its own.

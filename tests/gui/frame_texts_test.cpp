@@ -7,18 +7,18 @@
 #include "host/gui/frame_texts.h"
 #include "host/gui/gui_context.h"
 
-namespace korvel::host {
+namespace korvel::test {
 namespace {
 
-std::vector<std::string> textsOf(const std::vector<DrawnText>& drawn) {
+std::vector<std::string> textsOf(const std::vector<gui::DrawnText>& drawn) {
     std::vector<std::string> texts;
-    for (const DrawnText& text : drawn) texts.push_back(text.text);
+    for (const gui::DrawnText& text : drawn) texts.push_back(text.text);
     return texts;
 }
 
 TEST(FrameTexts, ReadsBackEachTextCallWithItsSpacesAndPlace) {
-    GuiContext gui;
-    CurrentGuiContext current(gui.get());
+    gui::GuiContext gui;
+    picture::CurrentGuiContext current(gui.get());
     ImGui::NewFrame();
     ImDrawList* list = ImGui::GetForegroundDrawList();
     list->AddText(ImVec2(10, 10), IM_COL32_WHITE, "Enable plugin");
@@ -29,7 +29,7 @@ TEST(FrameTexts, ReadsBackEachTextCallWithItsSpacesAndPlace) {
     list->AddText(ImVec2(10 + ImGui::CalcTextSize("173").x + 7.3F, 100), IM_COL32_WHITE, "Label");
     // A larger size of the same font.
     list->AddText(gui.font(), gui.font()->FontSize * 2, ImVec2(10, 130), IM_COL32_WHITE, "Big");
-    const std::vector<DrawnText> drawn = readDrawnTexts(*list, *gui.font());
+    const std::vector<gui::DrawnText> drawn = gui::readDrawnTexts(*list, *gui.font());
     ImGui::EndFrame();
 
     EXPECT_EQ(textsOf(drawn), (std::vector<std::string>{"Enable plugin", "two  spaces", "173", "Label", "Big"}));
@@ -43,14 +43,14 @@ TEST(FrameTexts, ReadsBackEachTextCallWithItsSpacesAndPlace) {
 }
 
 TEST(FrameTexts, FindsTheBoundsOfAColour) {
-    GuiContext gui;
-    CurrentGuiContext current(gui.get());
+    gui::GuiContext gui;
+    picture::CurrentGuiContext current(gui.get());
     ImGui::NewFrame();
     ImDrawList* list = ImGui::GetForegroundDrawList();
     list->AddRectFilled(ImVec2(5, 6), ImVec2(25, 16), IM_COL32(1, 2, 3, 255));
     list->AddRectFilled(ImVec2(100, 100), ImVec2(110, 110), IM_COL32(1, 2, 3, 255));
-    const auto inside = findColorBounds(*list, IM_COL32(1, 2, 3, 255), ScreenRect{0, 0, 50, 50});
-    const auto missing = findColorBounds(*list, IM_COL32(9, 9, 9, 255), ScreenRect{0, 0, 500, 500});
+    const auto inside = gui::findColorBounds(*list, IM_COL32(1, 2, 3, 255), gui::ScreenRect{0, 0, 50, 50});
+    const auto missing = gui::findColorBounds(*list, IM_COL32(9, 9, 9, 255), gui::ScreenRect{0, 0, 500, 500});
     ImGui::EndFrame();
     ASSERT_TRUE(inside);
     EXPECT_EQ(inside->left, 5.0F);
@@ -61,4 +61,4 @@ TEST(FrameTexts, FindsTheBoundsOfAColour) {
 }
 
 }  // namespace
-}  // namespace korvel::host
+}  // namespace korvel::test

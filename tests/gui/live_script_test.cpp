@@ -5,8 +5,8 @@
 
 namespace {
 
-using korvel::host::LiveStep;
-using korvel::host::parseLiveStep;
+using korvel::gui::LiveStep;
+using korvel::gui::parseLiveStep;
 
 TEST(LiveScript, StepsParse) {
     const auto frames = parseLiveStep("frames:12");

@@ -15,8 +15,8 @@
 
 namespace {
 
-using korvel::host::DrawCall;
-using korvel::host::Player;
+using korvel::canvas::DrawCall;
+using korvel::core::Player;
 using korvel::test::PluginHarness;
 
 std::vector<std::pair<std::string, std::string>> allSevenHold(const std::string& text) {
@@ -49,7 +49,7 @@ TEST(HostileSettings, EveryEventAndFrameStaysDefinedWhateverAllSevenHold) {
         PluginHarness harness(allSevenHold(std::string(text)), false);
         harness.setOnline(true);
         harness.setPlayers(hostilePlayers());
-        for (const auto& event : korvel::host::kGameEvents) {
+        for (const auto& event : korvel::core::kGameEvents) {
             harness.fire(event.alias);
             for (const auto& call : harness.frame()) {
                 if (call.kind != DrawCall::Kind::Text || call.text == "Korvel Rating") continue;

@@ -16,12 +16,12 @@ using korvel::check::kAnonymousMappingsGrow;
 using korvel::check::mappingCount;
 using korvel::check::openFileCount;
 
-void oneCycle(korvel::host::HostState& host) {
-    auto started = korvel::host::PluginSession::start(host, korvel::test::pluginModulePath());
+void oneCycle(korvel::core::HostState& host) {
+    auto started = korvel::session::PluginSession::start(host, korvel::test::pluginModulePath());
     ASSERT_TRUE(started) << started.error();
     auto& session = **started;
-    session.fireEvent(*korvel::host::resolveGameEvent("match-ended"));
-    korvel::host::RecordingCanvas canvas(Vector2{1920, 1080});
+    session.fireEvent(*korvel::core::resolveGameEvent("match-ended"));
+    korvel::canvas::RecordingCanvas canvas(Vector2{1920, 1080});
     session.drawFrame(canvas);
     ASSERT_FALSE(canvas.calls().empty());
     session.stop();
@@ -29,7 +29,7 @@ void oneCycle(korvel::host::HostState& host) {
 }
 
 TEST(LoadCycles, AThousandLoadsAndUnloadsLeaveNothingBehind) {
-    korvel::host::HostState host;
+    korvel::core::HostState host;
     host.match().setOnline(true);
     host.match().setPlayers({{"Alpha", 0, 1, 0, 0, 2}, {"Bravo", 1, 0, 1, 1, 1}});
     // The first cycle may map what the loader keeps for good (the module's dependencies).

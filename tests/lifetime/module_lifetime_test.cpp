@@ -15,14 +15,14 @@
 namespace {
 
 using BakkesMod::Plugin::BakkesModPlugin;
-using korvel::host::HostState;
-using korvel::host::LoadedModule;
-using korvel::host::ModuleGame;
+using korvel::core::HostState;
+using korvel::core::LoadedModule;
+using korvel::core::ModuleGame;
 
 class ModuleLifetime : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto loaded = korvel::host::loadModule(korvel::test::pluginModulePath());
+        auto loaded = korvel::core::loadModule(korvel::test::pluginModulePath());
         ASSERT_TRUE(loaded) << loaded.error();
         module = std::move(loaded.value());
     }
@@ -128,13 +128,13 @@ namespace {
 
 // One module file gives one plugin instance per process, so a second session of it is refused.
 TEST(ModuleLoading, TheSameModuleIsNotLoadedTwice) {
-    auto first = korvel::host::loadModule(korvel::test::pluginModulePath());
+    auto first = korvel::core::loadModule(korvel::test::pluginModulePath());
     ASSERT_TRUE(first) << first.error();
-    auto second = korvel::host::loadModule(korvel::test::pluginModulePath());
+    auto second = korvel::core::loadModule(korvel::test::pluginModulePath());
     ASSERT_FALSE(second);
     EXPECT_NE(second.error().find("already loaded in this host"), std::string::npos) << second.error();
     first.value().reset();
-    EXPECT_TRUE(korvel::host::loadModule(korvel::test::pluginModulePath()));
+    EXPECT_TRUE(korvel::core::loadModule(korvel::test::pluginModulePath()));
 }
 
 }  // namespace

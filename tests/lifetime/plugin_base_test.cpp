@@ -28,8 +28,8 @@ protected:
         });
     }
 
-    korvel::host::HostState host;
-    korvel::host::ModuleGame game{host};
+    korvel::core::HostState host;
+    korvel::core::ModuleGame game{host};
     std::vector<std::string> releases;
 };
 

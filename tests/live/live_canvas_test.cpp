@@ -174,7 +174,7 @@ TEST_F(LiveScripted, TheCanvasIsScaledIntoTheWindowBetweenBars) {
     const auto result =
         live("--size 1860x1024 --canvas 1920x1080 " + afterMatchEnd("--script screenshot:" + shot.string()));
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const auto picture = korvel::host::readPng(shot);
+    const auto picture = korvel::picture::readPng(shot);
     ASSERT_TRUE(picture) << picture.error();
     ASSERT_EQ(picture.value().width(), 1860);
     ASSERT_EQ(picture.value().height(), 1024);
@@ -204,7 +204,7 @@ TEST_F(LiveScripted, TheGameScreenIsBesideTheHostControlsNotUnderThem) {
                           {"controls hidden: the game centred in the window", hidden, 290}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto picture = korvel::host::readPng(c.shot);
+        const auto picture = korvel::picture::readPng(c.shot);
         ASSERT_TRUE(picture) << picture.error();
         ASSERT_EQ(picture.value().width(), 1860);
         // The box (canvas 1670..1920 x 0..250) at two thirds: gameLeft + 1113..1280 x 0..167.
@@ -215,14 +215,14 @@ TEST_F(LiveScripted, TheGameScreenIsBesideTheHostControlsNotUnderThem) {
         EXPECT_GT(brightness(picture.value(), c.gameLeft + 10, 360, 10), 0) << "the pitch's left end";
     }
     // Between the controls and the settings window the column shows nothing of the game.
-    const auto withControls = korvel::host::readPng(shown);
+    const auto withControls = korvel::picture::readPng(shown);
     ASSERT_TRUE(withControls) << withControls.error();
     EXPECT_EQ(brightness(withControls.value(), 100, 392, 6), 0) << "the column's gap";
 }
 
 // Pixels of the status line's warning colour (255, 196, 64) in the window's bottom rows left of x 570,
 // where the line lies over the controls' bare column.
-int warningPixelsInStatusLine(const korvel::host::Picture& picture) {
+int warningPixelsInStatusLine(const korvel::picture::Picture& picture) {
     int count = 0;
     for (int y = picture.height() - 24; y < picture.height(); ++y) {
         for (int x = 0; x < 570; ++x) {
@@ -241,7 +241,7 @@ TEST_F(LiveScripted, AScreenshotRightAfterAnEventShowsTheStatusOfThatFrame) {
         live("--size 1860x720 --script frames:3 --script event:match-ended --script screenshot:" + shot.string() +
              " --script quit");
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const auto picture = korvel::host::readPng(shot);
+    const auto picture = korvel::picture::readPng(shot);
     ASSERT_TRUE(picture) << picture.error();
     EXPECT_GT(warningPixelsInStatusLine(picture.value()), 20);
 }
@@ -293,7 +293,7 @@ TEST(CanvasFit, KeepsTheShapeAndCentresBetweenBars) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto area = korvel::host::fitCanvas(c.canvas, c.window, c.column);
+        const auto area = korvel::gui::fitCanvas(c.canvas, c.window, c.column);
         EXPECT_EQ(area.left, c.left);
         EXPECT_EQ(area.top, c.top);
         EXPECT_EQ(area.width, c.width);

@@ -42,8 +42,8 @@ TEST_F(LiveWindow, OverlayAppearsAfterTheMatchEnds) {
              " --script event:match-ended --script frames:3 --script screenshot:" + after.string() + " --script quit") +
         " 2>&1");
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    auto first = korvel::host::readPng(before);
-    auto second = korvel::host::readPng(after);
+    auto first = korvel::picture::readPng(before);
+    auto second = korvel::picture::readPng(after);
     ASSERT_TRUE(first) << first.error();
     ASSERT_TRUE(second) << second.error();
     ASSERT_EQ(first.value().width(), 1860);

@@ -6,7 +6,7 @@
 namespace korvel::test {
 
 // Mean brightness of the square of `size` pixels at (left, top), 0..765.
-inline int brightness(const korvel::host::Picture& picture, int left, int top, int size) {
+inline int brightness(const korvel::picture::Picture& picture, int left, int top, int size) {
     long total = 0;
     for (int y = top; y < top + size; ++y) {
         for (int x = left; x < left + size; ++x) {

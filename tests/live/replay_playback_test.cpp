@@ -8,8 +8,8 @@
 
 namespace {
 
-using korvel::host::Player;
-using korvel::host::ReplayPlayback;
+using korvel::core::Player;
+using korvel::gui::ReplayPlayback;
 using korvel::replay::MatchTimeline;
 using korvel::replay::PlayerChange;
 using korvel::replay::TimelinePlayerState;

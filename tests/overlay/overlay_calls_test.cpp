@@ -14,7 +14,7 @@ TEST(OverlayCalls, DrawLogOfTheDefaultOverlay) {
     const auto calls = drawOnce({{},
                                  {player("Alpha", 0, 2, 1, 3, 4), player("Bravo", 1, 3, 0, 1, 9),
                                   player("Spectator", 255, 5, 0, 0, 5), player("Charlie", 0)}});
-    EXPECT_EQ(korvel::host::formatDrawLog(calls),
+    EXPECT_EQ(korvel::canvas::formatDrawLog(calls),
               "size 1920 1080\n"
               "color 0 0 0 173\n"
               "rect 1670 0 1970 250\n"

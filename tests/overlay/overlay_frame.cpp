@@ -5,10 +5,10 @@
 
 namespace korvel::test {
 
-using host::DrawCall;
+using canvas::DrawCall;
 
-host::Player player(std::string name, int team, int goals, int assists, int saves, int shots) {
-    host::Player result;
+core::Player player(std::string name, int team, int goals, int assists, int saves, int shots) {
+    core::Player result;
     result.name = std::move(name);
     result.team = static_cast<std::uint8_t>(team);
     result.goals = goals;
@@ -65,7 +65,7 @@ Overlay readOverlay(const std::vector<DrawCall>& calls) {
 
 void expectPlacement(const PlacementCase& c) {
     SCOPED_TRACE(c.name);
-    std::vector<host::Player> players;
+    std::vector<core::Player> players;
     for (std::size_t i = 0; i < c.rowYs.size(); ++i) players.push_back(player("P" + std::to_string(i), 0));
     const Overlay overlay = readOverlay(drawOnce({c.presets, players, c.canvas}));
     EXPECT_EQ(overlay.boxStart, c.boxStart);

@@ -30,7 +30,7 @@ inline std::ostream& operator<<(std::ostream& out, const Point& point) {
     return out << '(' << point.x << ", " << point.y << ')';
 }
 inline std::ostream& operator<<(std::ostream& out, const Row& row) {
-    return out << row.position << ' ' << host::quoteDrawText(row.text);
+    return out << row.position << ' ' << base::quoteDrawText(row.text);
 }
 
 struct Overlay {
@@ -44,7 +44,7 @@ struct Overlay {
 // Settings held before load, the players of the online game; the overlay is shown by a match end.
 struct OverlaySetup {
     Presets presets;
-    std::vector<host::Player> players;
+    std::vector<core::Player> players;
     Vector2 canvas{1920, 1080};
 };
 
@@ -62,13 +62,13 @@ struct PlacementCase {
 // Draws the case's frame and checks box, title and rows against it.
 void expectPlacement(const PlacementCase& placement);
 
-host::Player player(std::string name, int team, int goals = 0, int assists = 0, int saves = 0, int shots = 0);
+core::Player player(std::string name, int team, int goals = 0, int assists = 0, int saves = 0, int shots = 0);
 
 // Loads the module, shows the overlay once and draws one frame.
-std::vector<host::DrawCall> drawOnce(const OverlaySetup& setup);
+std::vector<canvas::DrawCall> drawOnce(const OverlaySetup& setup);
 
 // Checks the shape of one drawing call (box, title, rows in the fixed order) and reads it; fails the test
 // when the calls are not exactly that.
-Overlay readOverlay(const std::vector<host::DrawCall>& calls);
+Overlay readOverlay(const std::vector<canvas::DrawCall>& calls);
 
 }  // namespace korvel::test

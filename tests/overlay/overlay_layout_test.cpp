@@ -90,8 +90,8 @@ TEST(OverlayLayout, TwoRegistrationsDrawTheSameOverlayTwice) {
     harness.fire("scoreboard-opened");
     const auto twice = harness.frame();
     ASSERT_EQ(twice.size(), 2 * once.size());
-    const std::string single = korvel::host::formatDrawLog(once);
-    EXPECT_EQ(korvel::host::formatDrawLog(twice), single + single);
+    const std::string single = korvel::canvas::formatDrawLog(once);
+    EXPECT_EQ(korvel::canvas::formatDrawLog(twice), single + single);
     EXPECT_EQ(readOverlay(once).rows.size(), 2U);
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 using namespace korvel::test;
-using korvel::host::Player;
+using korvel::core::Player;
 
 std::vector<std::string> rowTexts(const std::vector<Player>& players, Presets presets = {}) {
     std::vector<std::string> texts;
@@ -34,7 +34,7 @@ TEST(OverlayRows, NamesOfMoreThanThirteenBytesAreCut) {
         {"quote\"back\\", "quote\"back\\"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("name " + korvel::host::quoteDrawText(c.name));
+        SCOPED_TRACE("name " + korvel::base::quoteDrawText(c.name));
         EXPECT_EQ(rowTexts({player(c.name, 0)}), std::vector<std::string>{c.shown + ": 41.33"});
     }
 }

@@ -10,7 +10,7 @@
 namespace {
 
 using namespace korvel::test;
-using korvel::host::Player;
+using korvel::core::Player;
 
 TEST(OverlaySaturation, BoxAndTextPositionsStopAtTheLimits) {
     const PlacementCase cases[] = {

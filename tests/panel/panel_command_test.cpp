@@ -34,7 +34,7 @@ TEST(PanelCommand, AppliesTheScriptWritesThePictureAndPrintsTheValues) {
               "kr_bgX 87.9\n"
               "kr_bgY 0.0\n"
               "kr_enableBool 0\n");
-    auto picture = host::readPng(out);
+    auto picture = picture::readPng(out);
     ASSERT_TRUE(picture) << picture.error();
     EXPECT_EQ(picture->width(), 680);
     EXPECT_EQ(picture->height(), 440);

@@ -17,14 +17,14 @@ namespace {
 constexpr const char* kPlayers =
     R"("players": [{"name": "Ava", "team": 0, "goals": 1}, {"name": "Bo", "team": 1, "saves": 2}])";
 
-Result<host::RunReport> runWithDriver(const std::string& steps) {
-    auto scenario = host::parseScenario(std::string("{") + kPlayers + R"(, "steps": )" + steps + "}", "run.json");
+Result<scenario::RunReport> runWithDriver(const std::string& steps) {
+    auto scenario = scenario::parseScenario(std::string("{") + kPlayers + R"(, "steps": )" + steps + "}", "run.json");
     if (!scenario) return Error{scenario.error()};
-    host::SettingsPanelDriver driver;
-    host::RunOptions options;
+    scenario::SettingsPanelDriver driver;
+    scenario::RunOptions options;
     options.modulePath = pluginModulePath();
     options.panel = &driver;
-    return host::runScenario(*scenario, options);
+    return scenario::runScenario(*scenario, options);
 }
 
 TEST(SettingsPanelDriver, RunsClicksDragsAndHoverAndTakesThePicture) {
@@ -36,7 +36,7 @@ TEST(SettingsPanelDriver, RunsClicksDragsAndHoverAndTakesThePicture) {
     ])");
     ASSERT_TRUE(report) << report.error();
     ASSERT_EQ(report->snapshots.size(), 2u);
-    const host::SnapshotReport& panel = report->snapshots[0];
+    const scenario::SnapshotReport& panel = report->snapshots[0];
     EXPECT_TRUE(panel.panel);
     ASSERT_EQ(panel.files.size(), 1u);
     EXPECT_EQ(panel.files[0].fileName, "settings.png");
@@ -69,7 +69,7 @@ TEST(SettingsPanelDriver, PlayWritesThePanelPicture) {
                                    (folder / "out").string() + " 2>&1");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("kr_alwaysOn 1"), std::string::npos) << result.output;
-    auto picture = host::readPng(folder / "out" / "settings.png");
+    auto picture = picture::readPng(folder / "out" / "settings.png");
     ASSERT_TRUE(picture) << picture.error();
     EXPECT_EQ(picture->width(), 680);
 }

@@ -11,13 +11,13 @@
 namespace korvel::test {
 
 PanelHost::PanelHost(std::vector<std::pair<std::string, std::string>> presets) : harness_(std::move(presets)) {
-    auto opened = host::SettingsWindowHost::open(harness_.session());
+    auto opened = gui::SettingsWindowHost::open(harness_.session());
     if (!opened) throw std::runtime_error(opened.error());
     window_ = std::move(opened.value());
 }
 
 std::string PanelHost::value(const std::string& name) {
-    const host::Setting* setting = harness_.host().settings().find(name);
+    const core::Setting* setting = harness_.host().settings().find(name);
     return setting != nullptr ? setting->text : "(missing)";
 }
 
@@ -35,18 +35,18 @@ const std::vector<std::pair<std::string, std::string>>& panelVariables() {
 PartialPanel::PartialPanel(const std::vector<std::string>& registered) {
     for (const auto& [name, text] : panelVariables()) {
         for (const std::string& wanted : registered) {
-            if (wanted == name) host_.settings().registerSetting(name, text, "", host::SettingFlags{});
+            if (wanted == name) host_.settings().registerSetting(name, text, "", core::SettingFlags{});
         }
     }
     host_.trace().setEnabled(true);
-    auto loaded = host::loadModule(pluginModulePath());
+    auto loaded = core::loadModule(pluginModulePath());
     if (!loaded) throw std::runtime_error(loaded.error());
     module_ = std::move(loaded.value());
     plugin_ = *module_->descriptor().createEntry();
     plugin_->variableManager = std::make_shared<CVarManagerWrapper>(host_);
-    panel_ = host::findSettingsWindow(plugin_.get());
+    panel_ = session::findSettingsWindow(plugin_.get());
     if (panel_ == nullptr) throw std::runtime_error("the plugin has no settings panel");
-    window_ = std::make_unique<host::SettingsWindowHost>(*panel_);
+    window_ = std::make_unique<gui::SettingsWindowHost>(*panel_);
 }
 
 PartialPanel::~PartialPanel() {

@@ -19,14 +19,14 @@ public:
     explicit PanelHost(std::vector<std::pair<std::string, std::string>> presets = {});
 
     PluginHarness& harness() { return harness_; }
-    host::SettingsWindowHost& window() { return *window_; }
-    host::CallTrace& trace() { return harness_.trace(); }
+    gui::SettingsWindowHost& window() { return *window_; }
+    core::CallTrace& trace() { return harness_.trace(); }
     std::string value(const std::string& name);  // the store's text
     std::vector<std::string> writes();           // setValue entries since the trace was last cleared
 
 private:
     PluginHarness harness_;
-    std::unique_ptr<host::SettingsWindowHost> window_;
+    std::unique_ptr<gui::SettingsWindowHost> window_;
 };
 
 // A plugin instance whose host registered only some of the setting variables and never called
@@ -38,16 +38,16 @@ public:
     PartialPanel(const PartialPanel&) = delete;
     PartialPanel& operator=(const PartialPanel&) = delete;
 
-    host::HostState& host() { return host_; }
+    core::HostState& host() { return host_; }
     BakkesMod::Plugin::PluginSettingsWindow& panel() { return *panel_; }
-    host::SettingsWindowHost& window() { return *window_; }
+    gui::SettingsWindowHost& window() { return *window_; }
 
 private:
-    host::HostState host_;
-    std::unique_ptr<host::LoadedModule> module_;
+    core::HostState host_;
+    std::unique_ptr<core::LoadedModule> module_;
     std::shared_ptr<BakkesMod::Plugin::BakkesModPlugin> plugin_;
     BakkesMod::Plugin::PluginSettingsWindow* panel_ = nullptr;
-    std::unique_ptr<host::SettingsWindowHost> window_;
+    std::unique_ptr<gui::SettingsWindowHost> window_;
 };
 
 // The plugin's seven variables with their defaults, as a host would see them registered.

@@ -14,9 +14,9 @@
 namespace korvel::test {
 namespace {
 
-using host::Picture;
-using host::Rgba;
-using host::ScreenRect;
+using base::Rgba;
+using gui::ScreenRect;
+using picture::Picture;
 
 bool near(Rgba actual, Rgba expected, int tolerance) {
     const auto close = [&](int a, int b) { return std::abs(a - b) <= tolerance; };
@@ -25,8 +25,8 @@ bool near(Rgba actual, Rgba expected, int tolerance) {
 }
 
 // A style colour of the window's context, laid over `under` with its own alpha.
-Rgba styleColor(host::SettingsWindowHost& window, ImGuiCol which, Rgba under) {
-    host::CurrentGuiContext current(window.gui().get());
+Rgba styleColor(gui::SettingsWindowHost& window, ImGuiCol which, Rgba under) {
+    picture::CurrentGuiContext current(window.gui().get());
     const ImVec4 color = ImGui::GetStyleColorVec4(which);
     const auto mix = [&](float top, std::uint8_t bottom) {
         return static_cast<std::uint8_t>(top * 255.0F * color.w + static_cast<float>(bottom) * (1.0F - color.w) + 0.5F);
@@ -55,10 +55,10 @@ TEST(PanelPicture, ShowsTheWindowAndTheTwoCheckboxes) {
     ASSERT_TRUE(enable && always);
     host.window().parkPointer();
     const Picture picture = host.window().snapshot();
-    const host::SettingsWindowLayout& layout = host.window().layout();
+    const gui::SettingsWindowLayout& layout = host.window().layout();
     ASSERT_EQ(picture.width(), layout.pictureWidth);
     ASSERT_EQ(picture.height(), layout.pictureHeight);
-    const host::WindowView* view = host.window().settingsView();
+    const gui::WindowView* view = host.window().settingsView();
     ASSERT_NE(view, nullptr);
     const ScreenRect window = view->rect;
     EXPECT_EQ(window.left, layout.windowPosition.x);
@@ -76,7 +76,7 @@ TEST(PanelPicture, ShowsTheWindowAndTheTwoCheckboxes) {
         << colorText(picture.at(static_cast<int>(window.right) - 8, static_cast<int>(window.bottom) - 8));
 
     // The title in light text inside the title bar.
-    const host::DrawnText& title = view->texts.front();
+    const gui::DrawnText& title = view->texts.front();
     EXPECT_EQ(title.text, "Korvel Rating");
     const Rgba text = styleColor(host.window(), ImGuiCol_Text, titleBar);
     EXPECT_GT(countNear(picture, title.rect, text, 8), 10);
@@ -114,7 +114,7 @@ TEST(PanelPicture, IsTheSameFromRunToRun) {
 // (KORVEL_UPDATE_GOLDENS=1); it was checked once by eye: the title "Korvel Rating", "Enable plugin" ticked
 // and "Always on" not, as the defaults 1 and 0 say, in DejaVu Sans on the default dark style.
 TEST(PanelPicture, MatchesTheGolden) {
-    if (!std::filesystem::exists(host::kSystemFontPath)) GTEST_SKIP() << "the golden is drawn with DejaVu Sans";
+    if (!std::filesystem::exists(gui::kSystemFontPath)) GTEST_SKIP() << "the golden is drawn with DejaVu Sans";
     PanelHost host;
     auto always = host.window().locate("Always on");
     ASSERT_TRUE(always);
@@ -127,15 +127,15 @@ TEST(PanelPicture, MatchesTheGolden) {
     const auto golden = sourceDir() / "tests" / "panel" / "goldens" / "panel_top.png";
     const char* update = std::getenv("KORVEL_UPDATE_GOLDENS");
     if (update != nullptr && std::string(update) == "1") {
-        auto written = host::writePng(top, golden);
+        auto written = picture::writePng(top, golden);
         ASSERT_TRUE(written) << written.error();
         GTEST_SKIP() << "golden written: " << golden;
     }
-    auto expected = host::readPng(golden);
+    auto expected = picture::readPng(golden);
     ASSERT_TRUE(expected) << expected.error() << " (KORVEL_UPDATE_GOLDENS=1 writes it)";
     if (!(top == *expected)) {
         const auto actual = binDir().parent_path() / "test-output" / "panel_top.actual.png";
-        auto written = host::writePng(top, actual);
+        auto written = picture::writePng(top, actual);
         ADD_FAILURE() << "picture differs from " << golden << "; wrote "
                       << (written ? actual.string() : written.error());
     }

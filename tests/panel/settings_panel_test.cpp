@@ -34,7 +34,7 @@ TEST(SettingsPanel, DrawsTheRowsSeparatorAndCreditsInOrder) {
     Texts labels;
     for (const auto& [label, tooltip] : kLabelTooltips) labels.push_back(label);
     EXPECT_EQ(host.window().labels(), labels);
-    const host::WindowView* view = host.window().settingsView();
+    const gui::WindowView* view = host.window().settingsView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->name, "Korvel Rating");
 }
@@ -223,11 +223,11 @@ TEST(SettingsPanel, ATooltipShowsFromTheSecondFrameOfHovering) {
 }
 
 // The bounds of everything the list draws strictly between two heights, whatever its colour.
-std::optional<host::ScreenRect> drawnBetween(const ImDrawList& list, float top, float bottom) {
-    std::optional<host::ScreenRect> bounds;
+std::optional<gui::ScreenRect> drawnBetween(const ImDrawList& list, float top, float bottom) {
+    std::optional<gui::ScreenRect> bounds;
     for (const ImDrawVert& vertex : list.VtxBuffer) {
         if (vertex.pos.y <= top || vertex.pos.y >= bottom) continue;
-        if (!bounds) bounds = host::ScreenRect{vertex.pos.x, vertex.pos.y, vertex.pos.x, vertex.pos.y};
+        if (!bounds) bounds = gui::ScreenRect{vertex.pos.x, vertex.pos.y, vertex.pos.x, vertex.pos.y};
         bounds->left = std::min(bounds->left, vertex.pos.x);
         bounds->top = std::min(bounds->top, vertex.pos.y);
         bounds->right = std::max(bounds->right, vertex.pos.x);
@@ -240,10 +240,10 @@ TEST(SettingsPanel, ASeparatorLineRunsBetweenTheLastSliderAndTheCredits) {
     PanelHost host;
     const auto lastSlider = host.window().locate("Overlay Y location");
     ASSERT_TRUE(lastSlider) << lastSlider.error();
-    const host::WindowView* view = host.window().settingsView();
+    const gui::WindowView* view = host.window().settingsView();
     ASSERT_NE(view, nullptr);
     const auto credit = std::find_if(view->texts.begin(), view->texts.end(),
-                                     [](const host::DrawnText& text) { return text.text == "Plugin made by Orrenby"; });
+                                     [](const gui::DrawnText& text) { return text.text == "Plugin made by Orrenby"; });
     ASSERT_NE(credit, view->texts.end());
     // Found by where it lies, not by its colour (the default style gives the border the same one).
     const auto separator = drawnBetween(*host.window().settingsDrawList(), lastSlider->bottom, credit->rect.top);
@@ -256,10 +256,10 @@ TEST(SettingsPanel, TheSeparatorAndCreditLinesHaveNoTooltip) {
     PanelHost host;
     const auto lastSlider = host.window().locate("Overlay Y location");
     ASSERT_TRUE(lastSlider) << lastSlider.error();
-    const host::WindowView* view = host.window().settingsView();
+    const gui::WindowView* view = host.window().settingsView();
     ASSERT_NE(view, nullptr);
     std::vector<ImVec2> spots;
-    for (const host::DrawnText& text : view->texts) {
+    for (const gui::DrawnText& text : view->texts) {
         if (text.text.rfind("Plugin made", 0) == 0 || text.text.rfind("Original", 0) == 0) {
             spots.push_back(text.rect.center());
         }
@@ -334,7 +334,7 @@ TEST(SettingsPanel, StopsAtTheFirstUnregisteredVariable) {
         EXPECT_EQ(lookups, (Texts{"getCvar kr_enableBool", "getCvar kr_alwaysOn", "getCvar kr_bgOpacity"}));
         // Two checkbox rows and nothing under them: no slider, separator or credit line.
         const float rowHeight = [&] {
-            host::CurrentGuiContext current(partial.window().gui().get());
+            picture::CurrentGuiContext current(partial.window().gui().get());
             return ImGui::GetFrameHeight() * 2 + ImGui::GetStyle().ItemSpacing.y;
         }();
         ASSERT_NE(partial.window().settingsView(), nullptr);

@@ -20,7 +20,7 @@ struct HostCallFailed : std::runtime_error {
 };
 
 // Makes the host call that records `entry` throw, once.
-void failOnce(host::CallTrace& trace, std::string entry) {
+void failOnce(core::CallTrace& trace, std::string entry) {
     trace.setObserver([entry, armed = true](const std::string& recorded) mutable {
         if (!armed || recorded != entry) return;
         armed = false;
@@ -85,7 +85,7 @@ TEST(ThrowingHostCall, RenderReleasesTheArrayAndTheNameAndTheFramePassesTheExcep
         SCOPED_TRACE(item.fault);
         PluginHarness harness;
         harness.setOnline(true);
-        harness.setPlayers({host::Player{"Alpha", 0}, host::Player{"Bravo", 1}});
+        harness.setPlayers({core::Player{"Alpha", 0}, core::Player{"Bravo", 1}});
         harness.fire("match-ended");
         harness.trace().clear();
         failOnce(harness.trace(), item.failing);
@@ -93,8 +93,8 @@ TEST(ThrowingHostCall, RenderReleasesTheArrayAndTheNameAndTheFramePassesTheExcep
         EXPECT_EQ(fromEntry(harness.trace().entries(), item.failing), item.after);
         // The next frame draws the whole overlay again.
         Texts texts;
-        for (const host::DrawCall& call : harness.frame()) {
-            if (call.kind == host::DrawCall::Kind::Text) texts.push_back(call.text);
+        for (const canvas::DrawCall& call : harness.frame()) {
+            if (call.kind == canvas::DrawCall::Kind::Text) texts.push_back(call.text);
         }
         EXPECT_EQ(texts, (Texts{"Korvel Rating", "Alpha: 41.33", "Bravo: 41.33"}));
     }

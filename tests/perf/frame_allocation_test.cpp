@@ -11,8 +11,8 @@
 namespace korvel::test {
 namespace {
 
-using host::DrawCall;
-using host::Player;
+using canvas::DrawCall;
+using core::Player;
 
 const std::size_t kSmallString = std::string().capacity();
 
@@ -53,7 +53,7 @@ protected:
     }
 
     std::unique_ptr<PluginHarness> harness_;
-    host::NullCanvas canvas_{Vector2{1920, 1080}};
+    canvas::NullCanvas canvas_{Vector2{1920, 1080}};
 };
 
 std::vector<Player> shortNames() {

@@ -13,9 +13,9 @@
 namespace korvel::test {
 namespace {
 
-using host::Setting;
-using host::SettingFlags;
-using host::SettingStore;
+using core::Setting;
+using core::SettingFlags;
+using core::SettingStore;
 
 std::unique_ptr<SettingStore> makeStore() {
     auto store = std::make_unique<SettingStore>();

@@ -14,25 +14,25 @@ namespace {
 
 TEST(PngBytes, EncodeMatchesTheWrittenFileAndReadsBack) {
     // A pitch-green picture with a translucent box, as the overlay paints one.
-    host::Picture picture(64, 36, host::Rgba{58, 140, 66, 255});
+    picture::Picture picture(64, 36, base::Rgba{58, 140, 66, 255});
     for (int y = 0; y < 30; ++y)
-        for (int x = 20; x < 64; ++x) picture.set(x, y, host::Rgba{0, 0, 0, 173});
+        for (int x = 20; x < 64; ++x) picture.set(x, y, base::Rgba{0, 0, 0, 173});
 
-    auto encoded = host::encodePng(picture);
+    auto encoded = picture::encodePng(picture);
     ASSERT_TRUE(encoded) << encoded.error();
     EXPECT_EQ(encoded->substr(0, 8), "\x89PNG\r\n\x1a\n");
 
     const ScratchFolder folder("png");
     const auto file = folder / "picture.png";
-    ASSERT_TRUE(host::writePng(picture, file));
+    ASSERT_TRUE(picture::writePng(picture, file));
     std::ifstream in(file, std::ios::binary);
     const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ(written, encoded.value());
-    auto back = host::readPng(file);
+    auto back = picture::readPng(file);
     ASSERT_TRUE(back) << back.error();
     EXPECT_TRUE(back.value() == picture);
 
-    auto empty = host::encodePng(host::Picture{});
+    auto empty = picture::encodePng(picture::Picture{});
     ASSERT_FALSE(empty);
     EXPECT_EQ(empty.error(), "cannot encode an empty picture as png");
 }
@@ -42,20 +42,20 @@ TEST(PngBytes, EncodeMatchesTheWrittenFileAndReadsBack) {
 TEST(PngBytes, DecodedPixelsAreThePicture) {
     struct Case {
         const char* name;
-        host::Picture picture;
+        picture::Picture picture;
     };
     const auto noise = [](int width, int height, std::uint32_t seed) {
-        host::Picture picture(width, height);
+        picture::Picture picture(width, height);
         std::mt19937 random(seed);
         for (auto& byte : picture.bytes()) byte = static_cast<std::uint8_t>(random());
         return picture;
     };
-    host::Picture stripes(300, 40, host::Rgba{58, 140, 66, 255});
+    picture::Picture stripes(300, 40, base::Rgba{58, 140, 66, 255});
     for (int y = 0; y < 40; ++y) {
-        for (int x = 0; x < 300; x += 7) stripes.set(x, y, host::Rgba{255, 0, static_cast<std::uint8_t>(y), 128});
+        for (int x = 0; x < 300; x += 7) stripes.set(x, y, base::Rgba{255, 0, static_cast<std::uint8_t>(y), 128});
     }
     const Case cases[] = {
-        {"one pixel", host::Picture(1, 1, host::Rgba{1, 2, 3, 4})},
+        {"one pixel", picture::Picture(1, 1, base::Rgba{1, 2, 3, 4})},
         {"every byte below the one above it wraps", noise(257, 5, 1)},
         {"noise past the compressor's output buffer", noise(400, 200, 2)},
         {"rows wider than the compressor's output buffer", noise(17000, 2, 3)},
@@ -65,8 +65,8 @@ TEST(PngBytes, DecodedPixelsAreThePicture) {
     const auto file = folder / "picture.png";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(host::writePng(c.picture, file));
-        auto back = host::readPng(file);
+        ASSERT_TRUE(picture::writePng(c.picture, file));
+        auto back = picture::readPng(file);
         ASSERT_TRUE(back) << back.error();
         EXPECT_TRUE(back.value() == c.picture);
     }

@@ -80,7 +80,7 @@ TEST_F(ReplayRaterTest, FilesDoNotSeeEachOther) {
     auto texts = [](const RatedFile& file) {
         std::vector<std::string> all;
         for (const auto& call : file.draws) {
-            if (call.kind == host::DrawCall::Kind::Text) all.push_back(call.text);
+            if (call.kind == canvas::DrawCall::Kind::Text) all.push_back(call.text);
         }
         return all;
     };
@@ -88,7 +88,7 @@ TEST_F(ReplayRaterTest, FilesDoNotSeeEachOther) {
     ASSERT_EQ(texts(b).size(), 2u);
     EXPECT_EQ(texts(b)[1].rfind("Solo: ", 0), 0u);
     EXPECT_EQ(texts(again), texts(a));
-    EXPECT_EQ(host::formatDrawLog(again.draws), host::formatDrawLog(a.draws));
+    EXPECT_EQ(canvas::formatDrawLog(again.draws), canvas::formatDrawLog(a.draws));
 }
 
 TEST_F(ReplayRaterTest, FilesWithoutStatsOrUnreadableDoNotRunThePlugin) {

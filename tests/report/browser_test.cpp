@@ -107,11 +107,11 @@ TEST_F(BrowserTest, SortSearchMatchPageAndPhoneWidthAsAPersonUsesThem) {
 
 #if defined(KORVEL_HAS_PICTURES)
 // Pixels within a small distance of the colour.
-std::size_t pixelsNear(const host::Picture& picture, host::Rgba colour) {
+std::size_t pixelsNear(const picture::Picture& picture, base::Rgba colour) {
     std::size_t count = 0;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
-            const host::Rgba p = picture.at(x, y);
+            const base::Rgba p = picture.at(x, y);
             if (std::abs(p.red - colour.red) <= 16 && std::abs(p.green - colour.green) <= 16 &&
                 std::abs(p.blue - colour.blue) <= 16) {
                 ++count;
@@ -134,7 +134,7 @@ TEST_F(BrowserTest, ScreenshotShowsTheChartsAtDesktopAndPhoneWidths) {
         SCOPED_TRACE(c.name);
         const fs::path shot = dir_ / (std::string(c.name) + ".png");
         ASSERT_EQ(browse("--screenshot=" + shot.string(), c.width, c.height).exitCode, 0);
-        auto picture = host::readPng(shot);
+        auto picture = picture::readPng(shot);
         ASSERT_TRUE(picture) << picture.error();
         EXPECT_EQ(picture->width(), c.width);
         // The rating line (chart and trend lines), and the offense and defense parts, which only the

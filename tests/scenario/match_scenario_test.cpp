@@ -5,7 +5,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
-namespace korvel::host {
+namespace korvel::test {
 namespace {
 
 replay::TimelinePlayerState state(std::string name, std::int32_t team, std::int32_t goals, bool present = true) {
@@ -18,15 +18,16 @@ replay::TimelinePlayerState state(std::string name, std::int32_t team, std::int3
 }
 
 // Each step as a short text, to compare a scenario as a whole.
-std::vector<std::string> shapeOf(const Scenario& scenario) {
+std::vector<std::string> shapeOf(const scenario::Scenario& scenario) {
     std::vector<std::string> shape;
-    for (const Step& step : scenario.steps) {
+    for (const scenario::Step& step : scenario.steps) {
         std::string text;
-        if (const auto* e = std::get_if<EventAction>(&*step.action)) text = "event " + e->event;
-        if (const auto* f = std::get_if<FramesAction>(&*step.action)) text = "frames " + std::to_string(f->count);
-        if (const auto* p = std::get_if<PlayersAction>(&*step.action)) {
+        if (const auto* e = std::get_if<scenario::EventAction>(&*step.action)) text = "event " + e->event;
+        if (const auto* f = std::get_if<scenario::FramesAction>(&*step.action))
+            text = "frames " + std::to_string(f->count);
+        if (const auto* p = std::get_if<scenario::PlayersAction>(&*step.action)) {
             text = "players";
-            for (const Player& player : p->players) {
+            for (const core::Player& player : p->players) {
                 text += " " + player.name + "/" + std::to_string(player.team) + "/" + std::to_string(player.goals);
             }
         }
@@ -48,7 +49,7 @@ TEST(MatchScenario, TheArrayFollowsTheStreamAndGoalsAndTheEndTakeSnapshots) {
         {7, 1, state("B", 1, 0, false)},  // B leaves
     };
     timeline.scoreChanges = {{4, 0, 1}};
-    const Scenario scenario = matchScenario(timeline, "m.replay");
+    const scenario::Scenario scenario = scenario::matchScenario(timeline, "m.replay");
 
     ASSERT_EQ(scenario.settings.size(), 1U);
     EXPECT_EQ(scenario.settings[0].name, "kr_alwaysOn");
@@ -78,22 +79,22 @@ TEST(MatchScenario, EverySecondsAddsASnapshotAtTheFirstFrameOfEachStep) {
         "frames 3",           "frames 1 snapshot time-0004",
         "frames 1",           "event match-ended snapshot end",
     };
-    EXPECT_EQ(shapeOf(matchScenario(timeline, "m.replay", 2.0)), expected);
+    EXPECT_EQ(shapeOf(scenario::matchScenario(timeline, "m.replay", 2.0)), expected);
 }
 
 TEST(MatchScenario, ALicensedSampleReadsAsAScenarioNamedAfterItsFile) {
     const std::string path = (test::sourceDir() / "examples" / "replays" / "cb_1_EPIC_SAVE.replay").string();
-    auto scenario = readMatchScenario(path);
+    auto scenario = scenario::readMatchScenario(path);
     ASSERT_TRUE(scenario) << scenario.error();
     EXPECT_EQ(scenario->source, path);
     std::size_t snapshots = 0;
-    for (const Step& step : scenario->steps) snapshots += step.snapshot ? 1 : 0;
+    for (const scenario::Step& step : scenario->steps) snapshots += step.snapshot ? 1 : 0;
     EXPECT_EQ(snapshots, 2U);  // its one goal and the end
 
     test::ScratchFolder scratch{"match-scenario"};
     const std::string bad = (scratch.path() / "bad.replay").string();
-    EXPECT_FALSE(readMatchScenario(bad));
+    EXPECT_FALSE(scenario::readMatchScenario(bad));
 }
 
 }  // namespace
-}  // namespace korvel::host
+}  // namespace korvel::test

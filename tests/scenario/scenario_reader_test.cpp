@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace korvel::host;
+using namespace korvel;
 
 constexpr const char* kTwoPlayers = R"("players": [{"name": "Ava", "team": 0}, {"name": "Dara", "team": 1}])";
 
@@ -25,7 +25,7 @@ std::string withPlayers(const std::string& steps) {
 }
 
 TEST(ScenarioReader, ReadsEveryFieldAndStepKind) {
-    auto scenario = parseScenario(R"({
+    auto scenario = scenario::parseScenario(R"({
         "canvas": [1280, 720],
         "settings": {"kr_bgX": "50", "kr_bgWidth": 400, "kr_bgY": 12.5, "kr_alwaysOn": true},
         "online": false,
@@ -45,7 +45,7 @@ TEST(ScenarioReader, ReadsEveryFieldAndStepKind) {
              "snapshot": "settings"},
             {"unload": true}
         ]})",
-                                  "ok.json");
+                                            "ok.json");
     ASSERT_TRUE(scenario.ok()) << scenario.error();
     EXPECT_EQ(scenario->source, "ok.json");
     EXPECT_EQ(scenario->canvas.X, 1280);
@@ -65,40 +65,40 @@ TEST(ScenarioReader, ReadsEveryFieldAndStepKind) {
     ASSERT_EQ(scenario->steps.size(), 12U);
 
     const auto& steps = scenario->steps;
-    EXPECT_EQ(std::get<EventAction>(*steps[0].action).path, *resolveGameEvent("match-ended"));
-    EXPECT_EQ(std::get<EventAction>(*steps[1].action).path, "Function Any.Path");
-    const auto& byName = std::get<StatsAction>(*steps[2].action);
+    EXPECT_EQ(std::get<scenario::EventAction>(*steps[0].action).path, *core::resolveGameEvent("match-ended"));
+    EXPECT_EQ(std::get<scenario::EventAction>(*steps[1].action).path, "Function Any.Path");
+    const auto& byName = std::get<scenario::StatsAction>(*steps[2].action);
     EXPECT_EQ(byName.playerIndex, 1U);
     EXPECT_EQ(byName.saves, 4);
     EXPECT_FALSE(byName.goals.has_value());
-    EXPECT_EQ(std::get<StatsAction>(*steps[3].action).playerIndex, 0U);
-    const auto& set = std::get<SetAction>(*steps[4].action);
+    EXPECT_EQ(std::get<scenario::StatsAction>(*steps[3].action).playerIndex, 0U);
+    const auto& set = std::get<scenario::SetAction>(*steps[4].action);
     ASSERT_EQ(set.values.size(), 2U);
     EXPECT_EQ(set.values[0].name, "kr_bgOpacity");
     EXPECT_EQ(set.values[0].text, "300");
     EXPECT_EQ(set.values[1].text, "87.9");
-    EXPECT_TRUE(std::get<OnlineAction>(*steps[5].action).online);
-    EXPECT_EQ(std::get<PlayersAction>(*steps[6].action).players.at(0).name, "Solo");
+    EXPECT_TRUE(std::get<scenario::OnlineAction>(*steps[5].action).online);
+    EXPECT_EQ(std::get<scenario::PlayersAction>(*steps[6].action).players.at(0).name, "Solo");
     // Names resolve against the player array the step meets, not the one the file starts with.
-    EXPECT_EQ(std::get<StatsAction>(*steps[7].action).playerIndex, 0U);
-    EXPECT_EQ(std::get<FramesAction>(*steps[8].action).count, 3);
+    EXPECT_EQ(std::get<scenario::StatsAction>(*steps[7].action).playerIndex, 0U);
+    EXPECT_EQ(std::get<scenario::FramesAction>(*steps[8].action).count, 3);
     EXPECT_EQ(steps[8].snapshot, "three");
     EXPECT_FALSE(steps[9].action.has_value());
     EXPECT_EQ(steps[9].snapshot, "end");
-    const auto& panel = std::get<PanelAction>(*steps[10].action);
+    const auto& panel = std::get<scenario::PanelAction>(*steps[10].action);
     EXPECT_EQ(panel.clicks, (std::vector<std::string>{"Always on", "Enable plugin"}));
     ASSERT_EQ(panel.drags.size(), 1U);
     EXPECT_EQ(panel.drags[0].first, "Overlay X location");
     EXPECT_EQ(panel.drags[0].second, 50);
     EXPECT_EQ(panel.hover, "Always on");
     EXPECT_EQ(steps[10].snapshot, "settings");
-    EXPECT_TRUE(std::holds_alternative<UnloadAction>(*steps[11].action));
+    EXPECT_TRUE(std::holds_alternative<scenario::UnloadAction>(*steps[11].action));
     EXPECT_EQ(steps[11].index, 11U);
     EXPECT_TRUE(scenario->hasPanelSteps());
 }
 
 TEST(ScenarioReader, DefaultsAreAFullHdCanvasAnOnlineGameAndNoPlayers) {
-    auto scenario = parseScenario(R"({"steps": []})", "min.json");
+    auto scenario = scenario::parseScenario(R"({"steps": []})", "min.json");
     ASSERT_TRUE(scenario.ok()) << scenario.error();
     EXPECT_EQ(scenario->canvas.X, 1920);
     EXPECT_EQ(scenario->canvas.Y, 1080);
@@ -112,7 +112,7 @@ TEST(ScenarioReader, TheCanvasAndFrameLimitsThemselvesAreAccepted) {
     for (const char* text : {R"({"canvas": [320, 200], "steps": []})", R"({"canvas": [7680, 4320], "steps": []})",
                              R"({"steps": [{"frames": 999999}, {"frames": 1}]})"}) {
         SCOPED_TRACE(text);
-        const auto scenario = parseScenario(text, "edge.json");
+        const auto scenario = scenario::parseScenario(text, "edge.json");
         EXPECT_TRUE(scenario.ok()) << scenario.error();
     }
 }
@@ -260,7 +260,7 @@ TEST(ScenarioReader, RefusesBadInputWithTheFileThePlaceAndTheProblem) {
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.what);
-        auto scenario = parseScenario(testCase.text, "bad.json");
+        auto scenario = scenario::parseScenario(testCase.text, "bad.json");
         ASSERT_FALSE(scenario.ok());
         EXPECT_EQ(scenario.error(), testCase.message);
     }
@@ -275,7 +275,7 @@ TEST(ScenarioReader, SnapshotNamesMustBePlainFileNames) {
         {"end", ""},
         {"04-match-end", ""},
         {"Zoë.v2", ""},
-        {std::string(kLongestSnapshotName, 'a'), ""},
+        {std::string(scenario::kLongestSnapshotName, 'a'), ""},
         {"", "it is empty"},
         {"../escape", "it contains a path separator"},
         {"a/b", "it contains a path separator"},
@@ -291,16 +291,16 @@ TEST(ScenarioReader, SnapshotNamesMustBePlainFileNames) {
         {"Lpt1.final", "it is a device name on Windows"},
         {"console", ""},
         {"com0", ""},
-        {std::string(kLongestSnapshotName + 1, 'a'), "it is longer than 200 bytes"},
+        {std::string(scenario::kLongestSnapshotName + 1, 'a'), "it is longer than 200 bytes"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        const auto problem = snapshotNameProblem(testCase.name);
+        const auto problem = scenario::snapshotNameProblem(testCase.name);
         EXPECT_EQ(problem.value_or(""), testCase.problem);
 
         // The same rule, reported by the reader with the step; control bytes shown escaped.
         const std::string text = R"({"steps": [{"frames": 1}, {"snapshot": )" + jsonQuote(testCase.name) + "}]}";
-        auto scenario = parseScenario(text, "names.json");
+        auto scenario = scenario::parseScenario(text, "names.json");
         if (testCase.problem.empty()) {
             EXPECT_TRUE(scenario.ok()) << scenario.error();
         } else {
@@ -316,15 +316,15 @@ TEST(ScenarioReader, ReadsFilesAndNamesTheOnesItCannotRead) {
     const korvel::test::ScratchFolder folder("scenario-reader");
     const std::filesystem::path& scratch = folder.path();
     std::ofstream(scratch / "good.json") << R"({"steps": [{"snapshot": "end"}]})";
-    auto good = readScenarioFile(scratch / "good.json");
+    auto good = scenario::readScenarioFile(scratch / "good.json");
     ASSERT_TRUE(good.ok()) << good.error();
     EXPECT_EQ(good->source, (scratch / "good.json").string());
 
-    auto missing = readScenarioFile(scratch / "missing.json");
+    auto missing = scenario::readScenarioFile(scratch / "missing.json");
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error(),
               korvel::test::shownPath(scratch / "missing.json") + ": cannot open: No such file or directory");
-    auto notAFile = readScenarioFile(scratch);
+    auto notAFile = scenario::readScenarioFile(scratch);
     ASSERT_FALSE(notAFile.ok());
     EXPECT_EQ(notAFile.error(), korvel::test::shownPath(scratch) + ": is a folder, not a regular file");
 }
@@ -356,7 +356,7 @@ TEST(ScenarioReader, NestingIsBoundedAndKeysInPathsAreEscaped) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
-        auto scenario = parseScenario(c.text, "deep.json");
+        auto scenario = scenario::parseScenario(c.text, "deep.json");
         ASSERT_FALSE(scenario.ok());
         EXPECT_EQ(scenario.error().substr(0, c.message.size()), c.message);
     }
@@ -365,8 +365,8 @@ TEST(ScenarioReader, NestingIsBoundedAndKeysInPathsAreEscaped) {
 TEST(ScenarioReader, BuiltInMatchIsTheExampleFileAndValid) {
     std::ifstream file(korvel::test::sourceDir() / "examples" / "default-match.json", std::ios::binary);
     const std::string onDisk((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(builtinScenarioText(), onDisk);
-    auto scenario = builtinScenario();
+    EXPECT_EQ(scenario::builtinScenarioText(), onDisk);
+    auto scenario = scenario::builtinScenario();
     ASSERT_TRUE(scenario.ok()) << scenario.error();
     EXPECT_EQ(scenario->source, "built-in examples/default-match.json");
     EXPECT_EQ(scenario->players.size(), 6U);
@@ -376,7 +376,7 @@ TEST(ScenarioReader, EveryExampleIsValid) {
     for (const auto& entry : std::filesystem::directory_iterator(korvel::test::sourceDir() / "examples")) {
         if (entry.path().extension() != ".json") continue;
         SCOPED_TRACE(entry.path().string());
-        auto scenario = readScenarioFile(entry.path());
+        auto scenario = scenario::readScenarioFile(entry.path());
         EXPECT_TRUE(scenario.ok()) << scenario.error();
     }
 }

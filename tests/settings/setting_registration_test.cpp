@@ -9,8 +9,8 @@
 
 namespace {
 
-using korvel::host::DrawCall;
-using korvel::host::Setting;
+using korvel::canvas::DrawCall;
+using korvel::core::Setting;
 using korvel::test::PluginHarness;
 using Presets = std::vector<std::pair<std::string, std::string>>;
 

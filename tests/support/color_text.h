@@ -7,7 +7,7 @@
 
 namespace korvel::test {
 
-inline std::string colorText(host::Rgba color) {
+inline std::string colorText(base::Rgba color) {
     return std::to_string(color.red) + "," + std::to_string(color.green) + "," + std::to_string(color.blue) + "," +
            std::to_string(color.alpha);
 }

@@ -11,19 +11,19 @@ namespace korvel::test {
 PluginHarness::PluginHarness(std::vector<std::pair<std::string, std::string>> presets, bool trace) {
     for (const auto& [name, text] : presets) host_.settings().supply(name, text);
     host_.trace().setEnabled(trace);
-    auto started = host::PluginSession::start(host_, pluginModulePath());
+    auto started = session::PluginSession::start(host_, pluginModulePath());
     if (!started) throw std::runtime_error(started.error());
     session_ = std::move(started.value());
 }
 
 void PluginHarness::fire(std::string_view aliasOrPath) {
-    const auto path = host::resolveGameEvent(aliasOrPath);
+    const auto path = core::resolveGameEvent(aliasOrPath);
     if (!path) throw std::invalid_argument("unknown event " + std::string(aliasOrPath));
     session_->fireEvent(*path);
 }
 
-std::vector<host::DrawCall> PluginHarness::frame(Vector2 canvasSize) {
-    host::RecordingCanvas canvas(canvasSize);
+std::vector<canvas::DrawCall> PluginHarness::frame(Vector2 canvasSize) {
+    canvas::RecordingCanvas canvas(canvasSize);
     session_->drawFrame(canvas);
     return canvas.calls();
 }

@@ -38,14 +38,14 @@ std::filesystem::path binDir() {
 std::filesystem::path sourceDir() { return std::filesystem::path(KORVEL_TEST_SOURCE_DIR).make_preferred(); }
 
 std::filesystem::path pluginModulePath() {
-    return binDir() / (std::string("KorvelRatingPlugin") + host::moduleFileSuffix());
+    return binDir() / (std::string("KorvelRatingPlugin") + core::moduleFileSuffix());
 }
 
 std::filesystem::path sdkLibraryPath() { return binDir() / kSdkLibraryName; }
 
 std::filesystem::path hostBinaryPath() { return binDir() / (std::string("korvel-host") + kExecutableSuffix); }
 
-const char* moduleSuffix() { return host::moduleFileSuffix(); }
+const char* moduleSuffix() { return core::moduleFileSuffix(); }
 
 CommandResult runCommand(const std::string& command) {
     CommandResult result;

@@ -135,7 +135,7 @@ TEST(SdkLibraryImage, ExportsTheHostCoreButNoPluginBaseAndNoStandardLibrary) {
                   "_ZN11GameWrapper9HookEventENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt8functionIFvS5_EE"),
               1U)
         << "a wrapper operation the module imports";
-    EXPECT_EQ(exported.count("_ZN6korvel4host17defaultModulePathB5cxx11Ev"), 1U)
+    EXPECT_EQ(exported.count("_ZN6korvel4core17defaultModulePathB5cxx11Ev"), 1U)
         << "a host core function the host imports";
     for (const auto& name : sdk.exports) {
         SCOPED_TRACE(name);

@@ -12,7 +12,7 @@ class ArrayWrapper;
 template <>
 class PLUGINSDK_API ArrayWrapper<PriWrapper> {
 public:
-    ArrayWrapper(korvel::host::HostState* host, std::shared_ptr<const korvel::host::PlayerArray> players);
+    ArrayWrapper(korvel::core::HostState* host, std::shared_ptr<const korvel::core::PlayerArray> players);
     ArrayWrapper(const ArrayWrapper& other) = default;
     ArrayWrapper& operator=(const ArrayWrapper& other) = default;
     ~ArrayWrapper();
@@ -21,6 +21,6 @@ public:
     PriWrapper Get(int index);
 
 private:
-    korvel::host::HostState* host_;
-    std::shared_ptr<const korvel::host::PlayerArray> players_;
+    korvel::core::HostState* host_;
+    std::shared_ptr<const korvel::core::PlayerArray> players_;
 };

@@ -8,7 +8,7 @@
 
 class PLUGINSDK_API CanvasWrapper {
 public:
-    CanvasWrapper(korvel::host::HostState* host, korvel::host::Canvas* canvas);
+    CanvasWrapper(korvel::core::HostState* host, korvel::sdk::Canvas* canvas);
 
     Vector2 GetSize();
     void SetColor(unsigned char red, unsigned char green, unsigned char blue, unsigned char alpha);
@@ -17,6 +17,6 @@ public:
     void DrawString(std::string text, float xScale, float yScale);
 
 private:
-    korvel::host::HostState* host_;
-    korvel::host::Canvas* canvas_;
+    korvel::core::HostState* host_;
+    korvel::sdk::Canvas* canvas_;
 };

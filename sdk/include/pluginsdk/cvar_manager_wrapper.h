@@ -8,13 +8,12 @@
 
 class PLUGINSDK_API CVarManagerWrapper {
 public:
-    explicit CVarManagerWrapper(korvel::host::HostState& host);
+    explicit CVarManagerWrapper(korvel::core::HostState& host);
 
-    CVarWrapper registerCvar(std::string name, std::string defaultValue, std::string description,
-                             bool searchable, bool hasMin, float min, bool hasMax, float max,
-                             bool saveToConfig);
+    CVarWrapper registerCvar(std::string name, std::string defaultValue, std::string description, bool searchable,
+                             bool hasMin, float min, bool hasMax, float max, bool saveToConfig);
     CVarWrapper getCvar(std::string name);
 
 private:
-    korvel::host::HostState* host_;
+    korvel::core::HostState* host_;
 };

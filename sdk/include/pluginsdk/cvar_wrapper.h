@@ -5,7 +5,7 @@
 
 class PLUGINSDK_API CVarWrapper {
 public:
-    CVarWrapper(korvel::host::HostState* host, korvel::host::Setting* setting);
+    CVarWrapper(korvel::core::HostState* host, korvel::core::Setting* setting);
     CVarWrapper(const CVarWrapper& other) = default;
     CVarWrapper& operator=(const CVarWrapper& other) = default;
     ~CVarWrapper();
@@ -17,6 +17,6 @@ public:
     void setValue(int value);
 
 private:
-    korvel::host::HostState* host_;
-    korvel::host::Setting* setting_;  // null: no such variable
+    korvel::core::HostState* host_;
+    korvel::core::Setting* setting_;  // null: no such variable
 };

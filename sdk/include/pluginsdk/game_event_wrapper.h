@@ -7,7 +7,7 @@
 
 class PLUGINSDK_API GameEventWrapper {
 public:
-    explicit GameEventWrapper(korvel::host::HostState* host);
+    explicit GameEventWrapper(korvel::core::HostState* host);
     GameEventWrapper(const GameEventWrapper& other) = default;
     GameEventWrapper& operator=(const GameEventWrapper& other) = default;
     ~GameEventWrapper();
@@ -15,7 +15,7 @@ public:
     ArrayWrapper<PriWrapper> GetPRIs();
 
 protected:
-    korvel::host::HostState* host_;
+    korvel::core::HostState* host_;
 };
 
 class PLUGINSDK_API ServerWrapper : public GameEventWrapper {

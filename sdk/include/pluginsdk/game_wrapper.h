@@ -10,7 +10,7 @@
 
 class PLUGINSDK_API GameWrapper {
 public:
-    explicit GameWrapper(korvel::host::ModuleGame& game);
+    explicit GameWrapper(korvel::core::ModuleGame& game);
     GameWrapper(const GameWrapper&) = delete;
     GameWrapper& operator=(const GameWrapper&) = delete;
 
@@ -22,5 +22,5 @@ public:
     ServerWrapper GetOnlineGame();
 
 private:
-    korvel::host::ModuleGame* game_;
+    korvel::core::ModuleGame* game_;
 };

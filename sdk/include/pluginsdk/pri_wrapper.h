@@ -6,14 +6,14 @@
 
 class PLUGINSDK_API PlayerReplicationInfoWrapper {
 public:
-    PlayerReplicationInfoWrapper(korvel::host::HostState* host, const korvel::host::Player* player);
+    PlayerReplicationInfoWrapper(korvel::core::HostState* host, const korvel::core::Player* player);
 
     unsigned char GetTeamNum();
     UnrealStringWrapper GetPlayerName();
 
 protected:
-    korvel::host::HostState* host_;
-    const korvel::host::Player* player_;  // owned by the player array that produced it
+    korvel::core::HostState* host_;
+    const korvel::core::Player* player_;  // owned by the player array that produced it
 };
 
 class PLUGINSDK_API PriWrapper : public PlayerReplicationInfoWrapper {

@@ -7,7 +7,7 @@
 
 class PLUGINSDK_API UnrealStringWrapper {
 public:
-    UnrealStringWrapper(korvel::host::HostState* host, const std::string* text);
+    UnrealStringWrapper(korvel::core::HostState* host, const std::string* text);
     UnrealStringWrapper(const UnrealStringWrapper& other) = default;
     UnrealStringWrapper& operator=(const UnrealStringWrapper& other) = default;
     ~UnrealStringWrapper();
@@ -15,6 +15,6 @@ public:
     std::string ToString();
 
 private:
-    korvel::host::HostState* host_;
+    korvel::core::HostState* host_;
     const std::string* text_;  // owned by the player array that produced it
 };
