@@ -14,7 +14,7 @@ namespace korvel::cli {
 
 void addLiveCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     struct Options {
-        std::string size = "1280x720";
+        std::string size = "1860x720";
         std::string canvas = "1920x1080";
         std::string config;
         bool noConfig = false;

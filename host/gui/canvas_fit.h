@@ -13,7 +13,8 @@ struct WindowArea {
     double scale = 1.0;  // window pixels per canvas pixel
 };
 
-// The largest area of the canvas's shape inside the window, centred; at least a pixel each way.
-WindowArea fitCanvas(Vector2 canvas, Vector2 window);
+// The largest area of the canvas's shape inside the window right of a column `reservedLeft` pixels
+// wide, centred there; at least a pixel each way.
+WindowArea fitCanvas(Vector2 canvas, Vector2 window, int reservedLeft = 0);
 
 }  // namespace korvel::gui

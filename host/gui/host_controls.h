@@ -22,6 +22,13 @@ class HostControls {
 public:
     HostControls(core::HostState& host, session::PluginSession& session);
 
+    // The column at the window's left that holds the controls and the settings window; the game
+    // screen is fitted into the rest so neither covers it.
+    static constexpr int kColumnWidth = 580;
+
+    // Pixels at the window's left the game screen leaves to the controls: none while they are hidden.
+    int reservedWidth() const { return hidden_ ? 0 : kColumnWidth; }
+
     // Draws the window into the current ImGui frame, unless hidden; applies what the user did at once.
     void draw();
 

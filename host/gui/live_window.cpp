@@ -330,13 +330,13 @@ private:
     // The game screen fitted into the window, and the GUI over it.
     Result<std::monostate> showFrame(std::int64_t frameIndex) {
         const Vector2 window = rendererSize(sdl_.renderer);
-        const Vector2 canvasSize = options_.canvas.value_or(window);
+        const Vector2 canvasSize = canvasFor(window);
         if (auto painted = paintGameScreen(sdl_, screen_, session_, canvasSize, frameIndex); !painted) return painted;
         // The status line speaks of the overlay just painted, which took the GUI's input of this
         // frame: a screenshot of this frame shows both in step.
         drawStatusLine(status());
         ImGui::Render();
-        const WindowArea area = fitCanvas(canvasSize, window);
+        const WindowArea area = fitCanvas(canvasSize, window, controls_.reservedWidth());
         const SDL_Rect shown{area.left, area.top, area.width, area.height};
         SDL_SetRenderDrawColor(sdl_.renderer, 0, 0, 0, 255);
         SDL_RenderClear(sdl_.renderer);
@@ -359,12 +359,17 @@ private:
         return std::monostate{};
     }
 
+    // The chosen canvas, or the window's pixels beside the host controls' column.
+    Vector2 canvasFor(Vector2 window) const {
+        return options_.canvas.value_or(Vector2{std::max(window.X - controls_.reservedWidth(), 1), window.Y});
+    }
+
     LiveStatus status() const {
         const Vector2 window = rendererSize(sdl_.renderer);
         LiveStatus line;
-        line.canvas = options_.canvas.value_or(window);
+        line.canvas = canvasFor(window);
         line.canvasIsWindow = !options_.canvas.has_value();
-        line.scale = fitCanvas(line.canvas, window).scale;
+        line.scale = fitCanvas(line.canvas, window, controls_.reservedWidth()).scale;
         line.controlsHidden = controls_.hidden();
         if (played_ != nullptr) line.replay = played_->statusText();
         if (screen_.recording != nullptr) line.offCanvas = canvas::offCanvasNotes(screen_.recording->calls());

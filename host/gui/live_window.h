@@ -16,7 +16,7 @@ namespace korvel::gui {
 
 struct LiveOptions {
     std::filesystem::path modulePath;
-    int width = 1280;  // pixels, the window's first size
+    int width = 1860;  // pixels, the window's first size: a 1280x720 game beside the host controls
     int height = 720;
     // The screen the plugin draws for, shown scaled to fit the window; none: the window's own pixels.
     std::optional<Vector2> canvas = Vector2{1920, 1080};

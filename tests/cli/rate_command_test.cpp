@@ -22,7 +22,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
-namespace korvel::cli {
+namespace korvel::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -384,4 +384,4 @@ TEST_F(RateCommandTest, TheStreamAddsThePlayersTheHeaderLacks) {
 }
 
 }  // namespace
-}  // namespace korvel::cli
+}  // namespace korvel::test

@@ -142,8 +142,9 @@ TEST_F(LiveScripted, TheBoxIsPlacedInCanvasPixelsAndTheStatusLineSaysWhereItRuns
          "off screen: the box runs past the canvas (its right edge at x 1932 of 1920); kr_bgX 84 or less keeps it on"},
         {"1440p fits the default X", "--canvas 2560x1440", 87, "size 2560 1440", "rect 2227 0 2527 250", ""},
         {"4K fits the default X", "--canvas 3840x2160", 87, "size 3840 2160", "rect 3340 0 3640 250", ""},
-        {"the window as canvas, as before", "--canvas window", 87, "size 1280 720", "rect 1113 0 1413 250",
-         "off screen: the box runs past the canvas (its right edge at x 1413 of 1280); kr_bgX 76 or less keeps it on"},
+        {"the window beside the controls' 580-pixel column as canvas", "--canvas window", 87, "size 700 720",
+         "rect 609 0 909 250",
+         "off screen: the box runs past the canvas (its right edge at x 909 of 700); kr_bgX 57 or less keeps it on"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,21 +167,83 @@ TEST_F(LiveScripted, TheBoxIsPlacedInCanvasPixelsAndTheStatusLineSaysWhereItRuns
 }
 
 TEST_F(LiveScripted, TheCanvasIsScaledIntoTheWindowBetweenBars) {
-    // A 1080p canvas in a 1280x1024 window shows at two thirds, 1280x720, with bars of 152 above and
-    // below; the box (1670..1920 x 0..250 on the canvas) shows at 1113..1280 x 152..319.
+    // Right of the controls' 580-pixel column a 1860x1024 window leaves 1280x1024: a 1080p canvas
+    // shows at two thirds, 1280x720, with bars of 152 above and below; the box (1670..1920 x 0..250
+    // on the canvas) shows at 580 + 1113..1280 x 152..319.
     const auto shot = folder / "shot.png";
     const auto result =
-        live("--size 1280x1024 --canvas 1920x1080 " + afterMatchEnd("--script screenshot:" + shot.string()));
+        live("--size 1860x1024 --canvas 1920x1080 " + afterMatchEnd("--script screenshot:" + shot.string()));
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const auto picture = korvel::picture::readPng(shot);
     ASSERT_TRUE(picture) << picture.error();
-    ASSERT_EQ(picture.value().width(), 1280);
+    ASSERT_EQ(picture.value().width(), 1860);
     ASSERT_EQ(picture.value().height(), 1024);
-    EXPECT_EQ(brightness(picture.value(), 640, 40, 20), 0) << "the bar above";
-    EXPECT_EQ(brightness(picture.value(), 900, 900, 20), 0) << "the bar below";
-    const int inBox = brightness(picture.value(), 1150, 152 + 140, 10);     // canvas (1725, 210): over the pitch
-    const int belowBox = brightness(picture.value(), 1150, 152 + 190, 10);  // canvas (1725, 285): the pitch
+    EXPECT_EQ(brightness(picture.value(), 580 + 640, 40, 20), 0) << "the bar above";
+    EXPECT_EQ(brightness(picture.value(), 580 + 900, 900, 20), 0) << "the bar below";
+    const int inBox = brightness(picture.value(), 580 + 1150, 152 + 140, 10);     // canvas (1725, 210)
+    const int belowBox = brightness(picture.value(), 580 + 1150, 152 + 190, 10);  // canvas (1725, 285): the pitch
     EXPECT_LT(inBox * 2, belowBox) << "in the box " << inBox << ", below it " << belowBox;
+}
+
+// The host controls (and the settings window under them) keep to a 580-pixel column at the left;
+// the game screen is fitted beside it, and takes the whole window while the controls are hidden.
+TEST_F(LiveScripted, TheGameScreenIsBesideTheHostControlsNotUnderThem) {
+    const auto shown = folder / "shown.png";
+    const auto hidden = folder / "hidden.png";
+    const auto result =
+        live("--size 1860x720 --canvas 1920x1080 " +
+             afterMatchEnd("--script screenshot:" + shown.string() +
+                           " --script key:F1 --script frames:1 --script screenshot:" + hidden.string()));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    struct Case {
+        const char* name;
+        std::filesystem::path shot;
+        int gameLeft;  // where the 1280x720 game screen starts, worked out by hand
+    };
+    const Case cases[] = {{"controls shown: the game right of their column", shown, 580},
+                          {"controls hidden: the game centred in the window", hidden, 290}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto picture = korvel::picture::readPng(c.shot);
+        ASSERT_TRUE(picture) << picture.error();
+        ASSERT_EQ(picture.value().width(), 1860);
+        // The box (canvas 1670..1920 x 0..250) at two thirds: gameLeft + 1113..1280 x 0..167.
+        const int inBox = brightness(picture.value(), c.gameLeft + 1150, 140, 10);     // canvas (1725, 210)
+        const int belowBox = brightness(picture.value(), c.gameLeft + 1150, 190, 10);  // canvas (1725, 285)
+        EXPECT_LT(inBox * 2, belowBox) << "in the box " << inBox << ", below it " << belowBox;
+        // The game's left edge (the blue goal's end of the pitch) is drawn, with a bare bar before it.
+        EXPECT_GT(brightness(picture.value(), c.gameLeft + 10, 360, 10), 0) << "the pitch's left end";
+    }
+    // Between the controls and the settings window the column shows nothing of the game.
+    const auto withControls = korvel::picture::readPng(shown);
+    ASSERT_TRUE(withControls) << withControls.error();
+    EXPECT_EQ(brightness(withControls.value(), 100, 392, 6), 0) << "the column's gap";
+}
+
+// Pixels of the status line's warning colour (255, 196, 64) in the window's bottom rows left of x 570,
+// where the line lies over the controls' bare column.
+int warningPixelsInStatusLine(const korvel::picture::Picture& picture) {
+    int count = 0;
+    for (int y = picture.height() - 24; y < picture.height(); ++y) {
+        for (int x = 0; x < 570; ++x) {
+            const auto pixel = picture.at(x, y);
+            if (pixel.red >= 200 && pixel.green >= 150 && pixel.green <= 230 && pixel.blue <= 120) ++count;
+        }
+    }
+    return count;
+}
+
+// A screenshot right after the match end shows the status line of the frame it captures: the box
+// just registered already runs off the 1080p canvas, so the line warns in its colour.
+TEST_F(LiveScripted, AScreenshotRightAfterAnEventShowsTheStatusOfThatFrame) {
+    const auto shot = folder / "shot.png";
+    const auto result =
+        live("--size 1860x720 --script frames:3 --script event:match-ended --script screenshot:" + shot.string() +
+             " --script quit");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto picture = korvel::picture::readPng(shot);
+    ASSERT_TRUE(picture) << picture.error();
+    EXPECT_GT(warningPixelsInStatusLine(picture.value()), 20);
 }
 
 TEST_F(LiveScripted, BadCanvasSizesAreUsageErrors) {
@@ -214,19 +277,23 @@ TEST(CanvasFit, KeepsTheShapeAndCentresBetweenBars) {
         const char* name;
         Vector2 canvas;
         Vector2 window;
+        int column;                    // pixels kept at the window's left
         int left, top, width, height;  // worked out by hand
     };
     const Case cases[] = {
-        {"same shape, shrunk", {1920, 1080}, {1280, 720}, 0, 0, 1280, 720},
-        {"taller window: bars above and below", {1920, 1080}, {1280, 1024}, 0, 152, 1280, 720},
-        {"wider window: bars left and right", {1920, 1080}, {1600, 600}, 266, 0, 1067, 600},
-        {"4K into a taller window, the odd bar pixel below", {3840, 2160}, {1200, 1000}, 0, 162, 1200, 675},
-        {"enlarged", {640, 360}, {1280, 720}, 0, 0, 1280, 720},
-        {"a window of nothing still shows a pixel", {1920, 1080}, {0, 0}, 0, 0, 1, 1},
+        {"same shape, shrunk", {1920, 1080}, {1280, 720}, 0, 0, 0, 1280, 720},
+        {"taller window: bars above and below", {1920, 1080}, {1280, 1024}, 0, 0, 152, 1280, 720},
+        {"wider window: bars left and right", {1920, 1080}, {1600, 600}, 0, 266, 0, 1067, 600},
+        {"4K into a taller window, the odd bar pixel below", {3840, 2160}, {1200, 1000}, 0, 0, 162, 1200, 675},
+        {"enlarged", {640, 360}, {1280, 720}, 0, 0, 0, 1280, 720},
+        {"a window of nothing still shows a pixel", {1920, 1080}, {0, 0}, 0, 0, 0, 1, 1},
+        {"beside a column: the rest fits exactly", {1920, 1080}, {1860, 720}, 580, 580, 0, 1280, 720},
+        {"beside a column: bars above and below", {1920, 1080}, {1280, 720}, 580, 580, 163, 700, 394},
+        {"a column wider than the window leaves a pixel", {1920, 1080}, {500, 400}, 580, 499, 199, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto area = korvel::gui::fitCanvas(c.canvas, c.window);
+        const auto area = korvel::gui::fitCanvas(c.canvas, c.window, c.column);
         EXPECT_EQ(area.left, c.left);
         EXPECT_EQ(area.top, c.top);
         EXPECT_EQ(area.width, c.width);

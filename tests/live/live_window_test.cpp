@@ -36,8 +36,8 @@ TEST_F(LiveWindow, OverlayAppearsAfterTheMatchEnds) {
     const auto after = folder / "after.png";
     const auto config = folder / "settings.cfg";
     const auto result = runCommand(
-        "xvfb-run -a -s '-screen 0 1280x720x24' " +
-        live("--size 1280x720 --canvas window --config " + config.string() +
+        "xvfb-run -a -s '-screen 0 1920x1080x24' " +
+        live("--size 1860x720 --canvas window --config " + config.string() +
              " --script frames:3 --script screenshot:" + before.string() +
              " --script event:match-ended --script frames:3 --script screenshot:" + after.string() + " --script quit") +
         " 2>&1");
@@ -46,12 +46,12 @@ TEST_F(LiveWindow, OverlayAppearsAfterTheMatchEnds) {
     auto second = korvel::picture::readPng(after);
     ASSERT_TRUE(first) << first.error();
     ASSERT_TRUE(second) << second.error();
-    ASSERT_EQ(first.value().width(), 1280);
+    ASSERT_EQ(first.value().width(), 1860);
     ASSERT_EQ(first.value().height(), 720);
 
-    // The canvas is the window: the default box starts at 87% of its width and is 250 high; sample
-    // well inside it.
-    const int boxLeft = 1280 * 87 / 100;
+    // The canvas is the window's 1280 pixels right of the controls' 580-pixel column: the default box
+    // starts at 87% of its width and is 250 high; sample well inside it.
+    const int boxLeft = 580 + 1280 * 87 / 100;
     const int darkBefore = brightness(first.value(), boxLeft + 100, 200, 20);
     const int darkAfter = brightness(second.value(), boxLeft + 100, 200, 20);
     EXPECT_LT(darkAfter * 2, darkBefore) << "before " << darkBefore << ", after " << darkAfter;

@@ -6,8 +6,10 @@
 
 #include "host/rating/rate_report.h"
 
-namespace korvel::rating {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::rating;
 
 RatedFile fileWith(std::vector<std::pair<std::string, int>> namesAndGoals) {
     RatedFile file;
@@ -110,4 +112,4 @@ TEST(RateReport, CsvTextCellsNeverStartAFormula) {
 }
 
 }  // namespace
-}  // namespace korvel::rating
+}  // namespace korvel::test

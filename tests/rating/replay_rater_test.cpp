@@ -12,8 +12,10 @@
 #include "tests/support/score_lines.h"
 #include "tests/support/test_paths.h"
 
-namespace korvel::rating {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::rating;
 
 using test::buildReplay;
 using test::kFiveScoreLines;
@@ -105,4 +107,4 @@ TEST_F(ReplayRaterTest, FilesWithoutStatsOrUnreadableDoNotRunThePlugin) {
 }
 
 }  // namespace
-}  // namespace korvel::rating
+}  // namespace korvel::test

@@ -10,8 +10,10 @@
 #include "test_support.h"
 #include "tests/support/replay_corpus.h"
 
-namespace korvel::replay {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::replay;
 
 namespace fs = std::filesystem;
 
@@ -137,4 +139,4 @@ TEST_F(ReplayCorpus, RealHeadersCutAtEveryOffset) {
 }
 
 }  // namespace
-}  // namespace korvel::replay
+}  // namespace korvel::test

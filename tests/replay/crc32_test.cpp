@@ -6,8 +6,10 @@
 
 #include "host/replay/crc32.h"
 
-namespace korvel::replay {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::replay;
 
 std::span<const std::uint8_t> asBytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -50,4 +52,4 @@ TEST(ReplayCrc, NoticesOneChangedBit) {
 }
 
 }  // namespace
-}  // namespace korvel::replay
+}  // namespace korvel::test

@@ -3,8 +3,10 @@
 
 #include "test_support.h"
 
-namespace korvel::replay {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::replay;
 
 using test::buildReplay;
 using test::ListWriter;
@@ -197,4 +199,4 @@ TEST(HeaderReader, ReadsTheContentFields) {
 }
 
 }  // namespace
-}  // namespace korvel::replay
+}  // namespace korvel::test

@@ -7,8 +7,10 @@
 #include "test_support.h"
 #include "tests/support/allocation_watch.h"
 
-namespace korvel::replay {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::replay;
 
 using test::AllocationProbe;
 using test::buildReplay;
@@ -264,4 +266,4 @@ TEST(HostileInput, NoAllocationIsSizedByAnUncheckedLength) {
 }
 
 }  // namespace
-}  // namespace korvel::replay
+}  // namespace korvel::test

@@ -3,8 +3,10 @@
 
 #include "test_support.h"
 
-namespace korvel::replay {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::replay;
 
 using test::ListWriter;
 using test::readLayout;
@@ -121,4 +123,4 @@ TEST(MatchStats, PlayerStatsOfTheWrongTypeIsNoStats) {
 }
 
 }  // namespace
-}  // namespace korvel::replay
+}  // namespace korvel::test

@@ -9,8 +9,10 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
-namespace korvel::replay {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::replay;
 
 namespace fs = std::filesystem;
 
@@ -133,4 +135,4 @@ TEST_F(ReplayFileTest, NeverAllocatesMoreThanAHeaderMayHold) {
 }
 
 }  // namespace
-}  // namespace korvel::replay
+}  // namespace korvel::test

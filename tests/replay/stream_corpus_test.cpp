@@ -13,8 +13,10 @@
 #include "host/replay/stream_agreement.h"
 #include "host/replay/stream_decoder.h"
 
-namespace korvel::replay {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::replay;
 
 namespace fs = std::filesystem;
 using HD = HeaderDifference;
@@ -272,4 +274,4 @@ TEST_F(StreamCorpus, BrokenFilesStopWithAnErrorNamingWhereAndWhy) {
 }
 
 }  // namespace
-}  // namespace korvel::replay
+}  // namespace korvel::test

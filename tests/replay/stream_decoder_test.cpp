@@ -16,8 +16,10 @@
 #include "host/replay/timeline_output.h"
 #include "tests/support/test_paths.h"
 
-namespace korvel::replay {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::replay;
 
 std::vector<std::uint8_t> readSample(const std::string& name) {
     std::ifstream in(test::sourceDir() / "examples" / "replays" / name, std::ios::binary);
@@ -184,4 +186,4 @@ TEST(TimelineOutput, EachChangeIsALineWithTheMatchClock) {
 }
 
 }  // namespace
-}  // namespace korvel::replay
+}  // namespace korvel::test

@@ -6,8 +6,10 @@
 
 #include "host/replay/utf.h"
 
-namespace korvel::replay {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::replay;
 
 std::vector<std::uint8_t> unitsLe(std::u16string_view units) {
     std::vector<std::uint8_t> bytes;
@@ -66,4 +68,4 @@ TEST(Utf16leToUtf8, IgnoresAnOddTrailingByte) {
 }
 
 }  // namespace
-}  // namespace korvel::replay
+}  // namespace korvel::test

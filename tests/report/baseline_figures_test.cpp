@@ -8,8 +8,10 @@
 #include "host/report/weighted_spearman.h"
 #include "tests/report/report_lines.h"
 
-namespace korvel::report {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::report;
 
 using test::match;
 using test::rated;
@@ -115,4 +117,4 @@ TEST(BaselineFigures, NoMatchesGiveNoValuesAndNoIntervals) {
 }
 
 }  // namespace
-}  // namespace korvel::report
+}  // namespace korvel::test

@@ -9,8 +9,10 @@
 #include "host/picture/png_writer.h"
 #endif
 
-namespace korvel::report {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::report;
 
 using test::ReportRunTest;
 namespace fs = std::filesystem;
@@ -148,4 +150,4 @@ TEST_F(BrowserTest, ScreenshotShowsTheChartsAtDesktopAndPhoneWidths) {
 #endif
 
 }  // namespace
-}  // namespace korvel::report
+}  // namespace korvel::test

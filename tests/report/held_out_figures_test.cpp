@@ -5,8 +5,10 @@
 #include "host/report/held_out_figures.h"
 #include "tests/report/report_lines.h"
 
-namespace korvel::report {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::report;
 
 using test::match;
 using test::rated;
@@ -95,4 +97,4 @@ TEST(HeldOutFigures, SplitHalfComparesOddAndEvenMatchesOfPlayersWithTwentyOrMore
 }
 
 }  // namespace
-}  // namespace korvel::report
+}  // namespace korvel::test

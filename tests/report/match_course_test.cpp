@@ -4,8 +4,10 @@
 #include "host/report/match_course.h"
 #include "plugin/rating/rating_model.h"
 
-namespace korvel::report {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::report;
 
 replay::TimelinePlayerState player(std::string name, std::int32_t team, std::int32_t goals, std::int32_t shots) {
     replay::TimelinePlayerState state;
@@ -70,4 +72,4 @@ TEST(MatchCourse, AMatchWithoutFramesHasNoCourse) {
 }
 
 }  // namespace
-}  // namespace korvel::report
+}  // namespace korvel::test

@@ -6,8 +6,10 @@
 #include "host/report/name_match.h"
 #include "tests/report/report_lines.h"
 
-namespace korvel::report {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::report;
 
 using test::match;
 using test::rated;
@@ -93,4 +95,4 @@ TEST(NameMatch, CaseFoldsNearestNamesAndReadingOrder) {
 }
 
 }  // namespace
-}  // namespace korvel::report
+}  // namespace korvel::test

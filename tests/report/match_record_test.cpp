@@ -6,8 +6,10 @@
 #include "tests/report/report_run.h"
 #include "tests/support/allocation_watch.h"
 
-namespace korvel::report {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::report;
 
 using test::ReportRunTest;
 
@@ -57,4 +59,4 @@ TEST_F(MatchRecordTest, ABodyThatDoesNotDecodeKeepsTheHeadersLines) {
 }
 
 }  // namespace
-}  // namespace korvel::report
+}  // namespace korvel::test

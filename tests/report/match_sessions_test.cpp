@@ -4,8 +4,10 @@
 
 #include "host/report/match_sessions.h"
 
-namespace korvel::report {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::report;
 
 std::vector<MatchRecord> matchesDated(const std::vector<std::string>& dates) {
     std::vector<MatchRecord> matches(dates.size());
@@ -51,4 +53,4 @@ TEST(GroupSessions, OrdersByDateWhateverTheInputOrderAndLeavesUndatedMatchesOut)
 }
 
 }  // namespace
-}  // namespace korvel::report
+}  // namespace korvel::test

@@ -6,8 +6,10 @@
 #include "host/report/sha256.h"
 #include "host/report/url_text.h"
 
-namespace korvel::report {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::report;
 
 TEST(UrlPath, KeepsUnreservedBytesAndSlashesAndEncodesEveryOther) {
     const std::pair<std::string, std::string> cases[] = {
@@ -41,4 +43,4 @@ TEST(HtmlText, TildeStaysAndDeleteIsReplaced) {
 }
 
 }  // namespace
-}  // namespace korvel::report
+}  // namespace korvel::test

@@ -6,8 +6,10 @@
 #include "host/report/match_report.h"
 #include "tests/report/report_lines.h"
 
-namespace korvel::report {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::report;
 
 using test::match;
 using test::rated;
@@ -128,4 +130,4 @@ TEST(MatchReport, NewestFirstUndatedLastByFileNameBothDateShapes) {
 }
 
 }  // namespace
-}  // namespace korvel::report
+}  // namespace korvel::test

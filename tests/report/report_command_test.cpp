@@ -11,8 +11,10 @@
 
 #include "tests/report/report_run.h"
 
-namespace korvel::report {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::report;
 
 using test::matchFile;
 using test::ReportRunTest;
@@ -275,4 +277,4 @@ TEST_F(ReportCommandTest, RatingsEqualRatesOnTheSampleMatches) {
 }
 
 }  // namespace
-}  // namespace korvel::report
+}  // namespace korvel::test

@@ -9,8 +9,10 @@
 #include "host/report/report_page.h"
 #include "tests/report/report_lines.h"
 
-namespace korvel::report {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::report;
 
 using test::match;
 using test::rated;
@@ -132,4 +134,4 @@ TEST(ReportJson, HoldsTheListedFields) {
 }
 
 }  // namespace
-}  // namespace korvel::report
+}  // namespace korvel::test

@@ -7,8 +7,10 @@
 #include "host/report/trust_figures.h"
 #include "tests/report/report_lines.h"
 
-namespace korvel::report {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::report;
 
 using test::match;
 using test::rated;
@@ -124,4 +126,4 @@ TEST(RankCorrelation, TiesShareTheirAverageRankAndDegenerateSeriesHaveNone) {
 }
 
 }  // namespace
-}  // namespace korvel::report
+}  // namespace korvel::test

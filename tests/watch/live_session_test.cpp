@@ -6,8 +6,10 @@
 
 #include "host/watch/live_session.h"
 
-namespace korvel::watch {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::watch;
 
 using namespace std::chrono_literals;
 
@@ -82,4 +84,4 @@ TEST(WatchLiveSession, StopWakesAWaitingClient) {
 }
 
 }  // namespace
-}  // namespace korvel::watch
+}  // namespace korvel::test

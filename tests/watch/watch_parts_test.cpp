@@ -8,8 +8,10 @@
 #include "host/watch/overlay_look.h"
 #include "host/watch/request_guard.h"
 
-namespace korvel::watch {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::watch;
 
 using namespace std::chrono_literals;
 
@@ -148,4 +150,4 @@ TEST(WatchContentKey, SameBytesSameKey) {
 }
 
 }  // namespace
-}  // namespace korvel::watch
+}  // namespace korvel::test

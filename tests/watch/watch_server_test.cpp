@@ -14,8 +14,10 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/watch/raw_http.h"
 
-namespace korvel::watch {
+namespace korvel::test {
 namespace {
+
+using namespace korvel::watch;
 
 using test::get;
 using test::statusOf;
@@ -225,4 +227,4 @@ TEST_F(WatchServerTest, StalledClientsDoNotHoldUpOthersAndEventStreamsAreCapped)
 }
 
 }  // namespace
-}  // namespace korvel::watch
+}  // namespace korvel::test
