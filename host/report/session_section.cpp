@@ -1,8 +1,8 @@
 // The page opens on the latest session: what a player asks first is how they did today.
 #include <cstdio>
 
-#include "host/report/html_text.h"
 #include "host/rating/map_name.h"
+#include "host/report/html_text.h"
 #include "host/report/match_sessions.h"
 #include "host/report/page_format.h"
 #include "host/report/page_sections.h"
