@@ -1,11 +1,10 @@
 // cmake --install: the installed korvel-host finds its SDK library and module from any folder.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
 namespace korvel::test {
@@ -16,8 +15,7 @@ namespace fs = std::filesystem;
 class InstallTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("korvel-install-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
+        root_ = scratch_.path();
         fs::create_directories(root_ / "elsewhere");
         // Appended piece by piece: GCC 12's -Warray-bounds misfires on a chain of operator+.
         std::string command = KORVEL_CMAKE_COMMAND;
@@ -26,7 +24,6 @@ protected:
         const auto installed = runCommand(command);
         ASSERT_EQ(installed.exitCode, 0) << installed.output;
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     fs::path prefix() const { return root_ / "prefix"; }
     // Runs a command line in a folder far from the build, with only the installed bin on PATH
@@ -36,6 +33,7 @@ protected:
                           "':/usr/bin:/bin " + command + " 2>&1");
     }
 
+    korvel::test::ScratchFolder scratch_{"install"};
     fs::path root_;
 };
 

@@ -1,14 +1,13 @@
 // Every command line in the README's ```sh blocks runs as written, in order, with the built host on PATH.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
 namespace korvel::test {
@@ -79,9 +78,8 @@ TEST(ReadmeCommands, EveryUnmarkedLineRunsAsWritten) {
     ASSERT_GE(run, 10U);
 
     // A fresh folder as a reader's clone would be: the examples at hand, nothing built into it.
-    const fs::path scratch = fs::temp_directory_path() / ("korvel-readme-" + std::to_string(::getpid()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
+    const ScratchFolder folder("readme");
+    const fs::path& scratch = folder.path();
     fs::create_directory_symlink(sourceDir() / "examples", scratch / "examples");
     const fs::path script = scratch / ".readme-line.sh";
     for (const auto& line : lines) {
@@ -92,7 +90,6 @@ TEST(ReadmeCommands, EveryUnmarkedLineRunsAsWritten) {
                                        binDir().string() + "':\"$PATH\" sh .readme-line.sh 2>&1");
         EXPECT_EQ(result.exitCode, 0) << result.output;
     }
-    fs::remove_all(scratch);
 }
 
 }  // namespace

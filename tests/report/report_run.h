@@ -29,16 +29,9 @@ inline test::ReplayLayout matchLayout(const std::vector<FilePlayer>& players, co
     std::vector<ListWriter> entries;
     for (const FilePlayer& p : players) {
         ListWriter list;
-        list.strProp("Name", p.name)
-            .byteProp("Platform", "OnlinePlatform", "OnlinePlatform_Steam")
-            .qwordProp("OnlineID", p.onlineId)
-            .intProp("Team", p.team)
-            .intProp("Score", p.score)
-            .intProp("Goals", p.goals)
-            .intProp("Assists", p.assists)
-            .intProp("Saves", p.saves)
-            .intProp("Shots", p.shots)
-            .boolProp("bBot", false);
+        list.strProp("Name", p.name);
+        test::addPlayerCounts(
+            list, {"OnlinePlatform_Steam", p.onlineId, p.team, p.score, p.goals, p.assists, p.saves, p.shots, false});
         entries.push_back(list);
     }
     ListWriter top;

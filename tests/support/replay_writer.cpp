@@ -183,6 +183,22 @@ ListWriter playerId(std::uint64_t uid, std::string_view platform) {
     return id;
 }
 
+}  // namespace
+
+ListWriter& addPlayerCounts(ListWriter& entry, const PlayerCounts& counts) {
+    return entry.byteProp("Platform", "OnlinePlatform", counts.platform)
+        .qwordProp("OnlineID", counts.onlineId)
+        .intProp("Team", counts.team)
+        .intProp("Score", counts.score)
+        .intProp("Goals", counts.goals)
+        .intProp("Assists", counts.assists)
+        .intProp("Saves", counts.saves)
+        .intProp("Shots", counts.shots)
+        .boolProp("bBot", counts.bot);
+}
+
+namespace {
+
 struct Row {
     std::u16string wideName;  // used when not empty
     std::string name;
@@ -200,16 +216,8 @@ ListWriter playerEntry(const Row& row) {
     } else {
         entry.wideStrProp("Name", row.wideName);
     }
-    entry.byteProp("Platform", "OnlinePlatform", row.platform)
-        .qwordProp("OnlineID", row.onlineId)
-        .intProp("Team", row.team)
-        .intProp("Score", row.score)
-        .intProp("Goals", row.goals)
-        .intProp("Assists", row.assists)
-        .intProp("Saves", row.saves)
-        .intProp("Shots", row.shots)
-        .boolProp("bBot", row.bot);
-    return entry;
+    return addPlayerCounts(entry, {row.platform, row.onlineId, row.team, row.score, row.goals, row.assists, row.saves,
+                                   row.shots, row.bot});
 }
 
 }  // namespace

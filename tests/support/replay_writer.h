@@ -68,6 +68,15 @@ struct ReplayLayout {
 
 std::vector<std::uint8_t> buildReplay(const ReplayLayout& layout);
 
+// A PlayerStats entry's platform, ID, team and counts, after what `entry` already holds (its name).
+struct PlayerCounts {
+    std::string_view platform;  // "OnlinePlatform_Steam" and the like
+    std::uint64_t onlineId;
+    std::int32_t team, score, goals, assists, saves, shots;
+    bool bot;
+};
+ListWriter& addPlayerCounts(ListWriter& entry, const PlayerCounts& counts);
+
 // Bytes from the start of the file to the end of the header data (8 + header size).
 std::size_t headerEnd(const std::vector<std::uint8_t>& file);
 
