@@ -55,8 +55,11 @@ TEST(CommandLine, EveryUsageErrorNamesItsSubcommand) {
         {"an unknown option", "timeline --frames 3 x.replay", 2,
          "korvel-host timeline: --frames is not an option of this command"},
         {"an unknown subcommand", "rank", 2, "korvel-host: rank is not a command (korvel-host --help lists them)"},
-        {"a value outside a range", "check --rounds -1", 2, "korvel-host check: --rounds: "},
     });
+#if defined(KORVEL_HAS_PICTURES)
+    // The checker is left out of the Windows build.
+    expectCases({{"a value outside a range", "check --rounds -1", 2, "korvel-host check: --rounds: "}});
+#endif
 }
 
 TEST(CommandLine, AFileNamedLikeAnOptionGoesAfterTheEndOfOptions) {
@@ -72,13 +75,14 @@ TEST(CommandLine, AFileNamedLikeAnOptionGoesAfterTheEndOfOptions) {
 }
 
 TEST(CommandLine, AnEmptyOutputIsAUsageErrorInEveryCommand) {
+    // "" is an empty argument to sh and to the Windows command line alike ('' is not one there).
     std::vector<Case> cases = {
-        {"play", "play --out ''", 2, "korvel-host play: --out: needs a value, not an empty text"},
-        {"rate", "rate --out '' x.replay", 2, "korvel-host rate: --out: needs a value, not an empty text"},
-        {"report", "report --out '' x.replay", 2, "korvel-host report: --out: needs a value, not an empty text"},
+        {"play", "play --out \"\"", 2, "korvel-host play: --out: needs a value, not an empty text"},
+        {"rate", "rate --out \"\" x.replay", 2, "korvel-host rate: --out: needs a value, not an empty text"},
+        {"report", "report --out \"\" x.replay", 2, "korvel-host report: --out: needs a value, not an empty text"},
     };
 #if defined(KORVEL_HAS_PICTURES)
-    cases.push_back({"panel", "panel --out ''", 2, "korvel-host panel: --out: needs a value, not an empty text"});
+    cases.push_back({"panel", "panel --out \"\"", 2, "korvel-host panel: --out: needs a value, not an empty text"});
 #endif
     expectCases(cases);
 }
