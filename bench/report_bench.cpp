@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/core/module_loader.h"
@@ -104,9 +105,12 @@ void BM_ReportTenThousandMatchesHeaderOnly(benchmark::State& state) {
             if (record) records.push_back(std::move(*record));
         }
         const auto report = korvel::report::buildMatchReport(std::move(records), std::move(errors), {});
-        const std::string page = korvel::report::reportPage(report);
-        const std::string json = korvel::report::reportJson(report);
-        pageBytes = page.size() + json.size();
+        // Counted as they stream out, as `report` writes them, never held whole.
+        pageBytes = 0;
+        korvel::base::TextSink counter([&](std::string_view chunk) { pageBytes += chunk.size(); });
+        korvel::report::writeReportPage(report, counter);
+        korvel::report::writeReportJson(report, counter);
+        counter.flush();
         for (std::size_t m = 0; m < report.matches.size(); ++m)
             pageBytes += korvel::report::matchPage(report, m).size();
         matches = report.matches.size();

@@ -1,4 +1,5 @@
 // play: runs a scenario file (or the built-in match) through the plugin and writes each snapshot.
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
+#include "host/cli/progress_line.h"
 #include "host/scenario/builtin_scenario.h"
 #include "host/scenario/match_scenario.h"
 #if defined(KORVEL_HAS_PICTURES)
@@ -45,7 +47,14 @@ int play(const PlayOptions& options, const GlobalOptions& global) {
     run.panel = &panel;
     run.pictureSinks.push_back(pictures->get());
 #endif
-    auto report = scenario::runScenario(*scenario, std::move(run));
+    auto report = [&] {
+        ProgressLine progress;  // cleared when it goes, before anything else is printed
+        const std::int64_t total = scenario->frameCount();
+        run.progress = [&](std::int64_t done) {
+            progress.showBar(static_cast<std::size_t>(done), static_cast<std::size_t>(total), "frames");
+        };
+        return scenario::runScenario(*scenario, std::move(run));
+    }();
     if (!report) return fail("play", report.error());
 #if defined(KORVEL_HAS_PICTURES)
     if ((*pictures)->error()) return fail("play", *(*pictures)->error());

@@ -25,11 +25,11 @@ void ProgressLine::showFile(const char* doing, std::size_t done, std::size_t tot
              base::terminalText(file, false));
 }
 
-void ProgressLine::showBar(std::size_t done, std::size_t total) {
+void ProgressLine::showBar(std::size_t done, std::size_t total, const char* unit) {
     if (!shown_) return;
-    const std::size_t filled = total == 0 ? kBarWidth : done * kBarWidth / total;
+    const std::size_t filled = total == 0 || done >= total ? kBarWidth : done * kBarWidth / total;
     show('[' + std::string(filled, '#') + std::string(kBarWidth - filled, '-') + "] " + std::to_string(done) + '/' +
-         std::to_string(total));
+         std::to_string(total) + (unit != nullptr ? std::string(" ") + unit : std::string()));
 }
 
 void ProgressLine::clear() { show(""); }

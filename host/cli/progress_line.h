@@ -16,8 +16,8 @@ public:
 
     // "DOING DONE/TOTAL: FILE", the file's name made safe for the terminal.
     void showFile(const char* doing, std::size_t done, std::size_t total, const std::string& file);
-    // "[####------] DONE/TOTAL", a bar of 30 cells.
-    void showBar(std::size_t done, std::size_t total);
+    // "[####------] DONE/TOTAL", a bar of 30 cells, then " UNIT" when one is given.
+    void showBar(std::size_t done, std::size_t total, const char* unit = nullptr);
     void clear();
 
 private:

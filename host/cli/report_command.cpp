@@ -8,6 +8,7 @@
 #include "host/base/counted.h"
 #include "host/base/output_file.h"
 #include "host/base/terminal_text.h"
+#include "host/base/text_sink.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
 #include "host/cli/progress_line.h"
@@ -128,14 +129,18 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     if (!filtered) return fail("report", filtered.error());
     const report::MatchReport built =
         report::buildMatchReport(std::move(*filtered), std::move(errors), options.filter.players);
-    // Both files or neither: each made whole beside its target, then both renamed under the folder's lock.
+    // Both files or neither: each streamed into a temporary beside its target, then both renamed under the
+    // folder's lock. A write that fails is kept by the output and returned when it is finished.
     const auto writeBoth = [&]() -> Result<std::monostate> {
+        using Writer = void (*)(const report::MatchReport&, base::TextSink&);
         std::vector<base::AtomicOutput> outputs;
-        for (const auto& [name, text] : {std::pair{"index.html", report::reportPage(built)},
-                                         std::pair{"report.json", report::reportJson(built)}}) {
+        for (const auto& [name, writer] : {std::pair<const char*, Writer>{"index.html", report::writeReportPage},
+                                           std::pair<const char*, Writer>{"report.json", report::writeReportJson}}) {
             auto output = base::AtomicOutput::open(dir / name);
             if (!output) return Error{output.error()};
-            if (auto done = output->write(text); !done) return done;
+            base::TextSink sink([&](std::string_view chunk) { (void)output->write(chunk); });
+            writer(built, sink);
+            sink.flush();
             outputs.push_back(std::move(*output));
         }
         return base::commitTogether(outputs);

@@ -152,32 +152,69 @@ Json sessionsJson(const MatchReport& report) {
                 {"sessions", std::move(sessions)}};
 }
 
+// VALUE as dump(2) prints it at DEPTH levels in: its inner lines moved right. A JSON text holds no raw
+// line break inside a string, so every one is between tokens.
+std::string indented(const Json& value, int depth) {
+    // Names are valid UTF-8 from the reader; any byte that is not becomes U+FFFD rather than an exception.
+    const std::string text = value.dump(2, ' ', false, Json::error_handler_t::replace);
+    const std::string margin(static_cast<std::size_t>(depth) * 2, ' ');
+    std::string shifted;
+    shifted.reserve(text.size());
+    for (const char c : text) {
+        shifted += c;
+        if (c == '\n') shifted += margin;
+    }
+    return shifted;
+}
+
+// A member of the top object whose value is an array, one element made and written at a time.
+template <typename Items, typename ToJson>
+void writeArray(base::TextSink& out, const char* key, const Items& items, ToJson toJson) {
+    out += std::string(",\n  \"") + key + "\": ";
+    if (items.empty()) {
+        out += "[]";
+        return;
+    }
+    out += "[";
+    bool first = true;
+    for (const auto& item : items) {
+        out += first ? "\n    " : ",\n    ";
+        out += indented(toJson(item), 2);
+        first = false;
+    }
+    out += "\n  ]";
+}
+
+void writeMember(base::TextSink& out, const char* key, const Json& value) {
+    out += std::string(",\n  \"") + key + "\": " + indented(value, 1);
+}
+
 }  // namespace
 
-std::string reportJson(const MatchReport& report) {
-    Json root;
-    root["schemaVersion"] = kReportSchemaVersion;
-    Json matches = Json::array();
-    for (const MatchRecord& match : report.matches) matches.push_back(matchJson(match));
-    root["matches"] = std::move(matches);
-    Json players = Json::array();
-    for (const PlayerHistory& player : report.players) players.push_back(playerJson(player));
-    root["players"] = std::move(players);
+// Written member by member, as Json::dump(2) would print the whole, without holding the whole.
+void writeReportJson(const MatchReport& report, base::TextSink& out) {
+    out += "{\n  \"schemaVersion\": " + std::to_string(kReportSchemaVersion);
+    writeArray(out, "matches", report.matches, matchJson);
+    writeArray(out, "players", report.players, playerJson);
     const TrustFigures& trust = report.trust;
-    root["calibration"] = {{"decided", trust.decided},
-                           {"winnerHigher", trust.winnerHigher},
-                           {"withScores", trust.withScores},
-                           {"topRatedIsTopScorer", trust.topRatedIsTopScorer},
-                           {"rankedPlayers", trust.rankedPlayers},
-                           {"spearman", optionalNumber(trust.spearman)},
-                           {"leftOut", trust.leftOut}};
-    root["figures"] = figuresJson(report.figures, report.heldOut);
-    root["sessions"] = sessionsJson(report);
-    Json errors = Json::array();
-    for (const FileError& error : report.errors) errors.push_back({{"file", error.file}, {"error", error.error}});
-    root["errors"] = std::move(errors);
-    // Names are valid UTF-8 from the reader; any byte that is not becomes U+FFFD rather than an exception.
-    return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    writeMember(out, "calibration",
+                {{"decided", trust.decided},
+                 {"winnerHigher", trust.winnerHigher},
+                 {"withScores", trust.withScores},
+                 {"topRatedIsTopScorer", trust.topRatedIsTopScorer},
+                 {"rankedPlayers", trust.rankedPlayers},
+                 {"spearman", optionalNumber(trust.spearman)},
+                 {"leftOut", trust.leftOut}});
+    writeMember(out, "figures", figuresJson(report.figures, report.heldOut));
+    writeMember(out, "sessions", sessionsJson(report));
+    writeArray(out, "errors", report.errors, [](const FileError& error) {
+        return Json{{"file", error.file}, {"error", error.error}};
+    });
+    out += "\n}\n";
+}
+
+std::string reportJson(const MatchReport& report) {
+    return base::collectText([&](base::TextSink& out) { writeReportJson(report, out); });
 }
 
 }  // namespace korvel::report

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "host/base/text_sink.h"
 #include "host/report/match_report.h"
 
 namespace korvel::report {
@@ -12,6 +13,8 @@ inline constexpr int kReportSchemaVersion = 2;
 
 // {"schemaVersion": 2, "matches": [...], "players": [...], "calibration": {...}, "figures": {...},
 // "sessions": {...}, "errors": [...]}, UTF-8.
+void writeReportJson(const MatchReport& report, base::TextSink& out);
+// The same as one string.
 std::string reportJson(const MatchReport& report);
 
 }  // namespace korvel::report

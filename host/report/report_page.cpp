@@ -4,6 +4,7 @@
 #include "host/report/report_page.h"
 #include "host/base/counted.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -78,7 +79,7 @@ std::string meansByTeamSize(const PlayerHistory& player, const std::vector<Match
     return text.empty() ? "–" : text;
 }
 
-void summarySection(const MatchReport& report, std::string& page) {
+void summarySection(const MatchReport& report, base::TextSink& page) {
     page +=
         "<header><h1>Match history, rated</h1><nav><a href=\"#session\">Latest session</a><a href=\"#trust\">"
         "Trust</a><a href=\"#players\">Players</a><a href=\"#matches\">Matches</a></nav><p id=\"summary\">" +
@@ -103,7 +104,7 @@ void summarySection(const MatchReport& report, std::string& page) {
     page += "</ul></section>\n";
 }
 
-void playersSection(const MatchReport& report, std::string& page) {
+void playersSection(const MatchReport& report, base::TextSink& page) {
     const std::map<std::string, std::size_t> nameCounts = countNames(report.players);
     page +=
         "<section id=\"players\"><h2>Players</h2><p id=\"search-box\" hidden><label>Search names "
@@ -140,31 +141,31 @@ void playersSection(const MatchReport& report, std::string& page) {
     page += "</tbody></table></div></section>\n";
 }
 
-void chartsSection(const MatchReport& report, std::string& page) {
-    std::string charts;
+void chartsSection(const MatchReport& report, base::TextSink& page) {
+    if (std::none_of(report.players.begin(), report.players.end(), hasChart)) return;
+    page += "<section id=\"charts\"><h2>Rating per match</h2>";
     for (std::size_t p = 0; p < report.players.size(); ++p) {
         const PlayerHistory& player = report.players[p];
         if (!hasChart(player)) continue;
-        charts += "<details class=\"chart\" id=\"" + playerAnchor(p) + "\"" + (player.named ? " open" : "") +
-                  "><summary>" + nameHtml(player.name) + " <span class=\"muted\">" +
-                  std::to_string(player.points.size()) + " rated matches</span></summary>" +
-                  ratingChartSvg(player.points, report.matches, "rating per match of " + player.name) +
-                  "<p class=\"matches-of\">Matches: ";
+        page += "<details class=\"chart\" id=\"" + playerAnchor(p) + "\"" + (player.named ? " open" : "") +
+                "><summary>" + nameHtml(player.name) + " <span class=\"muted\">" +
+                std::to_string(player.points.size()) + " rated matches</span></summary>" +
+                ratingChartSvg(player.points, report.matches, "rating per match of " + player.name) +
+                "<p class=\"matches-of\">Matches: ";
         std::size_t shown = 0;
         for (auto point = player.points.rbegin(); point != player.points.rend() && shown < kMatchLinksPerPlayer;
              ++point, ++shown) {
-            charts += std::string(shown == 0 ? "" : ", ") + "<a href=\"#" + matchAnchor(point->match) + "\">" +
-                      htmlText(shownDate(report.matches[point->match].date)) + "</a>";
+            page += std::string(shown == 0 ? "" : ", ") + "<a href=\"#" + matchAnchor(point->match) + "\">" +
+                    htmlText(shownDate(report.matches[point->match].date)) + "</a>";
         }
         if (player.points.size() > shown)
-            charts += " and " + std::to_string(player.points.size() - shown) + " older (narrow with --player)";
-        charts += "</p></details>";
+            page += " and " + std::to_string(player.points.size() - shown) + " older (narrow with --player)";
+        page += "</p></details>";
     }
-    if (charts.empty()) return;
-    page += "<section id=\"charts\"><h2>Rating per match</h2>" + charts + "</section>\n";
+    page += "</section>\n";
 }
 
-void matchesSection(const MatchReport& report, std::string& page) {
+void matchesSection(const MatchReport& report, base::TextSink& page) {
     page += "<section id=\"matches\"><h2>Matches</h2>";
     for (std::size_t m = 0; m < report.matches.size(); ++m) {
         const MatchRecord& match = report.matches[m];
@@ -189,7 +190,7 @@ void matchesSection(const MatchReport& report, std::string& page) {
 
 }  // namespace
 
-void matchTable(const MatchRecord& match, std::string& page) {
+void matchTable(const MatchRecord& match, base::TextSink& page) {
     if (match.players.empty()) {
         page += "<p class=\"muted\">No player statistics in this file.</p>";
         return;
@@ -212,8 +213,8 @@ void matchTable(const MatchRecord& match, std::string& page) {
     page += "</tbody></table></div>";
 }
 
-std::string reportPage(const MatchReport& report) {
-    std::string page = pageHead("Korvel Rating: match history", true);
+void writeReportPage(const MatchReport& report, base::TextSink& page) {
+    page += pageHead("Korvel Rating: match history", true);
     summarySection(report, page);
     sessionSection(report, page);
     trustSection(report, page);
@@ -221,30 +222,35 @@ std::string reportPage(const MatchReport& report) {
     chartsSection(report, page);
     matchesSection(report, page);
     page += "<script>" + std::string(kPageScript) + "</script></body></html>\n";
-    return page;
+}
+
+std::string reportPage(const MatchReport& report) {
+    return base::collectText([&](base::TextSink& page) { writeReportPage(report, page); });
 }
 
 std::string matchPage(const MatchReport& report, std::size_t index) {
     const MatchRecord& match = report.matches[index];
     const std::string title = shownDate(match.date) + " · " +
                               (match.map.empty() ? std::string("unknown map") : rating::readableMapName(match.map));
-    std::string page = pageHead("Korvel Rating: " + title, false);
-    page += "<header><p><a href=\"../index.html#match-" + std::to_string(index + 1) + "\">← all matches</a></p><h1>" +
-            htmlText(title) + " · " + teamSizeText(match.teamSize) + " · " + std::to_string(match.score[0]) + " – " +
-            std::to_string(match.score[1]) + "</h1><p class=\"muted\">" + htmlText(match.file) +
-            "</p></header>\n<section class=\"match\">";
-    matchTable(match, page);
-    if (!match.picture.empty()) {
-        page += "<figure><img class=\"overlay\" src=\"../" + htmlText(urlPath(match.picture)) +
-                "\" alt=\"the overlay at the end of the match\"></figure>";
-    }
-    if (!match.course.players.empty()) {
-        page += "<figure class=\"course\">" + matchCourseSvg(match.course, "Ratings over the match: " + match.file) +
-                "<figcaption class=\"muted\">Each player's rating as the overlay would show it at each moment "
-                "(blue team in indigo, orange team in amber; dashed lines are goals).</figcaption></figure>";
-    }
-    page += "</section></body></html>\n";
-    return page;
+    return base::collectText([&](base::TextSink& page) {
+        page += pageHead("Korvel Rating: " + title, false);
+        page += "<header><p><a href=\"../index.html#match-" + std::to_string(index + 1) +
+                "\">← all matches</a></p><h1>" + htmlText(title) + " · " + teamSizeText(match.teamSize) + " · " +
+                std::to_string(match.score[0]) + " – " + std::to_string(match.score[1]) + "</h1><p class=\"muted\">" +
+                htmlText(match.file) + "</p></header>\n<section class=\"match\">";
+        matchTable(match, page);
+        if (!match.picture.empty()) {
+            page += "<figure><img class=\"overlay\" src=\"../" + htmlText(urlPath(match.picture)) +
+                    "\" alt=\"the overlay at the end of the match\"></figure>";
+        }
+        if (!match.course.players.empty()) {
+            page += "<figure class=\"course\">" +
+                    matchCourseSvg(match.course, "Ratings over the match: " + match.file) +
+                    "<figcaption class=\"muted\">Each player's rating as the overlay would show it at each moment "
+                    "(blue team in indigo, orange team in amber; dashed lines are goals).</figcaption></figure>";
+        }
+        page += "</section></body></html>\n";
+    });
 }
 
 }  // namespace korvel::report

@@ -74,7 +74,7 @@ std::string sessionChart(const MatchReport& report, const SessionView& view) {
 
 }  // namespace
 
-void sessionSection(const MatchReport& report, std::string& page) {
+void sessionSection(const MatchReport& report, base::TextSink& page) {
     page += "<section id=\"session\"><h2>Latest session</h2>";
     if (report.sessions.empty()) {
         page += "<p class=\"muted\">No dated matches, so no sessions.</p></section>\n";

@@ -40,7 +40,7 @@ std::string verdict(const char* figure, const Estimate& rating, const Estimate& 
     return "<li>" + std::string(figure) + ": " + better + " " + "do as well as the rating or better.</li>";
 }
 
-void heldOutPart(const HeldOutFigures& heldOut, std::string& page) {
+void heldOutPart(const HeldOutFigures& heldOut, base::TextSink& page) {
     page += "<h3>Judged without the match's own result</h3><p id=\"held-out\">";
     if (heldOut.matches < kHeldOutMinimumMatches) {
         page += "Too few players seen in more than one match: " + std::to_string(heldOut.matches) +
@@ -71,7 +71,7 @@ void heldOutPart(const HeldOutFigures& heldOut, std::string& page) {
 
 }  // namespace
 
-void trustSection(const MatchReport& report, std::string& page) {
+void trustSection(const MatchReport& report, base::TextSink& page) {
     const BaselineFigures& f = report.figures;
     page +=
         "<section id=\"trust\"><h2>How far to trust the number</h2><p>Each figure is worked out for the rating "

@@ -10,6 +10,17 @@ bool Scenario::hasPanelSteps() const {
     return false;
 }
 
+std::int64_t Scenario::frameCount() const {
+    std::int64_t frames = 0;
+    for (const auto& step : steps) {
+        const bool panel = step.action && std::holds_alternative<PanelAction>(*step.action);
+        if (step.action && std::holds_alternative<FramesAction>(*step.action))
+            frames += std::get<FramesAction>(*step.action).count;
+        if (step.snapshot && !panel) ++frames;  // a snapshot is a frame of its own
+    }
+    return frames;
+}
+
 std::string stepLabel(std::size_t index) { return "steps[" + std::to_string(index) + "]"; }
 
 }  // namespace korvel::scenario

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -81,6 +82,8 @@ struct Scenario {
     std::vector<Step> steps;
 
     bool hasPanelSteps() const;
+    // The frames a run draws: those of frames steps and one per overlay snapshot.
+    std::int64_t frameCount() const;
 };
 
 // "steps[3]": how messages name a step.

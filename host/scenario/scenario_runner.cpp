@@ -91,6 +91,7 @@ Result<RunReport> ScenarioRunner::run() {
     // A module that fails on its way out fails the run; the teardown itself has finished.
     if (auto stopped = session_->stop(); !stopped) return Error{stopped.error()};
     report.frames = frames_;
+    if (options_.progress) options_.progress(frames_);
     return report;
 }
 
@@ -206,6 +207,7 @@ void ScenarioRunner::frame(sdk::Canvas& canvas) {
     ++frames_;
     // After an unload the host has dropped the module's drawables: the frame stays empty.
     if (session_->running()) session_->drawFrame(canvas);
+    if (options_.progress && frames_ % kFramesPerProgress == 0) options_.progress(frames_);
 }
 
 Result<RunReport> runScenario(const Scenario& scenario, RunOptions options) {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 
 namespace korvel::scenario {
 
+inline constexpr std::int64_t kFramesPerProgress = 1000;
+
 struct RunOptions {
     std::filesystem::path modulePath;
     // Runs `panel` steps; without one, a scenario that has any is refused before the module loads.
@@ -24,6 +28,8 @@ struct RunOptions {
     // Sinks beside the draw log (a raster canvas writing NAME.png); each snapshot frame is drawn into all at once.
     std::vector<SnapshotSink*> pictureSinks;
     bool trace = false;  // record the module's SDK calls in host().trace()
+    // Told the frames drawn so far, every kFramesPerProgress frames and once when the last step is done.
+    std::function<void(std::int64_t framesDone)> progress;
 };
 
 // What the overlay showed at one snapshot, and the files it makes.

@@ -3,6 +3,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/base/text_sink.h"
 #include "host/report/html_text.h"
 #include "host/report/match_report.h"
 #include "host/report/report_json.h"
@@ -131,6 +136,55 @@ TEST(ReportJson, HoldsTheListedFields) {
     EXPECT_EQ(calibration.at("spearman"), 1.0);
     EXPECT_EQ(json.at("errors").at(0).at("file"), "x\u202E.replay");
     EXPECT_EQ(json.at("errors").at(0).at("error"), "x\u202E.replay: header size: need 4 bytes at offset 0, have 2");
+}
+
+// What is streamed is what printing the whole document would give, for every shape its members take:
+// empty arrays, nested objects, a name that is not UTF-8.
+TEST(ReportJson, StreamedMemberByMemberItIsTheWholeDocumentAsPrinted) {
+    MatchReport broken = hostileReport();
+    broken.matches[0].players[0].name = "bad \xFF byte";
+    const MatchReport reports[] = {buildMatchReport({}, {}, {}), hostileReport(), broken};
+    for (const MatchReport& report : reports) {
+        const std::string streamed = reportJson(report);
+        const auto parsed = nlohmann::ordered_json::parse(streamed);
+        EXPECT_EQ(streamed, parsed.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
+    }
+    EXPECT_EQ(nlohmann::json::parse(reportJson(reports[0])).at("matches"), nlohmann::json::array());
+}
+
+// A long history reaches the file in chunks as it is made, never as one text held whole.
+TEST(ReportStreams, ThePageAndTheJsonArriveInBoundedChunks) {
+    std::vector<MatchRecord> matches;
+    for (int m = 0; m < 400; ++m) {
+        matches.push_back(match("match-" + std::to_string(m) + ".replay", m % 3, 1,
+                                {rated("Blue " + std::to_string(m % 7), 0, 40.0F + static_cast<float>(m % 11), m, 1),
+                                 rated("Orange " + std::to_string(m % 5), 1, 55.0F, 10, 2)},
+                                "2024-03-01 20-" + std::to_string(10 + m % 50) + "-00"));
+    }
+    const MatchReport report = buildMatchReport(std::move(matches), {}, {});
+    constexpr std::size_t kChunk = 64 * 1024;
+    const auto chunksOf = [&](void (*write)(const MatchReport&, base::TextSink&)) {
+        std::vector<std::size_t> sizes;
+        std::string whole;
+        base::TextSink sink(
+            [&](std::string_view chunk) {
+                sizes.push_back(chunk.size());
+                whole += chunk;
+            },
+            kChunk);
+        write(report, sink);
+        sink.flush();
+        return std::pair{sizes, whole};
+    };
+    const auto [pageChunks, page] = chunksOf(writeReportPage);
+    const auto [jsonChunks, json] = chunksOf(writeReportJson);
+    EXPECT_EQ(page, reportPage(report));
+    EXPECT_EQ(json, reportJson(report));
+    for (const auto& sizes : {pageChunks, jsonChunks}) {
+        EXPECT_GE(sizes.size(), 4U);
+        // Each chunk is the gathered pieces up to the bound, and one piece past it at most.
+        for (const std::size_t size : sizes) EXPECT_LT(size, 2 * kChunk);
+    }
 }
 
 }  // namespace

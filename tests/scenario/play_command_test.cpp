@@ -204,6 +204,26 @@ TEST_F(PlayCommand, FailuresExitWithOneClearLineAndWriteNothing) {
     }
 }
 
+// On a terminal a run shows the frames drawn against the frames it will draw (the frames steps and one
+// per snapshot), every 1000 frames and at the end, and clears the line before its summary.
+TEST_F(PlayCommand, ALongRunShowsItsFramesOnATerminal) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "script(1) and pseudo-terminals are POSIX";
+#endif
+    if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1) to provide a terminal";
+    writeFile(scratch_ / "long.json", R"({"steps": [{"frames": 2500}, {"snapshot": "end"}]})");
+    // script(1) runs the command on a pseudo-terminal and copies what reaches it; the summary goes elsewhere.
+    const auto result = runCommand("cd '" + scratch_.string() + "' && COLUMNS=80 /usr/bin/script -qec '" +
+                                   hostBinaryPath().string() + " play long.json >/dev/null' /dev/null");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output,
+              "\r\x1b[K[###########-------------------] 1000/2501 frames"
+              "\r\x1b[K[#######################-------] 2000/2501 frames"
+              "\r\x1b[K[##############################] 2501/2501 frames"
+              "\r\x1b[K");
+    EXPECT_TRUE(fs::exists(scratch_ / "out" / "end.draws.txt"));
+}
+
 TEST_F(PlayCommand, UnwritableOutIsAClearError) {
     writeFile(scratch_ / "a-file", "not a folder");
     const auto underFile = play("--out '" + (scratch_ / "a-file" / "out").string() + "'", scratch_.path());
