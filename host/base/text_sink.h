@@ -19,7 +19,6 @@ public:
     TextSink& operator=(const TextSink&) = delete;
 
     TextSink& operator+=(std::string_view text);
-    TextSink& operator+=(char c) { return *this += std::string_view(&c, 1); }
     // Passes on what has gathered; the sink may be written to again afterwards.
     void flush();
 

@@ -13,10 +13,9 @@ bool Scenario::hasPanelSteps() const {
 std::int64_t Scenario::frameCount() const {
     std::int64_t frames = 0;
     for (const auto& step : steps) {
+        if (const auto* run = step.action ? std::get_if<FramesAction>(&*step.action) : nullptr) frames += run->count;
         const bool panel = step.action && std::holds_alternative<PanelAction>(*step.action);
-        if (step.action && std::holds_alternative<FramesAction>(*step.action))
-            frames += std::get<FramesAction>(*step.action).count;
-        if (step.snapshot && !panel) ++frames;  // a snapshot is a frame of its own
+        if (step.snapshot && !panel) ++frames;  // an overlay snapshot is a frame of its own
     }
     return frames;
 }

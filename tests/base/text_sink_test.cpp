@@ -14,7 +14,7 @@ TEST(TextSink, PassesTextOnInOrderOnceTheBoundIsReachedAndTheRestOnFlush) {
     std::vector<std::string> chunks;
     base::TextSink sink([&](std::string_view chunk) { chunks.emplace_back(chunk); }, 4);
     sink += "ab";
-    sink += 'c';
+    sink += "c";
     EXPECT_TRUE(chunks.empty());  // 3 bytes: one short of the bound
     sink += "d";
     EXPECT_EQ(chunks, std::vector<std::string>({"abcd"}));
