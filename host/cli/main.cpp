@@ -70,6 +70,10 @@ int main(int argc, char** argv) {
     // command writes are still written.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+#if defined(SIGXFSZ)
+    // Likewise a file-size limit: the write fails (EFBIG), the temporary goes, the previous file stays.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     korvel::cli::StandardOutput standardOutput;
     int code = kFailure;
     // Whatever escapes a command, running out of memory included, ends as a message and exit 1.

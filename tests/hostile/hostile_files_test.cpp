@@ -106,6 +106,10 @@ TEST_F(HostileCli, AWriteThatFailsLeavesThePreviousResultWhole) {
     expectCases({
         {"report under a size limit", limited + "korvel-host report good.replay --out report-out", 1,
          "cannot write report-out/"},
+        // As a user's shell leaves it: the limit's signal is the tool's to handle, not the end of it.
+        {"report under a size limit, the signal not trapped",
+         "sh -c 'ulimit -f 1; exec \"$@\"' limited korvel-host report good.replay --out report-out", 1,
+         "cannot write report-out/"},
         {"play under a size limit", limited + "korvel-host play --out play-out", 1, "cannot write play-out/"},
         {"panel under a size limit", limited + "korvel-host panel --out panel.png", 1, "cannot write panel.png"},
     });
