@@ -98,6 +98,7 @@ void LiveRunner::run() {
             }
         }
         if (change != 0 && callback) callback(change);
+        frames_.fetch_add(1);
 
         // A frame that ran long is not made up for: the next starts at once, then the pace resumes.
         next += period;

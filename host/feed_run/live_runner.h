@@ -51,6 +51,8 @@ public:
     // A copy of the latest frame; any thread.
     LiveFrame latest() const;
     std::uint64_t changeCount() const { return change_.load(); }
+    // Frames drawn so far.
+    std::uint64_t framesDrawn() const { return frames_.load(); }
     // Called on the runner's thread after each change, with the new count; keep it short (it delays
     // the next frame). Set it before the first change you want to see; any thread.
     void onChange(std::function<void(std::uint64_t)> callback);
@@ -68,6 +70,7 @@ private:
     LiveFrame frame_;
     std::function<void(std::uint64_t)> callback_;
     std::atomic<std::uint64_t> change_{0};
+    std::atomic<std::uint64_t> frames_{0};
     std::atomic<bool> stopping_{false};
     std::thread thread_;
     bool stopped_ = false;
