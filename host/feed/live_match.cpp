@@ -7,8 +7,8 @@ namespace korvel::feed {
 namespace {
 
 bool sameCounts(const core::Player& a, const core::Player& b) {
-    return a.name == b.name && a.team == b.team && a.goals == b.goals && a.assists == b.assists &&
-           a.saves == b.saves && a.shots == b.shots;
+    return a.name == b.name && a.team == b.team && a.goals == b.goals && a.assists == b.assists && a.saves == b.saves &&
+           a.shots == b.shots;
 }
 
 bool samePerson(const LivePlayer& a, const LivePlayer& b) {

@@ -63,8 +63,7 @@ std::string statusSentence(const FeedStatus& status) {
         case FeedStatus::State::lost:
             return "the connection to the game on " + where + " was lost" + why +
                    ": the game closed, or an update switched its feed off (PacketSendRate 0)";
-        case FeedStatus::State::retrying:
-            return "trying " + where + " again until the game answers; Ctrl-C stops";
+        case FeedStatus::State::retrying: return "trying " + where + " again until the game answers; Ctrl-C stops";
         case FeedStatus::State::ended: return "the recording has ended";
     }
     return {};
@@ -92,25 +91,27 @@ void FeedLines::playerLines(const feed::LiveMatch& match, std::vector<FeedLine>&
         if (found < players_.size()) matched[found] = true;
         const bool wasOn = found < players_.size() && onTeam(before.player.team);
         if (wasOn && before.player.team != after.player.team) {
-            out.push_back(FeedLine{"leave", clock + shown(after.player.name) + " leaves " +
-                                                std::string(teamName(before.player.team)),
-                                   after.player.name});
+            out.push_back(FeedLine{
+                "leave", clock + shown(after.player.name) + " leaves " + std::string(teamName(before.player.team)),
+                after.player.name});
         }
         if (onTeam(after.player.team) && (!wasOn || before.player.team != after.player.team)) {
-            out.push_back(FeedLine{"join", clock + shown(after.player.name) + " joins " +
-                                               std::string(teamName(after.player.team)) +
-                                               (isBot(after) ? " (bot)" : ""),
+            out.push_back(FeedLine{"join",
+                                   clock + shown(after.player.name) + " joins " +
+                                       std::string(teamName(after.player.team)) + (isBot(after) ? " (bot)" : ""),
                                    after.player.name});
         }
         std::string counts;
         describeCounts(counts, before, after);
-        if (!counts.empty()) out.push_back(FeedLine{"counts", clock + shown(after.player.name) + counts, after.player.name});
+        if (!counts.empty())
+            out.push_back(FeedLine{"counts", clock + shown(after.player.name) + counts, after.player.name});
     }
     for (std::size_t i = 0; i < players_.size(); ++i) {
         if (matched[i] || !onTeam(players_[i].player.team)) continue;
-        out.push_back(FeedLine{"leave", clock + shown(players_[i].player.name) + " leaves " +
-                                            std::string(teamName(players_[i].player.team)),
-                               players_[i].player.name});
+        out.push_back(FeedLine{
+            "leave",
+            clock + shown(players_[i].player.name) + " leaves " + std::string(teamName(players_[i].player.team)),
+            players_[i].player.name});
     }
     players_ = now;
     if (match.teamScores() != score_) {
@@ -154,7 +155,9 @@ std::vector<FeedLine> FeedLines::after(const FeedItem& item, const feed::LiveMat
 std::string FeedLines::json(const FeedLine& line, double seconds, const feed::LiveMatch& match,
                             const std::vector<std::string>& rows) {
     std::string out = "{\"event\":" + jsonText(line.event) +
-                      (line.player.empty() ? std::string() : ",\"player\":" + jsonText(line.player)) + ",\"time\":" + shortest(seconds) + ",\"match\":" + jsonText(match.online() ? match.matchGuid() : "") +
+                      (line.player.empty() ? std::string() : ",\"player\":" + jsonText(line.player)) +
+                      ",\"time\":" + shortest(seconds) +
+                      ",\"match\":" + jsonText(match.online() ? match.matchGuid() : "") +
                       ",\"clock\":" + jsonText(match.clock()) + ",\"score\":[" + std::to_string(match.teamScores()[0]) +
                       "," + std::to_string(match.teamScores()[1]) + "],\"players\":[";
     bool first = true;

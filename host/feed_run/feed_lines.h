@@ -14,9 +14,9 @@ namespace korvel::feed_run {
 
 // One thing that happened, said once.
 struct FeedLine {
-    std::string event;  // waiting, connected, lost, retrying, ended, match-open, join, leave, counts, score,
-                        // match-ended, match-closed
-    std::string text;   // the line as a player reads it, terminal-safe
+    std::string event;   // waiting, connected, lost, retrying, ended, match-open, join, leave, counts, score,
+                         // match-ended, match-closed
+    std::string text;    // the line as a player reads it, terminal-safe
     std::string player;  // join, leave, counts: the player's name as sent
 };
 

@@ -21,7 +21,7 @@ namespace korvel::feed_run {
 
 struct LiveRunnerOptions {
     std::filesystem::path modulePath;
-    Vector2 canvas{1920, 1080};    // the screen the plugin draws for
+    Vector2 canvas{1920, 1080};     // the screen the plugin draws for
     double framesPerSecond = 60.0;  // the host's frame rate
     // Setting values given before the module loads (name, text), as a configuration file would.
     std::vector<std::pair<std::string, std::string>> settings;

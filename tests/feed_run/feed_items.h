@@ -27,21 +27,22 @@ inline feed::FeedMessage eventOnly(std::string_view event, std::string_view guid
 }
 
 // A player of an UpdateState's Players, as JSON text.
-inline std::string playerText(std::string_view name, int team, int goals, int shots, std::string_view id = "Steam|1|0") {
+inline std::string playerText(std::string_view name, int team, int goals, int shots,
+                              std::string_view id = "Steam|1|0") {
     return "{\"Name\":\"" + std::string(name) + "\",\"PrimaryId\":\"" + std::string(id) +
-           "\",\"Shortcut\":1,\"TeamNum\":" + std::to_string(team) + ",\"Score\":0,\"Goals\":" +
-           std::to_string(goals) + ",\"Shots\":" + std::to_string(shots) + ",\"Assists\":0,\"Saves\":0}";
+           "\",\"Shortcut\":1,\"TeamNum\":" + std::to_string(team) + ",\"Score\":0,\"Goals\":" + std::to_string(goals) +
+           ",\"Shots\":" + std::to_string(shots) + ",\"Assists\":0,\"Saves\":0}";
 }
 
 inline feed::FeedMessage updateState(std::string_view guid, const std::vector<std::string>& players, int time,
                                      int blue = 0, int orange = 0) {
     std::string list;
     for (const auto& p : players) list += (list.empty() ? "" : ",") + p;
-    return feedMessage("UpdateState", "{\"MatchGuid\":\"" + std::string(guid) + "\",\"Players\":[" + list +
-                                          "],\"Game\":{\"Teams\":[{\"Name\":\"Blue\",\"TeamNum\":0,\"Score\":" +
-                                          std::to_string(blue) + "},{\"Name\":\"Orange\",\"TeamNum\":1,\"Score\":" +
-                                          std::to_string(orange) + "}],\"TimeSeconds\":" + std::to_string(time) +
-                                          ",\"bOvertime\":false,\"bReplay\":false}}");
+    return feedMessage("UpdateState",
+                       "{\"MatchGuid\":\"" + std::string(guid) + "\",\"Players\":[" + list +
+                           "],\"Game\":{\"Teams\":[{\"Name\":\"Blue\",\"TeamNum\":0,\"Score\":" + std::to_string(blue) +
+                           "},{\"Name\":\"Orange\",\"TeamNum\":1,\"Score\":" + std::to_string(orange) +
+                           "}],\"TimeSeconds\":" + std::to_string(time) + ",\"bOvertime\":false,\"bReplay\":false}}");
 }
 
 // Hands over what a test queued, from any thread.

@@ -88,7 +88,7 @@ TEST(DrawnRows, AreTheTextsBetweenTheTitleAndTheNextTitle) {
         return call;
     };
     std::vector<canvas::DrawCall> calls{canvas::DrawCall{}, text("Korvel Rating"), text("Ann: 1.00"),
-                                        text("Bo: 2.00"), text("Korvel Rating"), text("Ann: 1.00")};
+                                        text("Bo: 2.00"),   text("Korvel Rating"), text("Ann: 1.00")};
     EXPECT_EQ(feed_run::drawnRows(calls), (std::vector<std::string>{"Ann: 1.00", "Bo: 2.00"}));
     EXPECT_TRUE(feed_run::drawnRows({}).empty());
 }
