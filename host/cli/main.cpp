@@ -30,6 +30,9 @@ int run(int argc, char** argv) {
     addRateCommand(app, global, outcome);
     addReportCommand(app, global, outcome);
     addTimelineCommand(app, outcome);
+#if defined(KORVEL_HAS_FEED)
+    addFeedCommand(app, global, outcome);
+#endif
 #if defined(KORVEL_HAS_WATCH)
     addWatchCommand(app, global, outcome);
 #endif

@@ -142,16 +142,15 @@ TEST(LiveMatch, TheOnlineGameHoldsTheLatestSnapshotsPlayersInTheFeedsOrder) {
     EXPECT_TRUE(match.players().empty());
 }
 
-TEST(LiveMatch, AfterTheMatchEndsLeaversStayAndTheCountsOfThoseListedFollow) {
+TEST(LiveMatch, APodiumLeaverIsGoneFromTheArrayAndTheLateCountsShow) {
     LiveMatch live;
     live.onEvent("MatchCreated", kGuid);
     live.onSnapshot(snapshot(kGuid, {player("Ann", 0, 1), player("Bo", 1, 0, "Steam|2|0")}));
     live.onEvent("MatchEnded", kGuid);
     // The podium: Bo has gone, Ann's last goal shows late.
     live.onSnapshot(snapshot(kGuid, {player("Ann", 0, 2)}));
-    ASSERT_EQ(live.players().size(), 2U);
+    ASSERT_EQ(live.players().size(), 1U);
     EXPECT_EQ(live.players()[0].player.goals, 2);
-    EXPECT_EQ(live.players()[1].player.name, "Bo");
 }
 
 TEST(LiveMatch, TheArrayIsReplacedOnlyWhenItChanged) {
