@@ -7,6 +7,7 @@
 #include <imgui_impl_sdlrenderer.h>
 #include <cstdlib>
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -306,9 +307,17 @@ private:
                 std::cerr << "korvel-host live: " << base::terminalText(note->text, false) << '\n';
                 continue;
             }
-            for (const std::string_view alias : feed_->apply(item)) {
-                if (script_.untilEvent == alias) script_.untilEvent.clear();
-            }
+            for (const std::string_view alias : feed_->apply(item)) firedSinceUntil_.emplace_back(alias);
+        }
+        untilReached();
+    }
+
+    // An until step is done once its event has fired since the last until step was done.
+    void untilReached() {
+        if (script_.untilEvent.empty()) return;
+        if (std::find(firedSinceUntil_.begin(), firedSinceUntil_.end(), script_.untilEvent) != firedSinceUntil_.end()) {
+            script_.untilEvent.clear();
+            firedSinceUntil_.clear();
         }
     }
 
@@ -347,6 +356,7 @@ private:
             if (step.kind == LiveStep::Kind::Until) {
                 script_.untilEvent = step.eventAlias;
                 script_.untilFrames = 0;
+                untilReached();
             }
             if (step.kind == LiveStep::Kind::Click) {
                 script_.click = ImVec2(static_cast<float>(step.x), static_cast<float>(step.y));
@@ -433,6 +443,7 @@ private:
     ReplayDriver* driver_;
     std::unique_ptr<feed_run::LiveFeedDriver> feed_;
     std::vector<feed_run::FeedItem> items_;
+    std::vector<std::string> firedSinceUntil_;  // the feed's events since the last until step was done
     FrameClock frameClock_;
     BakkesMod::Plugin::PluginSettingsWindow* panel_;
     const std::string title_;
