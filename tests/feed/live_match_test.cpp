@@ -56,6 +56,8 @@ struct Situation {
     std::vector<Step> steps;
 };
 
+void PrintTo(const Situation& situation, std::ostream* out) { *out << situation.name; }
+
 class LiveMatchSituations : public ::testing::TestWithParam<Situation> {};
 
 TEST_P(LiveMatchSituations, FireTheGamesEventsAndSwitchTheOnlineGame) {
@@ -77,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Situation{"full_match",
                   {event("ClockUpdatedSeconds", "", {}, false), state(snapshot("", {}), {}, false),
-                   state(snapshot(kGuid, {}), {}, true),  // the new id comes before MatchCreated
+                   state(snapshot(kGuid, {}), {}, true),        // the new id comes before MatchCreated
+                   event("ClockUpdatedSeconds", "", {}, true),  // the load's full-time reading: no play yet
                    event("MatchCreated", kGuid, {}, true), state(snapshot(kGuid, {kAnn, kBo}), {}, true),
                    event("MatchInitialized", kGuid, {"game-started"}, true), event("CountdownBegin", kGuid, {}, true),
                    event("RoundStarted", kGuid, {}, true), state(snapshot(kGuid, {kAnn, kBo}, 299), {}, true),
@@ -151,6 +154,17 @@ TEST(LiveMatch, APodiumLeaverIsGoneFromTheArrayAndTheLateCountsShow) {
     live.onSnapshot(snapshot(kGuid, {player("Ann", 0, 2)}));
     ASSERT_EQ(live.players().size(), 1U);
     EXPECT_EQ(live.players()[0].player.goals, 2);
+}
+
+TEST(LiveMatch, TheIdSeenBeforeMatchCreatedIsTheSameMatch) {
+    LiveMatch live;
+    live.onSnapshot(snapshot(kGuid, {kAnn}));
+    live.onEvent("MatchCreated", kGuid);
+    EXPECT_EQ(live.players().size(), 1U);
+    // Another id is another match.
+    live.onEvent("MatchCreated", kNextGuid);
+    EXPECT_TRUE(live.players().empty());
+    EXPECT_EQ(live.matchGuid(), kNextGuid);
 }
 
 TEST(LiveMatch, TheArrayIsReplacedOnlyWhenItChanged) {
