@@ -82,6 +82,18 @@ TEST(MatchScenario, EverySecondsAddsASnapshotAtTheFirstFrameOfEachStep) {
     EXPECT_EQ(shapeOf(scenario::matchScenario(timeline, "m.replay", 2.0)), expected);
 }
 
+// A change whose player index the timeline does not have is passed over, never read or written.
+TEST(MatchScenario, AChangeNamingNoPlayerOfTheTimelineIsPassedOver) {
+    replay::MatchTimeline timeline;
+    timeline.frameTimes.assign(3, 1.0F);
+    timeline.players.resize(1);
+    timeline.playerChanges = {{0, 0, state("A", 0, 0)}, {1, 1'000'000, state("Ghost", 1, 3)}};
+    const std::vector<std::string> expected{
+        "event game-started", "players A/0/0", "frames 1", "frames 2", "event match-ended snapshot end",
+    };
+    EXPECT_EQ(shapeOf(scenario::matchScenario(timeline, "m.replay")), expected);
+}
+
 TEST(MatchScenario, ALicensedSampleReadsAsAScenarioNamedAfterItsFile) {
     const std::string path = (test::sourceDir() / "examples" / "replays" / "cb_1_EPIC_SAVE.replay").string();
     auto scenario = scenario::readMatchScenario(path);
