@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
+#include "host/base/team.h"
+
 namespace korvel::replay {
 
-bool playing(const TimelinePlayerState& state) { return state.present && (state.team == 0 || state.team == 1); }
+bool playing(const TimelinePlayerState& state) { return state.present && base::onPlayingTeam(state.team); }
 
 TimelineCursor::TimelineCursor(const MatchTimeline& timeline)
     : timeline_(timeline), states_(timeline.players.size()), joined_(timeline.players.size(), false) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 
+#include "host/base/team.h"
 #include "host/report/html_text.h"
 #include "plugin/rating/rating_model.h"
 
@@ -60,13 +61,13 @@ MatchCourse matchCourse(const replay::MatchTimeline& timeline) {
         // The other team's totals, as the overlay takes them: every player who was on that team.
         std::array<float, 2> goals{0, 0}, shots{0, 0};
         for (const auto& state : states) {
-            if (state.team != 0 && state.team != 1) continue;
+            if (!base::onPlayingTeam(state.team)) continue;
             goals[static_cast<std::size_t>(state.team)] += static_cast<float>(state.goals);
             shots[static_cast<std::size_t>(state.team)] += static_cast<float>(state.shots);
         }
         for (std::size_t i = 0; i < states.size(); ++i) {
             const auto& state = states[i];
-            if (state.team != 0 && state.team != 1) continue;
+            if (!base::onPlayingTeam(state.team)) continue;
             if (lineOf[i] < 0) {
                 lineOf[i] = static_cast<int>(course.players.size());
                 course.players.push_back({state.name, state.team, {}});

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "host/base/team.h"
 #include "host/base/terminal_text.h"
 #include "host/core/game_events.h"
 #include "host/replay/match_file.h"
@@ -20,7 +21,7 @@ std::vector<core::Player> playingPlayers(const std::vector<replay::TimelinePlaye
     std::vector<core::Player> players;
     for (std::size_t i = 0; i < states.size(); ++i) {
         const replay::TimelinePlayerState& state = states[i];
-        if (!joined[i] || !state.present || (state.team != 0 && state.team != 1)) continue;
+        if (!joined[i] || !state.present || !base::onPlayingTeam(state.team)) continue;
         players.push_back(core::Player{state.name, static_cast<std::uint8_t>(state.team), state.goals, state.assists,
                                        state.saves, state.shots});
     }
