@@ -15,7 +15,6 @@
 namespace korvel::cli {
 namespace {
 
-using replay::PlayerChange;
 using replay::TeamScoreChange;
 using replay::TimelineCursor;
 using replay::TimelinePlayerState;
@@ -68,8 +67,8 @@ class ChangeLines : public replay::TimelineObserver {
 public:
     ChangeLines(std::ostream& out, const TimelineCursor& cursor) : out_(out), cursor_(cursor) {}
 
-    void playerChanged(const PlayerChange& change, const TimelinePlayerState& before, bool first) override {
-        const TimelinePlayerState& after = change.state;
+    void playerChanged(std::uint32_t, const TimelinePlayerState& before, const TimelinePlayerState& after,
+                       bool first) override {
         const std::string who = base::terminalText(after.name.empty() ? "(unnamed)" : after.name, false);
         std::string line;
         if (after.present && (first || !before.present)) {

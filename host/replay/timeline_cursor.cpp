@@ -3,11 +3,13 @@
 
 #include <algorithm>
 
+#include "host/base/team.h"
+
 namespace korvel::replay {
 
-bool playing(const TimelinePlayerState& state) { return state.present && (state.team == 0 || state.team == 1); }
+bool playing(const TimelinePlayerState& state) { return state.present && base::onPlayingTeam(state.team); }
 
-void TimelineObserver::playerChanged(const PlayerChange&, const TimelinePlayerState&, bool) {}
+void TimelineObserver::playerChanged(std::uint32_t, const TimelinePlayerState&, const TimelinePlayerState&, bool) {}
 void TimelineObserver::scoreChanged(const TeamScoreChange&) {}
 
 TimelineCursor::TimelineCursor(const MatchTimeline& timeline)
@@ -43,12 +45,24 @@ void TimelineCursor::applyThrough(std::uint32_t frame, TimelineObserver* observe
         }
         clock_ = &change;
     }
-    for (; due(timeline_.playerChanges, nextPlayer_); ++nextPlayer_, ++changesApplied_) {
-        const PlayerChange& change = timeline_.playerChanges[nextPlayer_];
-        if (change.player >= states_.size()) continue;  // the decoder never makes one; a cursor never trusts it
-        if (observer) observer->playerChanged(change, states_[change.player], !joined_[change.player]);
-        states_[change.player] = change.state;
-        joined_[change.player] = true;
+    while (due(timeline_.playerChanges, nextPlayer_)) {
+        const std::uint32_t player = timeline_.playerChanges[nextPlayer_].player;
+        if (player >= states_.size()) {  // the decoder never makes one; a cursor never trusts it
+            ++nextPlayer_;
+            ++changesApplied_;
+            continue;
+        }
+        const std::size_t first = nextPlayer_;
+        if (observer) {
+            TimelinePlayerState after = states_[player];
+            nextPlayer_ = applyPlayerChanges(timeline_, nextPlayer_, after);
+            observer->playerChanged(player, states_[player], after, !joined_[player]);
+            states_[player] = std::move(after);
+        } else {
+            nextPlayer_ = applyPlayerChanges(timeline_, nextPlayer_, states_[player]);
+        }
+        changesApplied_ += nextPlayer_ - first;
+        joined_[player] = true;
     }
     for (; due(timeline_.scoreChanges, nextScore_); ++nextScore_, ++changesApplied_) {
         const TeamScoreChange& change = timeline_.scoreChanges[nextScore_];

@@ -14,12 +14,15 @@ namespace korvel::replay {
 // On a team and still in the match: a player the game's scoreboard shows.
 bool playing(const TimelinePlayerState& state);
 
-// Told of each change as the cursor applies it, before the cursor's state takes it in.
+// Told of each change as the cursor applies it (a player's changes of one frame at once), before the
+// cursor's state takes it in.
 class TimelineObserver {
 public:
     virtual ~TimelineObserver() = default;
-    // BEFORE is the player's state until now; `joins` when this is the player's first change.
-    virtual void playerChanged(const PlayerChange& change, const TimelinePlayerState& before, bool joins);
+    // PLAYER (an index into the timeline's players) goes from BEFORE to AFTER in this frame; `joins`
+    // on the player's first changes.
+    virtual void playerChanged(std::uint32_t player, const TimelinePlayerState& before,
+                               const TimelinePlayerState& after, bool joins);
     virtual void scoreChanged(const TeamScoreChange& change);
 };
 

@@ -72,7 +72,10 @@ TEST(TimelineOutput, ALineShowsTheClockOfItsOwnFrameBeforeAndIntoOvertime) {
     MatchTimeline timeline;
     for (int frame = 0; frame < 60; ++frame) timeline.frameTimes.push_back(0.1F * static_cast<float>(frame));
     timeline.players.resize(1);
-    timeline.playerChanges = {{0, 0, named("Ann", 0, 0)}, {5, 0, named("Ann", 0, 1)}, {53, 0, named("Ann", 0, 2)}};
+    PlayerChangeRecorder changes(timeline);
+    changes.record(0, 0, named("Ann", 0, 0));
+    changes.record(5, 0, named("Ann", 0, 1));
+    changes.record(53, 0, named("Ann", 0, 2));
     timeline.scoreChanges = {{5, 0, 1}, {53, 0, 2}};
     timeline.clockChanges = {{5, 240, false}, {12, 0, false}, {20, 0, true}, {40, 0, true}};
     timeline.finalScore = {2, 0};
@@ -91,13 +94,16 @@ TEST(TimelineOutput, BothOutputsWalkTheStreamOnce) {
     constexpr std::uint32_t kFrames = 20'000;
     MatchTimeline timeline;
     timeline.players.resize(1);
+    PlayerChangeRecorder changes(timeline);
     for (std::uint32_t frame = 0; frame < kFrames; ++frame) {
         timeline.frameTimes.push_back(static_cast<float>(frame) / 30.0F);
         timeline.clockChanges.push_back({frame, static_cast<std::int32_t>(kFrames - frame), false});
-        timeline.playerChanges.push_back({frame, 0, named("Ann", 0, static_cast<std::int32_t>(frame))});
+        changes.record(frame, 0, named("Ann", 0, static_cast<std::int32_t>(frame)));
     }
     timeline.scoreChanges.push_back({kFrames - 1, 1, 1});
-    const std::size_t records = 2 * kFrames + 1;
+    const std::size_t records =
+        timeline.clockChanges.size() + timeline.playerChanges.size() + timeline.scoreChanges.size();
+    ASSERT_GT(records, 2 * std::size_t{kFrames});
     for (const bool asJson : {false, true}) {
         SCOPED_TRACE(asJson ? "json" : "text");
         std::ostringstream out;
@@ -120,15 +126,19 @@ TEST(TimelineOutput, AChangeNamingNoPlayerOfTheTimelineIsPassedOver) {
     MatchTimeline timeline;
     timeline.frameTimes = {0.0F, 0.5F};
     timeline.players.resize(1);
-    timeline.playerChanges = {{0, 0, named("Ann", 0, 0)}, {1, 1'000'000, named("Ghost", 1, 3)}};
+    PlayerChangeRecorder changes(timeline);
+    changes.record(0, 0, named("Ann", 0, 0));
+    timeline.playerChanges.push_back({1, 1'000'000, PlayerField::Joined, 0});
+    timeline.playerChanges.push_back({1, 1'000'000, PlayerField::Goals, 3});
     EXPECT_EQ(text(timeline), "m.replay: 2 frames, final score 0-0\n  -:--  frame 0  Ann joins blue\n");
-    EXPECT_EQ(json(timeline),
-              "{\"file\":\"m.replay\",\"frame\":0,\"time\":0,\"clock\":\"-:--\",\"score\":[0,0],\"players\":[{\"name\":"
-              "\"Ann\",\"team\":0,\"goals\":0,\"assists\":0,\"saves\":0,\"shots\":0,\"score\":0,\"bot\":false,"
-              "\"present\":true}]}\n"
-              "{\"file\":\"m.replay\",\"frame\":1,\"time\":0.5,\"clock\":\"-:--\",\"score\":[0,0],\"players\":[{\"name\":"
-              "\"Ann\",\"team\":0,\"goals\":0,\"assists\":0,\"saves\":0,\"shots\":0,\"score\":0,\"bot\":false,"
-              "\"present\":true}]}\n");
+    EXPECT_EQ(
+        json(timeline),
+        "{\"file\":\"m.replay\",\"frame\":0,\"time\":0,\"clock\":\"-:--\",\"score\":[0,0],\"players\":[{\"name\":"
+        "\"Ann\",\"team\":0,\"goals\":0,\"assists\":0,\"saves\":0,\"shots\":0,\"score\":0,\"bot\":false,"
+        "\"present\":true}]}\n"
+        "{\"file\":\"m.replay\",\"frame\":1,\"time\":0.5,\"clock\":\"-:--\",\"score\":[0,0],\"players\":[{\"name\":"
+        "\"Ann\",\"team\":0,\"goals\":0,\"assists\":0,\"saves\":0,\"shots\":0,\"score\":0,\"bot\":false,"
+        "\"present\":true}]}\n");
 }
 
 }  // namespace
