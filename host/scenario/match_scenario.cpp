@@ -77,11 +77,14 @@ Scenario matchScenario(const replay::MatchTimeline& timeline, std::string source
              nextEvery < every.size() ? std::max(every[nextEvery].first, at) : UINT32_MAX});
         if (frame > at) add(FramesAction{static_cast<int>(frame - at)});
         at = frame;
-        for (; nextPlayer < timeline.playerChanges.size() && timeline.playerChanges[nextPlayer].frame == frame;
-             ++nextPlayer) {
-            const replay::PlayerChange& change = timeline.playerChanges[nextPlayer];
-            states[change.player] = change.state;
-            joined[change.player] = true;
+        while (nextPlayer < timeline.playerChanges.size() && timeline.playerChanges[nextPlayer].frame == frame) {
+            const std::uint32_t player = timeline.playerChanges[nextPlayer].player;
+            if (player >= states.size()) {  // the decoder never makes one
+                ++nextPlayer;
+                continue;
+            }
+            nextPlayer = replay::applyPlayerChanges(timeline, nextPlayer, states[player]);
+            joined[player] = true;
         }
         bool scored = false;
         for (; nextScore < timeline.scoreChanges.size() && timeline.scoreChanges[nextScore].frame == frame;
