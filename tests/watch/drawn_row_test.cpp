@@ -11,8 +11,8 @@
 #include "host/report/match_record.h"
 #include "host/watch/live_session.h"
 #include "host/watch/match_line.h"
-#include "tests/support/scratch_folder.h"
 #include "tests/support/score_lines.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
 namespace korvel::test {
