@@ -1,7 +1,7 @@
 // Reads the file once, whole and bounded, for both the header and the stream.
 #include "host/replay/match_file.h"
 
-#include "host/base/input_file.h"
+#include "host/base/file_bytes.h"
 
 namespace korvel::replay {
 
@@ -9,13 +9,13 @@ MatchFile readMatchFile(const std::filesystem::path& path, const ReadOptions& op
     MatchFile match;
     // Raw text: whoever prints it makes it safe for its medium, once.
     const std::string shownName = path.string();
-    auto bytes = base::readWholeFile(path, kMaxReplayFileBytes, "saved match");
+    auto bytes = base::readWholeFileBytes(path, kMaxReplayFileBytes, "saved match");
     if (!bytes) {
         match.header = readReplayFile(path, options);  // the header may still be readable from a huge file
         match.stream.error = bytes.error();
         return match;
     }
-    const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+    const std::span<const std::uint8_t> file = bytes->bytes();
     match.header = readReplayBytes(file, path.string(), options);
     if (!match.header.readable()) {
         match.stream.error = shownName + ": the header cannot be read";
