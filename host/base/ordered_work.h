@@ -46,9 +46,9 @@ std::size_t forEachInOrder(std::size_t count, std::size_t workers, const std::fu
     std::vector<Slot> slots(window);
     std::mutex mutex;
     std::condition_variable changed;
-    std::size_t next = 0;     // the next item a worker takes
-    std::size_t handed = 0;   // items handed on so far
-    bool ending = false;      // no item is started any more
+    std::size_t next = 0;    // the next item a worker takes
+    std::size_t handed = 0;  // items handed on so far
+    bool ending = false;     // no item is started any more
     const auto work = [&] {
         std::unique_lock lock(mutex);
         for (;;) {
