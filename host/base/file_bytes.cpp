@@ -3,13 +3,14 @@
 
 #include <string>
 
-#include "host/base/input_file.h"
 #include "host/base/terminal_text.h"
 
 namespace korvel::base {
 namespace {
 
-std::string shown(const std::filesystem::path& path) { return terminalText(path.string(), false); }
+std::string shown(const std::filesystem::path& path, PathInErrors form) {
+    return form == PathInErrors::Raw ? path.string() : terminalText(path.string(), false);
+}
 
 enum class Attempt { Read, Changed };
 
@@ -18,12 +19,12 @@ struct AttemptResult {
     Result<FileBytes> bytes = FileBytes();
 };
 
-AttemptResult readOnce(const std::filesystem::path& path, std::size_t limit, std::string_view what) {
+AttemptResult readOnce(const std::filesystem::path& path, std::size_t limit, std::string_view what, PathInErrors form) {
     const auto tooLarge = [&](std::uint64_t size) {
-        return Error{shown(path) + ": is " + std::to_string(size) + " bytes, more than the " + std::string(what) +
+        return Error{shown(path, form) + ": is " + std::to_string(size) + " bytes, more than the " + std::string(what) +
                      " limit of " + std::to_string(limit)};
     };
-    auto file = InputFile::open(path);
+    auto file = InputFile::open(path, form);
     if (!file) return {Attempt::Read, Error{file.error()}};
     const std::uint64_t size = (*file)->size();
     if (size > limit) return {Attempt::Read, tooLarge(size)};
@@ -41,12 +42,13 @@ AttemptResult readOnce(const std::filesystem::path& path, std::size_t limit, std
 FileBytes::FileBytes(std::size_t capacity)
     : data_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity)), capacity_(capacity) {}
 
-Result<FileBytes> readWholeFileBytes(const std::filesystem::path& path, std::size_t limit, std::string_view what) {
+Result<FileBytes> readWholeFileBytes(const std::filesystem::path& path, std::size_t limit, std::string_view what,
+                                     PathInErrors form) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        AttemptResult result = readOnce(path, limit, what);
+        AttemptResult result = readOnce(path, limit, what, form);
         if (result.attempt == Attempt::Read) return std::move(result.bytes);
     }
-    return Error{shown(path) + ": changed while being read"};
+    return Error{shown(path, form) + ": changed while being read"};
 }
 
 }  // namespace korvel::base

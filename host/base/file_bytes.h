@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "host/base/input_file.h"
 #include "host/base/result.h"
 
 namespace korvel::base {
@@ -32,6 +33,7 @@ private:
 // The whole regular file, refused above `limit` bytes as readWholeFile refuses it. A file that a
 // writer changes while it is read is read once more; one that changes again is an error ("PATH:
 // changed while being read"), never a mixture of two versions.
-Result<FileBytes> readWholeFileBytes(const std::filesystem::path& path, std::size_t limit, std::string_view what);
+Result<FileBytes> readWholeFileBytes(const std::filesystem::path& path, std::size_t limit, std::string_view what,
+                                     PathInErrors form = PathInErrors::TerminalSafe);
 
 }  // namespace korvel::base

@@ -6,10 +6,10 @@
 namespace korvel::replay {
 
 MatchFile readMatchFile(const std::filesystem::path& path, const ReadOptions& options) {
-    auto bytes = base::readWholeFileBytes(path, kMaxReplayFileBytes, "saved match");
+    auto bytes = base::readWholeFileBytes(path, kMaxReplayFileBytes, "saved match", base::PathInErrors::Raw);
     if (!bytes) {
         MatchFile match;
-        match.header = readReplayFile(path, options);  // the header may still be readable from a huge file
+        match.header = readReplayHeaderFile(path, options);  // the header may still be readable from a huge file
         match.stream.error = bytes.error();
         return match;
     }
