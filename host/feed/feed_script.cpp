@@ -102,6 +102,7 @@ public:
             add(frameTime(change.frame), "ClockUpdatedSeconds",
                 {{"MatchGuid", guid_}, {"TimeSeconds", change.secondsRemaining}, {"bOvertime", change.overtime}});
         }
+        collectRises();
         writeStats();
         writeGoals();
         writeEnd();
@@ -142,16 +143,46 @@ private:
         }
     }
 
+    // Each rise of a player's counts, with its frame, from one walk of the timeline.
+    struct Rise {
+        std::uint32_t frame = 0;
+        std::uint32_t player = 0;
+        replay::TimelinePlayerState before;
+        replay::TimelinePlayerState after;
+    };
+
+    class RiseCollector final : public replay::TimelineObserver {
+    public:
+        explicit RiseCollector(std::vector<Rise>& rises) : rises_(rises) {}
+        void playerChanged(std::uint32_t player, const replay::TimelinePlayerState& before,
+                           const replay::TimelinePlayerState& after, bool) override {
+            if (after.shots > before.shots || after.saves > before.saves || after.goals > before.goals ||
+                after.assists > before.assists) {
+                rises_.push_back({frame, player, before, after});
+            }
+        }
+        std::uint32_t frame = 0;
+
+    private:
+        std::vector<Rise>& rises_;
+    };
+
+    void collectRises() {
+        replay::TimelineCursor cursor(timeline_);
+        RiseCollector collector(rises_);
+        while (const std::optional<std::uint32_t> frame = cursor.nextChangeFrame()) {
+            collector.frame = *frame;
+            cursor.moveTo(*frame, &collector);
+        }
+    }
+
     // Shots and saves as the on-screen feed announces them.
     void writeStats() {
-        std::vector<replay::TimelinePlayerState> before(timeline_.players.size());
-        for (const replay::PlayerChange& change : timeline_.playerChanges) {
-            replay::TimelinePlayerState& previous = before[change.player];
-            const auto target = playerRef(change.state.name, change.player + 1, teamNumber(change.state.team));
-            const double at = frameTime(change.frame);
-            for (std::int32_t n = previous.shots; n < change.state.shots; ++n) stat(at, "Shot", target);
-            for (std::int32_t n = previous.saves; n < change.state.saves; ++n) stat(at, "Save", target);
-            previous = change.state;
+        for (const Rise& rise : rises_) {
+            const auto target = playerRef(rise.after.name, rise.player + 1, teamNumber(rise.after.team));
+            const double at = frameTime(rise.frame);
+            for (std::int32_t n = rise.before.shots; n < rise.after.shots; ++n) stat(at, "Shot", target);
+            for (std::int32_t n = rise.before.saves; n < rise.after.saves; ++n) stat(at, "Save", target);
         }
     }
 
@@ -159,28 +190,24 @@ private:
         add(at, "StatfeedEvent", {{"MatchGuid", guid_}, {"EventName", name}, {"Type", name}, {"MainTarget", target}});
     }
 
-    // The player on TEAM whose COUNT rose nearest AT (within the window), not yet credited.
-    std::optional<std::uint32_t> creditedNear(double at, std::int32_t team, bool assists,
-                                              std::vector<bool>& used) const {
-        std::vector<replay::TimelinePlayerState> before(timeline_.players.size());
-        std::optional<std::uint32_t> best;
+    // The rise of a goal (or an assist) on TEAM nearest AT, within the window, not yet credited.
+    std::optional<std::size_t> creditedNear(double at, std::int32_t team, bool assists, std::vector<bool>& used) const {
+        std::optional<std::size_t> best;
         double bestDistance = kCountMatchWindow;
-        for (std::size_t index = 0; index < timeline_.playerChanges.size(); ++index) {
-            const replay::PlayerChange& change = timeline_.playerChanges[index];
-            replay::TimelinePlayerState& previous = before[change.player];
-            const bool rose = assists ? change.state.assists > previous.assists : change.state.goals > previous.goals;
-            const double distance = std::abs(frameTime(change.frame) - at);
-            if (rose && change.state.team == team && !used[index] && distance <= bestDistance) {
-                best = static_cast<std::uint32_t>(index);
+        for (std::size_t index = 0; index < rises_.size(); ++index) {
+            const Rise& rise = rises_[index];
+            const bool rose = assists ? rise.after.assists > rise.before.assists : rise.after.goals > rise.before.goals;
+            const double distance = std::abs(frameTime(rise.frame) - at);
+            if (rose && rise.after.team == team && !used[index] && distance <= bestDistance) {
+                best = index;
                 bestDistance = distance;
             }
-            previous = change.state;
         }
         return best;
     }
 
     void writeGoals() {
-        std::vector<bool> used(timeline_.playerChanges.size(), false);
+        std::vector<bool> used(rises_.size(), false);
         std::array<std::int32_t, 2> scores{0, 0};
         for (const replay::TeamScoreChange& change : timeline_.scoreChanges) {
             if (change.team != 0 && change.team != 1) continue;
@@ -196,15 +223,15 @@ private:
                 {"ImpactLocation", {{"X", 0.0}, {"Y", change.team == 0 ? 5120.0 : -5120.0}, {"Z", 93.1}}}};
             if (const auto credited = creditedNear(at, change.team, false, used)) {
                 used[*credited] = true;
-                const replay::PlayerChange& player = timeline_.playerChanges[*credited];
-                scorer = playerRef(player.state.name, player.player + 1, change.team);
+                const Rise& rise = rises_[*credited];
+                scorer = playerRef(rise.after.name, rise.player + 1, change.team);
                 stat(at, "Goal", scorer);
             }
             goalPayload["Scorer"] = scorer;
             if (const auto assisted = creditedNear(at, change.team, true, used)) {
                 used[*assisted] = true;
-                const replay::PlayerChange& player = timeline_.playerChanges[*assisted];
-                const json assister = playerRef(player.state.name, player.player + 1, change.team);
+                const Rise& rise = rises_[*assisted];
+                const json assister = playerRef(rise.after.name, rise.player + 1, change.team);
                 stat(at, "Assist", assister);
                 goalPayload["Assister"] = assister;
             }
@@ -277,31 +304,22 @@ private:
         const double interval = options_.speed / std::clamp(options_.rate, 0.01, kMaxStateRate);
         static const json kLoadout = json(std::vector<std::string>(28, "None"));
         replay::TimelineCursor cursor(timeline_);
-        std::size_t nextScore = 0, nextClock = 0;
-        std::array<std::int64_t, 2> teamScores{0, 0};
-        std::int64_t clock = timeline_.clockChanges.empty() ? 300 : timeline_.clockChanges.front().secondsRemaining;
-        bool overtime = false;
+        const std::int64_t fullTime =
+            timeline_.clockChanges.empty() ? 300 : timeline_.clockChanges.front().secondsRemaining;
         // Every state is due on the rate's grid from the load on; the last one lies just before MatchDestroyed.
         for (std::size_t tick = 0;; ++tick) {
             const double at = base_ + static_cast<double>(tick) * interval;
             if (at >= destroyed_) break;
             const bool loading = at < created;
-            const double sinceKickOff = at - play_;
-            const std::uint32_t frame = sinceKickOff <= 0 ? 0 : cursor.frameAt(sinceKickOff);
-            if (frame > cursor.frame()) cursor.moveTo(frame);
             const bool ended = at >= end_;
-            while (nextScore < timeline_.scoreChanges.size() &&
-                   (ended || timeline_.scoreChanges[nextScore].frame <= frame)) {
-                const replay::TeamScoreChange& change = timeline_.scoreChanges[nextScore++];
-                if (change.team == 0 || change.team == 1) teamScores[change.team] = change.score;
-            }
-            while (nextClock < timeline_.clockChanges.size() &&
-                   (ended || timeline_.clockChanges[nextClock].frame <= frame)) {
-                clock = timeline_.clockChanges[nextClock].secondsRemaining;
-                overtime = timeline_.clockChanges[nextClock].overtime;
-                ++nextClock;
-            }
-            if (ended) cursor.moveTo(cursor.lastFrame());
+            const double sinceKickOff = at - play_;
+            std::uint32_t frame = sinceKickOff <= 0 ? 0 : cursor.frameAt(sinceKickOff);
+            if (ended) frame = cursor.lastFrame();
+            if (!cursor.started() || frame > cursor.frame()) cursor.moveTo(frame);
+            const std::array<std::int32_t, 2> teamScores = cursor.score();
+            const replay::ClockChange* clockChange = cursor.clock();
+            const std::int64_t clock = clockChange ? clockChange->secondsRemaining : fullTime;
+            const bool overtime = clockChange && clockChange->overtime;
             const bool replaying = inReplay(at) || at >= end_ + kEndToPodium;
             json players = json::array();
             std::optional<json> target;
@@ -370,6 +388,7 @@ private:
     double destroyed_ = 0;
     std::int64_t winner_ = -1;
     std::vector<std::pair<double, double>> replays_;
+    std::vector<Rise> rises_;
 };
 
 }  // namespace
