@@ -101,7 +101,8 @@ private:
     std::uint64_t lastEvent_ = 0;
 };
 
-// The match as the events and /session.json give it.
+// The match as the events and /session.json give it; its outside texts as a page shows them
+// (report::pageText: no control or bidirectional control survives to a page's textContent).
 std::string matchJson(const report::MatchRecord& match);
 // A session player's row in the overlay's form: the label of the last row the plugin drew for them, and
 // the mean rating in its place.
