@@ -43,10 +43,13 @@ MatchCourse matchCourse(const replay::MatchTimeline& timeline) {
                      nextScore < timeline.scoreChanges.size() ? timeline.scoreChanges[nextScore].frame : UINT32_MAX);
         if (frame >= timeline.frameTimes.size()) break;
         const float seconds = timeline.frameTimes[frame] - start;
-        for (; nextPlayer < timeline.playerChanges.size() && timeline.playerChanges[nextPlayer].frame == frame;
-             ++nextPlayer) {
-            const replay::PlayerChange& change = timeline.playerChanges[nextPlayer];
-            states[change.player] = change.state;
+        while (nextPlayer < timeline.playerChanges.size() && timeline.playerChanges[nextPlayer].frame == frame) {
+            const std::uint32_t player = timeline.playerChanges[nextPlayer].player;
+            if (player >= states.size()) {  // the decoder never makes one
+                ++nextPlayer;
+                continue;
+            }
+            nextPlayer = replay::applyPlayerChanges(timeline, nextPlayer, states[player]);
         }
         for (; nextScore < timeline.scoreChanges.size() && timeline.scoreChanges[nextScore].frame == frame;
              ++nextScore) {
