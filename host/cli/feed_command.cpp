@@ -73,8 +73,9 @@ void addFeedCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     command->add_option("address", options->address,
                         "where the feed is: HOST:PORT for raw TCP (default 127.0.0.1:49123), ws://HOST:PORT/ for "
                         "the WebSocket port");
-    command->add_flag("--json", options->json, "one JSON object a line, as timeline --json, with the match, the "
-                                               "event and the overlay's rows as drawn");
+    command->add_flag("--json", options->json,
+                      "one JSON object a line, as timeline --json, with the match, the "
+                      "event and the overlay's rows as drawn");
     command->add_option("--record", options->record, "keep every message with its receive time in FILE")
         ->type_name("FILE");
     command->add_option("--from", options->from, "play a recording (made with --record) back at its own pace")

@@ -76,7 +76,9 @@ Result<LiveStep> parseLiveStep(std::string_view text) {
         return step;
     }
     if (verb == "key" || verb == "hold" || verb == "release") {
-        step.kind = verb == "key" ? LiveStep::Kind::Key : verb == "hold" ? LiveStep::Kind::Hold : LiveStep::Kind::Release;
+        step.kind = verb == "key"    ? LiveStep::Kind::Key
+                    : verb == "hold" ? LiveStep::Kind::Hold
+                                     : LiveStep::Kind::Release;
         step.keyCode = SDL_GetKeyFromName(std::string(argument).c_str());
         if (step.keyCode == SDLK_UNKNOWN) return bad("unknown key; keys are named as SDL names them: F1, H, Escape");
         return step;

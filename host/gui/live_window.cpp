@@ -247,9 +247,9 @@ struct ScriptCursor {
     std::size_t next = 0;
     int framesToRun = 0;
     std::optional<ImVec2> click;
-    int clickFrame = 0;       // the click's frames so far
-    std::string untilEvent;   // an until step: the feed's event the script waits for
-    int untilFrames = 0;      // frames waited for it so far
+    int clickFrame = 0;      // the click's frames so far
+    std::string untilEvent;  // an until step: the feed's event the script waits for
+    int untilFrames = 0;     // frames waited for it so far
 
     // Screenshots and draws files wait for the frame after their step has been drawn.
     bool outputIsDue() const {
@@ -257,9 +257,7 @@ struct ScriptCursor {
         const LiveStep::Kind kind = steps[next].kind;
         return kind == LiveStep::Kind::Screenshot || kind == LiveStep::Kind::Draws;
     }
-    bool finished() const {
-        return !steps.empty() && next == steps.size() && framesToRun == 0 && untilEvent.empty();
-    }
+    bool finished() const { return !steps.empty() && next == steps.size() && framesToRun == 0 && untilEvent.empty(); }
 };
 
 // One frame after another until the window closes, the terminal hangs up or the script ends.

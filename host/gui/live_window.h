@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/base/result.h"
-#include "host/feed_run/feed_source.h"
 #include "host/core/host_state.h"
+#include "host/feed_run/feed_source.h"
 #include "host/gui/live_script.h"
 #include "host/replay/match_timeline.h"
 #include "pluginsdk/vector2.h"

@@ -18,8 +18,8 @@ using nlohmann::json;
 constexpr const char* kRecordedGuid = "0F3A9C1E5B7D42A8A1C2D3E4F5061728";
 
 json player(const std::string& name, int team, int goals, int shots, int score, const std::string& id) {
-    return {{"Name", name}, {"PrimaryId", id}, {"Shortcut", 1},  {"TeamNum", team}, {"Score", score},
-            {"Goals", goals}, {"Shots", shots}, {"Assists", 0}, {"Saves", 0}};
+    return {{"Name", name},   {"PrimaryId", id}, {"Shortcut", 1}, {"TeamNum", team}, {"Score", score},
+            {"Goals", goals}, {"Shots", shots},  {"Assists", 0},  {"Saves", 0}};
 }
 
 // A message as the game writes it: Data double-encoded.
@@ -78,12 +78,16 @@ TEST_F(FeedCommand, FromARecordingSaysEachChangeAndTheDrawnRowsAtTheEnd) {
                            ": a match shows here when it loads\n"
                            "match open: 0F3A9C1E5B7D42A8A1C2D3E4F5061728\n"
                            "5:00  Ann joins blue\n"
-                           "5:00  " + bo + " joins orange\n"
+                           "5:00  " +
+                           bo +
+                           " joins orange\n"
                            "4:12  Ann: goals 1, shots 2, score 120\n"
                            "4:12  score 1-0\n"
                            "4:12  match ended\n"
                            "    Ann: 45.18\n"
-                           "    " + bo + ": 33.00\n"
+                           "    " +
+                           bo +
+                           ": 33.00\n"
                            "match closed\n"
                            "the recording has ended\n");
     EXPECT_NE(run.err.find("korvel-host feed: "), std::string::npos) << run.err;
@@ -106,9 +110,15 @@ TEST_F(FeedCommand, JsonIsOneObjectALineWithTheMatchTheEventAndTheRows) {
     EXPECT_EQ(ended.at("clock"), "4:12");
     EXPECT_EQ(ended.at("score"), json::array({1, 0}));
     EXPECT_EQ(ended.at("rows"), json::array({"Ann: 45.18", "Bo\x1b[31m: 33.00"}));
-    EXPECT_EQ(ended.at("players").at(0),
-              json({{"name", "Ann"}, {"team", 0}, {"goals", 1}, {"assists", 0}, {"saves", 0}, {"shots", 2},
-                    {"score", 120}, {"bot", false}, {"present", true}}));
+    EXPECT_EQ(ended.at("players").at(0), json({{"name", "Ann"},
+                                               {"team", 0},
+                                               {"goals", 1},
+                                               {"assists", 0},
+                                               {"saves", 0},
+                                               {"shots", 2},
+                                               {"score", 120},
+                                               {"bot", false},
+                                               {"present", true}}));
     EXPECT_EQ(objects.at(4).at("player"), "Ann");
     EXPECT_EQ(objects.at(7).at("match"), "");
 }

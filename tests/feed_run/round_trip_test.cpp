@@ -39,8 +39,8 @@ struct Counts {
 };
 
 void PrintTo(const Counts& c, std::ostream* out) {
-    *out << c.name << " team " << c.team << ": " << c.goals << "g " << c.assists << "a " << c.saves << "sv "
-         << c.shots << "sh";
+    *out << c.name << " team " << c.team << ": " << c.goals << "g " << c.assists << "a " << c.saves << "sv " << c.shots
+         << "sh";
 }
 
 // What `play FILE.replay` draws at its end snapshot.
@@ -133,7 +133,8 @@ TEST_P(FeedRoundTrip, EndsWithTimelinesCountsAndPlaysRows) {
 
 INSTANTIATE_TEST_SUITE_P(Samples, FeedRoundTrip, ::testing::ValuesIn(goodSamples()), [](const auto& info) {
     std::string name = info.param.substr(0, info.param.rfind('.'));
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FeedRoundTrip);
