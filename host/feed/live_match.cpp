@@ -95,8 +95,9 @@ std::vector<std::string_view> LiveMatch::onEvent(std::string_view event, std::st
         return {"loading-screen"};
     }
     if (event == "MatchCreated") {
-        // The id already seen in a snapshot of this load is this match; anything else is a new one.
-        if (!(open_ && guid_ == matchGuid && !started_)) openMatch(matchGuid);
+        // The id already seen in a snapshot is this match (even one that showed play: a join in
+        // progress); another id, or the same after this match ended, is a new one.
+        if (!(open_ && guid_ == matchGuid && !ended_)) openMatch(matchGuid);
         return {};
     }
     if (event == "MatchInitialized" || event == "CountdownBegin" || event == "RoundStarted") {

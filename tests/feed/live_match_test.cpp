@@ -92,6 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
                    state(snapshot(kGuid, {kAnn, kBo}, 198), {}, true)}},
         Situation{"connected_late_with_a_count_fires_at_the_first_state",
                   {state(snapshot(kGuid, {player("Ann", 0, 2), kBo}, 120), {"game-started"}, true)}},
+        Situation{
+            "early_id_showing_play_then_MatchCreated_starts_once",
+            {state(snapshot(kGuid, {player("Ann", 0, 2)}, 181), {"game-started"}, true),
+             event("MatchCreated", kGuid, {}, true), state(snapshot(kGuid, {player("Ann", 0, 2)}, 180), {}, true)}},
         Situation{"lobby_that_never_starts",
                   {event("MatchCreated", kGuid, {}, true), event("PlayerJoined", kGuid, {}, true),
                    state(snapshot(kGuid, {kAnn}), {}, true), state(snapshot(kGuid, {kAnn}), {}, true),
