@@ -126,8 +126,9 @@ void writeTimelineJson(std::ostream& out, std::string_view file, TimelineCursor&
     while (const std::optional<std::uint32_t> frame = nextShownFrame(cursor)) {
         cursor.moveTo(*frame);
         out << "{\"file\":" << fileText << ",\"frame\":" << *frame
-            << ",\"time\":" << base::shortestFloat(timeline.frameTimes[*frame]) << ",\"clock\":" << jsonText(matchClock(cursor))
-            << ",\"score\":[" << cursor.score()[0] << "," << cursor.score()[1] << "],\"players\":[";
+            << ",\"time\":" << base::shortestFloat(timeline.frameTimes[*frame])
+            << ",\"clock\":" << jsonText(matchClock(cursor)) << ",\"score\":[" << cursor.score()[0] << ","
+            << cursor.score()[1] << "],\"players\":[";
         bool first = true;
         for (std::size_t i = 0; i < timeline.players.size(); ++i) {
             if (!cursor.joined(i)) continue;
