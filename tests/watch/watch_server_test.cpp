@@ -25,7 +25,9 @@ using namespace korvel::watch;
 using test::get;
 using test::statusOf;
 
-report::MatchRecord oneRowMatch(const std::string& file, const std::string& name, float rating) {
+// ROW is the row the plugin drew; by default the name whole, as it draws a short one.
+report::MatchRecord oneRowMatch(const std::string& file, const std::string& name, float rating,
+                                const std::string& row = "") {
     report::MatchRecord record;
     record.file = file;
     record.date = "2024-03-03 20-00-00";
@@ -35,6 +37,7 @@ report::MatchRecord oneRowMatch(const std::string& file, const std::string& name
     line.rated = true;
     line.ratingValue = rating;
     line.rating = ratingText(rating);
+    line.row = row.empty() ? line.name + ": " + line.rating : row;
     record.players.push_back(line);
     return record;
 }
@@ -164,7 +167,7 @@ TEST_F(WatchServerTest, PagesRunUnderOnePolicyWithTheirOwnNonceAndEscapeNames) {
 }
 
 TEST_F(WatchServerTest, OverlayTakesTheSavedSettingsAndTheQuery) {
-    session_.add(oneRowMatch("a.replay", "FourteenChars!", 35.0F));
+    session_.add(oneRowMatch("a.replay", "FourteenChars!", 35.0F, "FourteenChar...: 35.00"));
     const std::string plain = get(port_, "/overlay");
     EXPECT_NE(plain.find("width:320px;height:250px;background:rgba(0,0,0,1.0000)"), std::string::npos) << plain;
     EXPECT_NE(plain.find("transform:scale(1.000)"), std::string::npos);
