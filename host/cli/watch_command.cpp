@@ -1,11 +1,12 @@
-// watch FOLDER... [--serve ADDRESS:PORT] [--player NAME-OR-ID]... [--session-gap MIN]: wiring of the
-// folder watch, the live session and the local server.
+// watch FOLDER... [--serve ADDRESS:PORT] [--player NAME-OR-ID]... [--session-gap MIN] [--canvas WxH]: wiring
+// of the folder watch, the live session, the overlay's drawing and the local server.
 #include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/base/pixel_size.h"
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
@@ -16,6 +17,7 @@
 #include "host/watch/live_session.h"
 #include "host/watch/match_intake.h"
 #include "host/watch/match_line.h"
+#include "host/watch/saved_overlay.h"
 #include "host/watch/watch_server.h"
 
 namespace korvel::cli {
@@ -42,6 +44,7 @@ struct WatchOptions {
     int sessionGap = static_cast<int>(report::kSessionGap.count());
     std::vector<std::string> players;
     std::string config;
+    std::string canvas = "1920x1080";
 };
 
 bool print(const std::string& line) {
@@ -50,8 +53,10 @@ bool print(const std::string& line) {
 }
 
 // Takes each due file: a new match is announced (when `announce`) or gathered; a broken one reported once.
-void takeDue(const std::vector<fs::path>& due, watch::MatchIntake& intake, watch::FileSettling& settling,
+// Whether a new match was announced.
+bool takeDue(const std::vector<fs::path>& due, watch::MatchIntake& intake, watch::FileSettling& settling,
              watch::LiveSession& session, std::vector<report::MatchRecord>* gathered) {
+    bool announced = false;
     for (const fs::path& file : due) {
         auto taken = intake.take(file);
         if (!taken) {
@@ -68,8 +73,10 @@ void takeDue(const std::vector<fs::path>& due, watch::MatchIntake& intake, watch
         } else {
             print(watch::matchLine(**taken));
             session.add(std::move(**taken));
+            announced = true;
         }
     }
+    return announced;
 }
 
 int run(const WatchOptions& options, const GlobalOptions& global) {
@@ -79,12 +86,13 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
             return fail("watch", base::terminalText(folder, false) + ": not a folder", kUsage);
     }
     if (options.sessionGap < 1) return fail("watch", "--session-gap: at least 1 minute", kUsage);
+    const auto canvas = base::parsePixelSize(options.canvas, base::kCanvasSizeLimits);
+    if (!canvas) return fail("watch", "--canvas: " + canvas.error(), kUsage);
     std::optional<watch::ServeOptions> serve;
     if (!options.noServe) {
         auto parsed = watch::parseServeAddress(options.serve, options.listenAnywhere);
         if (!parsed) return fail("watch", parsed.error(), kUsage);
         serve = *parsed;
-        serve->config = options.config.empty() ? core::defaultConfigPath() : fs::path(options.config);
         serve->players = options.players;
     }
     // First, before any thread starts: the stop signals are read from a descriptor from here on.
@@ -93,9 +101,22 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
     auto rater = rating::ReplayRater::start(global.modulePath());
     if (!rater) return fail("watch", rater.error());
 
+    // The viewer's canvas and saved settings, which ratings never see.
+    std::optional<watch::SavedOverlay> overlay;
+    if (serve) {
+        overlay.emplace(**rater, *canvas,
+                        options.config.empty() ? core::defaultConfigPath() : fs::path(options.config));
+    }
+
     watch::MatchIntake intake(**rater);
     watch::FileSettling settling(kSettle, kGiveUp);
-    watch::LiveSession session(std::chrono::minutes(options.sessionGap));
+    watch::LiveSession session(std::chrono::minutes(options.sessionGap), *canvas);
+    const auto showLatest = [&] {
+        if (!overlay) return;
+        const std::optional<report::MatchRecord> latest = session.view().latest;
+        if (!latest) return;
+        if (auto shown = overlay->show(*latest, session.overlay()); !shown) fail("watch", shown.error());
+    };
     {
         std::vector<report::MatchRecord> found;
         const auto listing = watch::listReplayFiles(options.folders);
@@ -103,6 +124,7 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
         takeDue(settling.due(watch::WatchClock::now()), intake, settling, session, &found);
         const std::size_t count = found.size();
         session.fill(std::move(found));
+        showLatest();
         const watch::SessionView view = session.view();
         print("watching " + std::to_string(options.folders.size()) +
               (options.folders.size() == 1 ? " folder" : " folders") + (wake->get()->polling() ? " (polling)" : "") +
@@ -146,7 +168,7 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
                 if (const auto stamp = watch::stampOf(file)) settling.seen({file, *stamp}, now);
             }
         }
-        takeDue(settling.due(now), intake, settling, session, nullptr);
+        if (takeDue(settling.due(now), intake, settling, session, nullptr)) showLatest();
     }
     session.stop();
     if (server) server->stop();
@@ -174,6 +196,9 @@ void addWatchCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
                         "minutes between matches that start a new session (default: 30)");
     command->add_option("--config", options->config,
                         "the plugin's settings for /overlay (default: " + core::defaultConfigPath().string() + ")");
+    command->add_option("--canvas", options->canvas,
+                        "the game screen's size in pixels that /overlay draws on: the browser source's size "
+                        "(default: 1920x1080)");
     command->add_flag("--poll", options->polling, "list the folders twice a second instead of using inotify");
     command->callback([options, &global, &outcome] { outcome.exitCode = run(*options, global); });
 }
