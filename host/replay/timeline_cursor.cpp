@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
+#include "host/base/team.h"
+
 namespace korvel::replay {
 
-bool playing(const TimelinePlayerState& state) { return state.present && (state.team == 0 || state.team == 1); }
+bool playing(const TimelinePlayerState& state) { return state.present && base::onPlayingTeam(state.team); }
 
 TimelineCursor::TimelineCursor(const MatchTimeline& timeline)
     : timeline_(timeline), states_(timeline.players.size()), joined_(timeline.players.size(), false) {
@@ -18,11 +20,14 @@ std::uint32_t TimelineCursor::lastFrame() const {
 
 void TimelineCursor::applyThrough(std::uint32_t frame) {
     const auto& changes = timeline_.playerChanges;
-    for (; nextChange_ < changes.size() && changes[nextChange_].frame <= frame; ++nextChange_) {
-        const PlayerChange& change = changes[nextChange_];
-        if (change.player >= states_.size()) continue;  // the decoder never makes one; a cursor never trusts it
-        states_[change.player] = change.state;
-        joined_[change.player] = true;
+    while (nextChange_ < changes.size() && changes[nextChange_].frame <= frame) {
+        const std::uint32_t player = changes[nextChange_].player;
+        if (player >= states_.size()) {  // the decoder never makes one; a cursor never trusts it
+            ++nextChange_;
+            continue;
+        }
+        nextChange_ = applyPlayerChanges(timeline_, nextChange_, states_[player]);
+        joined_[player] = true;
     }
     frame_ = frame;
 }

@@ -41,11 +41,17 @@ public:
     template <typename OnPlayer, typename OnScore>
     void advanceTo(std::uint32_t frame, OnPlayer onPlayer, OnScore onScore) {
         while (nextPlayer_ < timeline_.playerChanges.size() && timeline_.playerChanges[nextPlayer_].frame <= frame) {
-            const PlayerChange& change = timeline_.playerChanges[nextPlayer_++];
-            onPlayer(change, players_[change.player], joined_.size() <= change.player || !joined_[change.player]);
-            if (joined_.size() <= change.player) joined_.resize(change.player + 1, false);
-            joined_[change.player] = true;
-            players_[change.player] = change.state;
+            const std::uint32_t player = timeline_.playerChanges[nextPlayer_].player;
+            if (player >= players_.size()) {  // the decoder never makes one
+                ++nextPlayer_;
+                continue;
+            }
+            TimelinePlayerState after = players_[player];
+            nextPlayer_ = applyPlayerChanges(timeline_, nextPlayer_, after);
+            onPlayer(after, players_[player], joined_.size() <= player || !joined_[player]);
+            if (joined_.size() <= player) joined_.resize(player + 1, false);
+            joined_[player] = true;
+            players_[player] = std::move(after);
         }
         while (nextScore_ < timeline_.scoreChanges.size() && timeline_.scoreChanges[nextScore_].frame <= frame) {
             const TeamScoreChange& change = timeline_.scoreChanges[nextScore_++];
@@ -127,8 +133,7 @@ void writeTimelineText(std::ostream& out, std::string_view file, const MatchTime
         const std::string prefix = "  " + matchClock(timeline, frame) + "  frame " + std::to_string(frame) + "  ";
         walk.advanceTo(
             frame,
-            [&](const PlayerChange& change, const TimelinePlayerState& before, bool first) {
-                const TimelinePlayerState& after = change.state;
+            [&](const TimelinePlayerState& after, const TimelinePlayerState& before, bool first) {
                 const std::string who = base::terminalText(after.name.empty() ? "(unnamed)" : after.name, false);
                 std::string line;
                 if (after.present && (first || !before.present)) {
@@ -155,7 +160,7 @@ void writeTimelineJson(std::ostream& out, std::string_view file, const MatchTime
     const std::string fileText = jsonText(file);
     for (const std::uint32_t frame : walk.changeFrames()) {
         walk.advanceTo(
-            frame, [](const PlayerChange&, const TimelinePlayerState&, bool) {}, [](const TeamScoreChange&) {});
+            frame, [](const TimelinePlayerState&, const TimelinePlayerState&, bool) {}, [](const TeamScoreChange&) {});
         out << "{\"file\":" << fileText << ",\"frame\":" << frame
             << ",\"time\":" << shortest(timeline.frameTimes[frame])
             << ",\"clock\":" << jsonText(matchClock(timeline, frame)) << ",\"score\":[" << walk.score()[0] << ","

@@ -1,17 +1,17 @@
 // One escaping function for the page: decodes UTF-8 and writes back only what is harmless.
 #include "host/report/html_text.h"
 
-#include "host/replay/utf.h"
+#include "host/base/utf8_sequence.h"
 
 namespace korvel::report {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
+// Tabs and line breaks are the page's own whitespace; every other control goes, as do bidi controls.
 bool replaced(char32_t code) {
-    const bool control = (code < 0x20 && code != '\t' && code != '\n') || (code >= 0x7F && code < 0xA0);
-    const bool directional = (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
-    return control || directional;
+    const bool control = base::isControlCharacter(code) && code != '\t' && code != '\n';
+    return control || base::isBidiControl(code);
 }
 
 }  // namespace
@@ -20,7 +20,7 @@ std::string htmlText(std::string_view text) {
     std::string safe;
     safe.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
-        const replay::Utf8Char decoded = replay::decodeUtf8At(text, at);
+        const base::Utf8Sequence decoded = base::utf8SequenceAt(text, at);
         if (decoded.length == 0) {
             safe += kReplacement;
             ++at;

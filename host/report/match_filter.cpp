@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "host/base/team.h"
 #include "host/base/terminal_text.h"
 #include "host/report/match_date.h"
 #include "host/report/match_sessions.h"
@@ -54,7 +55,7 @@ std::optional<std::string> filterBound(std::string_view text, bool endOfDay) {
 
 bool playedIn(const MatchRecord& match, std::string_view wanted) {
     return std::any_of(match.players.begin(), match.players.end(), [&](const PlayerLine& line) {
-        if (line.bot || (line.team != 0 && line.team != 1)) return false;
+        if (line.bot || !base::onPlayingTeam(line.team)) return false;
         if (sameName(line.name, wanted)) return true;
         const std::string key = playerKey(line);
         return key == wanted || (line.onlineId != 0 && std::to_string(line.onlineId) == wanted);

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "host/base/team.h"
+
 namespace korvel::report {
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 bool headerListsFullTeams(const replay::MatchStats& stats) {
     if (!stats.teamSize || *stats.teamSize <= 0) return false;
     std::int32_t onTeams = 0;
-    for (const replay::PlayerStats& player : stats.players) onTeams += player.team == 0 || player.team == 1 ? 1 : 0;
+    for (const replay::PlayerStats& player : stats.players) onTeams += base::onPlayingTeam(player.team) ? 1 : 0;
     return onTeams >= 2 * *stats.teamSize;
 }
 

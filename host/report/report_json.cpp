@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/rating/float_text.h"
+#include "host/base/float_text.h"
 #include "host/report/match_date.h"
 #include "host/report/session_view.h"
 
@@ -17,7 +17,7 @@ using Json = nlohmann::ordered_json;
 
 Json floatNumber(float value) {
     if (!std::isfinite(value)) return nullptr;
-    return std::strtod(rating::shortestFloat(value).c_str(), nullptr);
+    return std::strtod(base::shortestFloat(value).c_str(), nullptr);
 }
 
 template <typename T>

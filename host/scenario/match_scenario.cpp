@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "host/base/team.h"
 #include "host/base/terminal_text.h"
 #include "host/core/game_events.h"
 #include "host/replay/match_file.h"
@@ -20,7 +21,7 @@ std::vector<core::Player> playingPlayers(const std::vector<replay::TimelinePlaye
     std::vector<core::Player> players;
     for (std::size_t i = 0; i < states.size(); ++i) {
         const replay::TimelinePlayerState& state = states[i];
-        if (!joined[i] || !state.present || (state.team != 0 && state.team != 1)) continue;
+        if (!joined[i] || !state.present || !base::onPlayingTeam(state.team)) continue;
         players.push_back(core::Player{state.name, static_cast<std::uint8_t>(state.team), state.goals, state.assists,
                                        state.saves, state.shots});
     }
@@ -76,11 +77,14 @@ Scenario matchScenario(const replay::MatchTimeline& timeline, std::string source
              nextEvery < every.size() ? std::max(every[nextEvery].first, at) : UINT32_MAX});
         if (frame > at) add(FramesAction{static_cast<int>(frame - at)});
         at = frame;
-        for (; nextPlayer < timeline.playerChanges.size() && timeline.playerChanges[nextPlayer].frame == frame;
-             ++nextPlayer) {
-            const replay::PlayerChange& change = timeline.playerChanges[nextPlayer];
-            states[change.player] = change.state;
-            joined[change.player] = true;
+        while (nextPlayer < timeline.playerChanges.size() && timeline.playerChanges[nextPlayer].frame == frame) {
+            const std::uint32_t player = timeline.playerChanges[nextPlayer].player;
+            if (player >= states.size()) {  // the decoder never makes one
+                ++nextPlayer;
+                continue;
+            }
+            nextPlayer = replay::applyPlayerChanges(timeline, nextPlayer, states[player]);
+            joined[player] = true;
         }
         bool scored = false;
         for (; nextScore < timeline.scoreChanges.size() && timeline.scoreChanges[nextScore].frame == frame;

@@ -1,6 +1,7 @@
 // The live session's bookkeeping; every public call takes the one lock.
 #include "host/watch/live_session.h"
 
+#include "host/base/team.h"
 #include "host/report/player_history.h"
 
 #include <cstdio>
@@ -18,7 +19,7 @@ constexpr std::size_t kShortenedNameBytes = 12;
 Json matchObject(const report::MatchRecord& match) {
     Json players = Json::array();
     for (const report::PlayerLine& p : match.players) {
-        if (p.team != 0 && p.team != 1) continue;
+        if (!base::onPlayingTeam(p.team)) continue;
         players.push_back({{"name", p.name},
                            {"team", p.team},
                            {"goals", p.goals},
