@@ -2,8 +2,9 @@
 // the rating drew, on the viewer's canvas and with their settings.
 #include "host/watch/saved_overlay.h"
 
-#include "host/core/config_file.h"
+#include "host/base/team.h"
 #include "host/base/terminal_text.h"
+#include "host/core/config_file.h"
 #include "host/core/setting_store.h"
 
 namespace korvel::watch {
@@ -19,7 +20,7 @@ std::vector<core::Player> gamePlayers(const report::MatchRecord& match) {
     for (const report::PlayerLine& line : match.players) {
         core::Player player;
         player.name = line.name;
-        player.team = line.team == 0 || line.team == 1 ? static_cast<std::uint8_t>(line.team) : kNoTeam;
+        player.team = base::onPlayingTeam(line.team) ? static_cast<std::uint8_t>(line.team) : kNoTeam;
         player.goals = line.goals;
         player.assists = line.assists;
         player.saves = line.saves;

@@ -52,7 +52,7 @@ TEST(DrawCallJson, HostileTextsArriveAsDataThatShowsWhatWasDrawn) {
     struct Case {
         const char* name;
         std::string bytes;
-        std::string shown;  // "text" as a JSON reader gets it back
+        std::string shown;   // "text" as a JSON reader gets it back
         std::string quoted;  // "bytes": the draw log's quoting
     };
     const Case cases[] = {
@@ -63,10 +63,18 @@ TEST(DrawCallJson, HostileTextsArriveAsDataThatShowsWhatWasDrawn) {
         {"name cut inside a character", "Zo\xC3...: 4.00", "Zo" + mark + "...: 4.00", R"("Zo\xc3...: 4.00")"},
         {"latin-1 and 0xFF", "Jos\xE9\xFF", "Jos" + mark + mark, R"("Jos\xe9\xff")"},
         {"newline and nul", std::string("a\nb\0c", 5), "a" + mark + "b" + mark + "c", R"("a\x0ab\x00c")"},
-        {"right-to-left override", "\xE2\x80\xAE" "Eve: 10.00", mark + "Eve: 10.00", R"("\xe2\x80\xaeEve: 10.00")"},
-        {"isolate and pop", "A\xE2\x81\xA7" "B\xE2\x81\xA9: 5.00", "A" + mark + "B" + mark + ": 5.00",
-         R"("A\xe2\x81\xa7B\xe2\x81\xa9: 5.00")"},
-        {"embedding", "\xE2\x80\xAB" "x", mark + "x", R"("\xe2\x80\xabx")"},
+        {"right-to-left override",
+         "\xE2\x80\xAE"
+         "Eve: 10.00",
+         mark + "Eve: 10.00", R"("\xe2\x80\xaeEve: 10.00")"},
+        {"isolate and pop",
+         "A\xE2\x81\xA7"
+         "B\xE2\x81\xA9: 5.00",
+         "A" + mark + "B" + mark + ": 5.00", R"("A\xe2\x81\xa7B\xe2\x81\xa9: 5.00")"},
+        {"embedding",
+         "\xE2\x80\xAB"
+         "x",
+         mark + "x", R"("\xe2\x80\xabx")"},
         {"hebrew letters stay", "\xD7\x90\xD7\x91: 6.00", "\xD7\x90\xD7\x91: 6.00", R"("\xd7\x90\xd7\x91: 6.00")"},
     };
     for (const Case& c : cases) {
@@ -93,8 +101,8 @@ TEST(DrawCallJson, TheSameDrawingWhateverTheFrameIndex) {
     EXPECT_FALSE(canvas::sameDrawing(a, {later, textCall("Ava: 1.01")}));
     EXPECT_FALSE(canvas::sameDrawing(a, {later, textCall("Ava: 1.00", 2.0F)}));
     EXPECT_FALSE(canvas::sameDrawing(a, {later}));
-    EXPECT_FALSE(canvas::sameDrawing({intCall(DrawCall::Kind::Rect, 0, 0, 1, 1)},
-                                     {intCall(DrawCall::Kind::Rect, 0, 0, 1, 2)}));
+    EXPECT_FALSE(
+        canvas::sameDrawing({intCall(DrawCall::Kind::Rect, 0, 0, 1, 1)}, {intCall(DrawCall::Kind::Rect, 0, 0, 1, 2)}));
 }
 
 }  // namespace
