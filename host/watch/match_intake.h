@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <unordered_set>
 
 #include "host/base/result.h"
@@ -16,8 +17,8 @@ class MatchIntake {
 public:
     explicit MatchIntake(rating::ReplayRater& rater) : rater_(rater) {}
 
-    // The rated match; nothing when its content was taken before; an error when the file cannot be read
-    // or rated (yet: it may still be being written).
+    // The rated match; nothing when its content or its file was taken before; an error when the file cannot
+    // be read or rated, or is not whole (yet: it may still be being written).
     Result<std::optional<report::MatchRecord>> take(const std::filesystem::path& file);
     // One key per distinct match: 16 bytes each, plus the set's own few words.
     std::size_t known() const { return known_.size(); }
@@ -25,6 +26,7 @@ public:
 private:
     rating::ReplayRater& rater_;
     std::unordered_set<ContentKey, ContentKeyHash> known_;
+    std::unordered_set<std::string> takenFiles_;  // a file rewritten after it was taken is not a second match
 };
 
 }  // namespace korvel::watch

@@ -3,21 +3,24 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 
-// Exits 77 (skipped) when chromium or puppeteer-core is missing.
+// Exits 77 (skipped) when chromium or puppeteer-core is missing; under CI=true that is a failure (exit 1).
 export async function launchChromium() {
+  const skip = (why) => {
+    const onCi = process.env.CI === 'true';
+    console.log(`${onCi ? 'failed (CI=true)' : 'skipped'}: ${why}`);
+    process.exit(onCi ? 1 : 77);
+  };
   let chromium;
   try {
     chromium = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
   } catch {
-    console.log('skipped: chromium is not installed');
-    process.exit(77);
+    skip('chromium is not installed');
   }
   let puppeteer;
   try {
     puppeteer = (await import('puppeteer-core')).default;
   } catch {
-    console.log('skipped: puppeteer-core is not installed (KORVEL_DEPS=browser scripts/bootstrap-deps)');
-    process.exit(77);
+    skip('puppeteer-core is not installed (KORVEL_DEPS=browser scripts/bootstrap-deps)');
   }
   return puppeteer.launch({
     executablePath: chromium,

@@ -7,7 +7,7 @@
 // Usage: node watch_overlay.mjs KORVEL_HOST REPLAY_FOLDER WORK_FOLDER [--defaults] [--screenshot PNG]
 //   --defaults: the plugin's default settings on a 1920x1080 canvas; --screenshot: the page over the host's
 //   stand-in game screen after the last match, as a streaming program would show it.
-// Exit 77 (skipped) when chromium or puppeteer-core is missing.
+// Exit 77 (skipped) when chromium or puppeteer-core is missing; under CI=true that is a failure (exit 1).
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
