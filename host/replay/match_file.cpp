@@ -11,7 +11,7 @@ MatchFile readMatchFile(const std::filesystem::path& path, const ReadOptions& op
     const std::string shownName = path.string();
     auto bytes = base::readWholeFile(path, kMaxReplayFileBytes, "saved match");
     if (!bytes) {
-        match.header = readReplayFile(path, options);  // the header may still be readable from a huge file
+        match.header = readReplayHeaderFile(path, options);  // the header may still be readable from a huge file
         match.stream.error = bytes.error();
         return match;
     }

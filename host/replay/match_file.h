@@ -13,7 +13,7 @@ namespace korvel::replay {
 inline constexpr std::size_t kMaxReplayFileBytes = 64U << 20;
 
 struct MatchFile {
-    ReplayReadResult header;    // as readReplayFile gives it
+    ReplayReadResult header;    // as readReplayHeaderFile gives it
     StreamDecodeResult stream;  // not complete when the header failed, the body is short or the stream stops
 };
 

@@ -89,7 +89,7 @@ ReplayReadResult readReplayBytes(std::span<const std::uint8_t> bytes, std::strin
     return readPrefix(bytes, bytes.size(), displayName, options);
 }
 
-ReplayReadResult readReplayFile(const std::filesystem::path& path, const ReadOptions& options) {
+ReplayReadResult readReplayHeaderFile(const std::filesystem::path& path, const ReadOptions& options) {
     const std::string displayName = path.string();
     auto file = base::InputFile::open(path);
     if (!file) {
