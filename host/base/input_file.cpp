@@ -22,35 +22,38 @@ int openForReading(const std::filesystem::path& path) {
 }
 #endif
 
-std::string shown(const std::filesystem::path& path) { return terminalText(path.string(), false); }
+std::string shown(const std::filesystem::path& path, PathInErrors form) {
+    return form == PathInErrors::Raw ? path.string() : terminalText(path.string(), false);
+}
 
 }  // namespace
 
-InputFile::InputFile(std::filesystem::path path, int descriptor, std::uint64_t size)
-    : path_(std::move(path)), descriptor_(descriptor), size_(size) {}
+InputFile::InputFile(std::filesystem::path path, PathInErrors form, int descriptor, std::uint64_t size)
+    : path_(std::move(path)), form_(form), descriptor_(descriptor), size_(size) {}
 
 InputFile::~InputFile() { closeDescriptor(descriptor_); }
 
-Result<std::unique_ptr<InputFile>> InputFile::open(const std::filesystem::path& path) {
+Result<std::unique_ptr<InputFile>> InputFile::open(const std::filesystem::path& path, PathInErrors form) {
 #if defined(_WIN32)
     // Windows refuses to open a folder at all ("permission denied"): say what it is instead.
     std::error_code folderError;
     if (std::filesystem::is_directory(path, folderError))
-        return Error{shown(path) + ": is a folder, not a regular file"};
+        return Error{shown(path, form) + ": is a folder, not a regular file"};
 #endif
     const int descriptor = openForReading(path);
-    if (descriptor < 0) return Error{shown(path) + ": cannot open: " + std::strerror(errno)};
+    if (descriptor < 0) return Error{shown(path, form) + ": cannot open: " + std::strerror(errno)};
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
         const int reason = errno;
         closeDescriptor(descriptor);
-        return Error{shown(path) + ": cannot read its status: " + std::strerror(reason)};
+        return Error{shown(path, form) + ": cannot read its status: " + std::strerror(reason)};
     }
     if (!S_ISREG(status.st_mode)) {
         closeDescriptor(descriptor);
-        return Error{shown(path) + ": is " + std::string(fileKindName(status.st_mode)) + ", not a regular file"};
+        return Error{shown(path, form) + ": is " + std::string(fileKindName(status.st_mode)) + ", not a regular file"};
     }
-    return std::unique_ptr<InputFile>(new InputFile(path, descriptor, static_cast<std::uint64_t>(status.st_size)));
+    return std::unique_ptr<InputFile>(
+        new InputFile(path, form, descriptor, static_cast<std::uint64_t>(status.st_size)));
 }
 
 Result<std::size_t> InputFile::readInto(std::string& bytes, std::size_t count) {
@@ -68,7 +71,7 @@ Result<std::size_t> InputFile::readInto(std::string& bytes, std::size_t count) {
         if (n < 0) {
             const int reason = errno;
             bytes.resize(before);
-            return Error{shown(path_) + ": cannot read: " + std::strerror(reason)};
+            return Error{shown(path_, form_) + ": cannot read: " + std::strerror(reason)};
         }
         bytes.resize(before + static_cast<std::size_t>(n));
         got += static_cast<std::size_t>(n);
@@ -77,11 +80,12 @@ Result<std::size_t> InputFile::readInto(std::string& bytes, std::size_t count) {
     return got;
 }
 
-Result<std::string> readWholeFile(const std::filesystem::path& path, std::size_t limit, std::string_view what) {
-    auto file = InputFile::open(path);
+Result<std::string> readWholeFile(const std::filesystem::path& path, std::size_t limit, std::string_view what,
+                                  PathInErrors form) {
+    auto file = InputFile::open(path, form);
     if (!file) return Error{file.error()};
     const auto tooLarge = [&](std::uint64_t size) {
-        return Error{shown(path) + ": is " + std::to_string(size) + " bytes, more than the " + std::string(what) +
+        return Error{shown(path, form) + ": is " + std::to_string(size) + " bytes, more than the " + std::string(what) +
                      " limit of " + std::to_string(limit)};
     };
     if ((*file)->size() > limit) return tooLarge((*file)->size());

@@ -9,7 +9,7 @@ MatchFile readMatchFile(const std::filesystem::path& path, const ReadOptions& op
     MatchFile match;
     // Raw text: whoever prints it makes it safe for its medium, once.
     const std::string shownName = path.string();
-    auto bytes = base::readWholeFile(path, kMaxReplayFileBytes, "saved match");
+    auto bytes = base::readWholeFile(path, kMaxReplayFileBytes, "saved match", base::PathInErrors::Raw);
     if (!bytes) {
         match.header = readReplayHeaderFile(path, options);  // the header may still be readable from a huge file
         match.stream.error = bytes.error();
