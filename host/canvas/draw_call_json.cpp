@@ -3,14 +3,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/base/utf8_sequence.h"
+#include "host/canvas/display_text.h"
 
 namespace korvel::canvas {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 Json callObject(const DrawCall& call) {
     switch (call.kind) {
@@ -21,7 +19,7 @@ Json callObject(const DrawCall& call) {
         case DrawCall::Kind::Position: return {{"call", "position"}, {"at", {call.a, call.b}}};
         case DrawCall::Kind::Text:
             return {{"call", "text"},
-                    {"text", shownText(call.text)},
+                    {"text", pageDrawText(call.text)},
                     {"bytes", base::quoteDrawText(call.text)},
                     {"scale", {call.xScale, call.yScale}}};
     }
@@ -34,23 +32,6 @@ bool sameCall(const DrawCall& a, const DrawCall& b) {
 }
 
 }  // namespace
-
-std::string shownText(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const base::Utf8Sequence sequence = base::utf8SequenceAt(bytes, at);
-        if (!base::printsAsItself(sequence)) {
-            text += kReplacement;
-            at += sequence.length == 0 ? 1 : sequence.length;
-            continue;
-        }
-        text.append(bytes.substr(at, sequence.length));
-        at += sequence.length;
-    }
-    return text;
-}
 
 std::string drawCallsJson(const std::vector<DrawCall>& calls) {
     Json array = Json::array();

@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "tests/report/report_run.h"
+#include "tests/support/replay_writer.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_paths.h"
 #include "tests/watch/raw_http.h"
 #include "tests/watch/watch_process.h"
 
@@ -110,6 +112,49 @@ TEST_F(WatchCommandTest, NewMatchesOnceEachBrokenOnceAndTheSameSessionAfterARest
     WatchProcess again(matches_.string() + common_, scratch_.path());
     EXPECT_TRUE(again.waitFor("7 matches there, 6 in the current session")) << again.out() << again.err();
     EXPECT_EQ(again.stop(), 0);
+}
+
+// A match whose blue player's name starts with U+202E (stored as UTF-16, as the game stores such names).
+std::vector<std::uint8_t> turnedNameMatch() {
+    ListWriter turned;
+    turned.wideStrProp("Name",
+                       u"\u202E"
+                       u"BA");
+    addPlayerCounts(turned, {"OnlinePlatform_Steam", 0, 0, 200, 1, 0, 0, 2, false});
+    ListWriter plain;
+    plain.strProp("Name", "Bo");
+    addPlayerCounts(plain, {"OnlinePlatform_Steam", 0, 1, 100, 0, 0, 1, 1, false});
+    ListWriter top;
+    top.intProp("TeamSize", 1).intProp("Team0Score", 1);
+    top.arrayProp("PlayerStats", {turned, plain})
+        .nameProp("MapName", "Stadium_P")
+        .strProp("Date", "2024-03-03 20-00-00");
+    ReplayLayout layout;
+    layout.properties = top.bytes();
+    return buildReplay(layout);
+}
+
+// The session page's own script refreshing its rows, in chromium (tests/browser/session_page.mjs).
+TEST_F(WatchCommandTest, SessionPageRowsKeepNoBidirectionalControlAfterARefresh) {
+    const std::string chromium = runCommand("command -v chromium 2>/dev/null").output;
+    const std::string node = runCommand("command -v node 2>/dev/null").output;
+    const fs::path driver = sourceDir() / "tests" / "browser";
+    if (chromium.empty() || node.empty() || !fs::exists(driver / "node_modules" / "puppeteer-core")) {
+        const char* why =
+            "chromium, node or tests/browser/node_modules is missing (KORVEL_DEPS=browser scripts/bootstrap-deps)";
+        if (browserTestsRequired()) FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+    fs::create_directories(matches_);
+    const fs::path staged = scratch_.write("turned.replay", turnedNameMatch());
+    WatchProcess watch(matches_.string() + common_, scratch_.path());
+    ASSERT_TRUE(watch.waitFor("serving ")) << watch.out() << watch.err();
+    const std::string url = "http://127.0.0.1:" + std::to_string(watch.port()) + "/";
+    const CommandResult run =
+        runCommand("node " + (driver / "session_page.mjs").string() + " " + chromium.substr(0, chromium.find('\n')) +
+                   " " + url + " " + staged.string() + " " + matches_.string() + " 2>&1");
+    EXPECT_EQ(run.exitCode, 0) << run.output << watch.err();
+    EXPECT_EQ(watch.stop(), 0);
 }
 
 TEST_F(WatchCommandTest, PollingFindsNewMatchesToo) {
