@@ -26,10 +26,31 @@ std::string shown(const std::filesystem::path& path, PathInErrors form) {
     return form == PathInErrors::Raw ? path.string() : terminalText(path.string(), false);
 }
 
+std::int64_t modifiedNanoseconds(const struct stat& status) {
+#if defined(_WIN32)
+    return static_cast<std::int64_t>(status.st_mtime) * 1'000'000'000;
+#else
+    return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+#endif
+}
+
+// One positioned read; the descriptor's own position moves with it, as a read from there would.
+long readDescriptorAt(int descriptor, std::uint8_t* into, std::size_t count, std::uint64_t offset) {
+#if defined(_WIN32)
+    if (_lseeki64(descriptor, static_cast<__int64>(offset), SEEK_SET) < 0) return -1;
+    return readDescriptor(descriptor, reinterpret_cast<char*>(into), count);
+#else
+    const long n = ::pread(descriptor, into, count, static_cast<off_t>(offset));
+    if (n >= 0) ::lseek(descriptor, static_cast<off_t>(offset) + n, SEEK_SET);
+    return n;
+#endif
+}
+
 }  // namespace
 
-InputFile::InputFile(std::filesystem::path path, PathInErrors form, int descriptor, std::uint64_t size)
-    : path_(std::move(path)), form_(form), descriptor_(descriptor), size_(size) {}
+InputFile::InputFile(std::filesystem::path path, PathInErrors form, int descriptor, std::uint64_t size,
+                     std::int64_t modified)
+    : path_(std::move(path)), form_(form), descriptor_(descriptor), size_(size), modified_(modified) {}
 
 InputFile::~InputFile() { closeDescriptor(descriptor_); }
 
@@ -53,7 +74,7 @@ Result<std::unique_ptr<InputFile>> InputFile::open(const std::filesystem::path& 
         return Error{shown(path, form) + ": is " + std::string(fileKindName(status.st_mode)) + ", not a regular file"};
     }
     return std::unique_ptr<InputFile>(
-        new InputFile(path, form, descriptor, static_cast<std::uint64_t>(status.st_size)));
+        new InputFile(path, form, descriptor, static_cast<std::uint64_t>(status.st_size), modifiedNanoseconds(status)));
 }
 
 Result<std::size_t> InputFile::readInto(std::string& bytes, std::size_t count) {
@@ -78,6 +99,24 @@ Result<std::size_t> InputFile::readInto(std::string& bytes, std::size_t count) {
         if (n == 0) break;
     }
     return got;
+}
+
+Result<std::size_t> InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) {
+    std::size_t got = 0;
+    while (got < into.size()) {
+        const long n = readDescriptorAt(descriptor_, into.data() + got, into.size() - got, offset + got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Error{shown(path_, form_) + ": cannot read: " + std::strerror(errno)};
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+bool InputFile::unchangedSinceOpened() const {
+    struct stat status {};
+    return ::fstat(descriptor_, &status) == 0 && static_cast<std::uint64_t>(status.st_size) == size_ &&
+           modifiedNanoseconds(status) == modified_;
 }
 
 Result<std::string> readWholeFile(const std::filesystem::path& path, std::size_t limit, std::string_view what,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "host/base/result.h"
@@ -29,14 +30,21 @@ public:
     std::uint64_t size() const { return size_; }  // bytes, when opened
     // Appends up to `count` more bytes to `bytes`, fewer only at the end of the file.
     Result<std::size_t> readInto(std::string& bytes, std::size_t count);
+    // Fills `into` from `offset` on, fewer bytes only at the end of the file; the next readInto
+    // carries on from where this one stopped.
+    Result<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> into);
+    // Whether the file still has the size and modification time it had when opened: a writer that
+    // came between makes a read of it a mixture of two versions.
+    bool unchangedSinceOpened() const;
 
 private:
-    InputFile(std::filesystem::path path, PathInErrors form, int descriptor, std::uint64_t size);
+    InputFile(std::filesystem::path path, PathInErrors form, int descriptor, std::uint64_t size, std::int64_t modified);
 
     std::filesystem::path path_;
     PathInErrors form_;
     int descriptor_;
     std::uint64_t size_;
+    std::int64_t modified_;  // nanoseconds where the system keeps them
 };
 
 // The whole file, refused when it holds more than `limit` bytes ("PATH: is N bytes, more than the

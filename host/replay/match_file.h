@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 
 #include "host/replay/replay_reader.h"
 #include "host/replay/stream_decoder.h"
@@ -20,5 +21,9 @@ struct MatchFile {
 // Never throws for a bad file; the stream's error names the file, the frame and the bit offset, as raw
 // text (file and object names come from outside).
 MatchFile readMatchFile(const std::filesystem::path& path, const ReadOptions& options = {});
+
+// The same over the file's bytes already read whole; `path` names it in the errors.
+MatchFile readMatchBytes(std::span<const std::uint8_t> file, const std::filesystem::path& path,
+                         const ReadOptions& options = {});
 
 }  // namespace korvel::replay

@@ -79,7 +79,11 @@ CompletedStats readCompletedStats(const std::filesystem::path& path, const ReadO
         result.completion = headerOnly("the stream was not read (--header-only)");
         return result;
     }
-    MatchFile match = readMatchFile(path, options);
+    return completedFromMatch(readMatchFile(path, options));
+}
+
+CompletedStats completedFromMatch(MatchFile match) {
+    CompletedStats result;
     result.read = std::move(match.header);
     result.completion = completeFromStream(result.read, match.stream);
     if (match.stream.complete) result.timeline = std::move(match.stream.timeline);
