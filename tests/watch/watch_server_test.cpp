@@ -23,7 +23,9 @@ using namespace korvel::watch;
 using test::get;
 using test::statusOf;
 
-report::MatchRecord oneRowMatch(const std::string& file, const std::string& name, float rating) {
+// ROW is the row the plugin drew; by default the name whole, as it draws a short one.
+report::MatchRecord oneRowMatch(const std::string& file, const std::string& name, float rating,
+                                const std::string& row = "") {
     report::MatchRecord record;
     record.file = file;
     record.date = "2024-03-03 20-00-00";
@@ -33,6 +35,7 @@ report::MatchRecord oneRowMatch(const std::string& file, const std::string& name
     line.rated = true;
     line.ratingValue = rating;
     line.rating = ratingText(rating);
+    line.row = row.empty() ? line.name + ": " + line.rating : row;
     record.players.push_back(line);
     return record;
 }
