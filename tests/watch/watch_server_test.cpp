@@ -7,9 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <thread>
 
+#include "host/canvas/recording_canvas.h"
+#include "host/watch/guarded_server.h"
 #include "host/watch/watch_server.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/watch/raw_http.h"
@@ -52,7 +56,6 @@ protected:
         std::ofstream(folder_ / "settings.cfg") << "kr_bgOpacity \"255\"\nkr_bgWidth \"320\"\n";
         ServeOptions options;
         options.port = 0;
-        options.config = folder_ / "settings.cfg";
         auto started = WatchServer::start(session_, options);
         ASSERT_TRUE(started) << started.error();
         server_ = std::move(*started);
@@ -163,16 +166,36 @@ TEST_F(WatchServerTest, PagesRunUnderOnePolicyWithTheirOwnNonceAndEscapeNames) {
         << "a fresh nonce for each page";
 }
 
-TEST_F(WatchServerTest, OverlayTakesTheSavedSettingsAndTheQuery) {
-    session_.add(oneRowMatch("a.replay", "FourteenChars!", 35.0F, "FourteenChar...: 35.00"));
-    const std::string plain = get(port_, "/overlay");
-    EXPECT_NE(plain.find("width:320px;height:250px;background:rgba(0,0,0,1.0000)"), std::string::npos) << plain;
-    EXPECT_NE(plain.find("transform:scale(1.000)"), std::string::npos);
-    EXPECT_NE(plain.find("<div class=\"row\">FourteenChar...: 35.00</div>"), std::string::npos);
-    EXPECT_NE(plain.find("<h1>Korvel Rating</h1>"), std::string::npos);
-    const std::string scaled = get(port_, "/overlay?scale=1.5&rows=session");
-    EXPECT_NE(scaled.find("transform:scale(1.500)"), std::string::npos);
-    EXPECT_NE(scaled.find("data-rows=\"session\""), std::string::npos);
+TEST_F(WatchServerTest, OverlayIsAPageOfTheCanvasSizeThatDrawsWhatDrawsSends) {
+    const std::string page = get(port_, "/overlay");
+    EXPECT_NE(page.find("#screen{position:absolute;left:0;top:0;width:1920px;height:1080px;overflow:hidden}"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("new EventSource('/draws')"), std::string::npos);
+    EXPECT_NE(page.find("background:transparent"), std::string::npos);
+
+    canvas::DrawCall row;
+    row.kind = canvas::DrawCall::Kind::Text;
+    row.text = "<b>\"Eve\"</b>: 1.00";
+    row.xScale = row.yScale = 1.5F;
+    session_.overlay().showSaved({row});
+    const std::string host = "Host: 127.0.0.1\r\n";
+    const std::string first = test::sendRequest(port_, "GET /draws HTTP/1.1\r\n" + host + "\r\n", "\"scale\"");
+    EXPECT_EQ(statusOf(first), 200);
+    EXPECT_EQ(headerValue(first, "Content-Type"), "text/event-stream");
+    EXPECT_NE(first.find("event: draws\ndata: {\"change\":1,\"source\":\"saved\",\"canvas\":[1920,1080],\"calls\":"
+                         "[{\"call\":\"text\",\"text\":\"<b>\\\"Eve\\\"</b>: 1.00\""),
+              std::string::npos)
+        << first;
+
+    std::string next;
+    std::thread client(
+        [&] { next = test::sendRequest(port_, "GET /draws HTTP/1.1\r\n" + host + "\r\n", "\"change\":2"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    row.text = "Eve: 2.00";
+    session_.overlay().showLive({row});
+    client.join();
+    EXPECT_NE(next.find("\"change\":2,\"source\":\"live\""), std::string::npos) << next;
 }
 
 TEST_F(WatchServerTest, EventStreamResumesFromLastEventId) {
@@ -247,6 +270,64 @@ TEST_F(WatchServerTest, StalledClientsDoNotHoldUpOthersAndEventStreamsAreCapped)
     EXPECT_EQ(statusOf(get(port_, "/events")), 503) << "past the streams' cap";
     EXPECT_EQ(statusOf(get(port_, "/overlay")), 200) << "pages still answer";
     for (const int socket : stalled) ::close(socket);
+}
+
+// Connections that send their request a byte at a time, one more byte each every 400 ms while `trickle` runs.
+class Trickle {
+public:
+    Trickle(int port, int connections) {
+        for (int i = 0; i < connections; ++i) {
+            const int socket = connectTo(port);
+            if (socket < 0) continue;
+            const std::string start = "GET / HTTP/1.1\r\nX-Slow: ";
+            if (::send(socket, start.data(), start.size(), MSG_NOSIGNAL) > 0) sockets_.push_back(socket);
+        }
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                for (const int socket : sockets_) ::send(socket, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            }
+        });
+    }
+    ~Trickle() {
+        stop_ = true;
+        thread_.join();
+        for (const int socket : sockets_) ::close(socket);
+    }
+    std::size_t size() const { return sockets_.size(); }
+    // Whether the server has closed the first connection: a read gives its end (0), or an error.
+    bool firstClosedByServer() const {
+        char byte = 0;
+        for (;;) {
+            const ssize_t got = ::recv(sockets_.front(), &byte, 1, MSG_DONTWAIT);
+            if (got > 0) continue;  // a refusal's text, before the end
+            return got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        }
+    }
+
+private:
+    std::vector<int> sockets_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST_F(WatchServerTest, ACrowdSendingAByteAtATimeDoesNotStarveThePages) {
+    // More slow connections than workers: each would hold one for as long as it trickles.
+    const Trickle crowd(port_, kServerThreads + 5);
+    ASSERT_EQ(crowd.size(), static_cast<std::size_t>(kServerThreads + 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string reply =
+        test::sendRequest(port_, "GET /session.json HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", "", 3);
+    EXPECT_EQ(statusOf(reply), 200) << "no answer while the crowd trickles: " << reply;
+}
+
+TEST_F(WatchServerTest, ARequestHeadMustBeWholeWithinItsDeadline) {
+    const Trickle slow(port_, 1);
+    ASSERT_EQ(slow.size(), 1U);
+    // Each byte comes well within the read timeout; the head as a whole never ends.
+    std::this_thread::sleep_for(kRequestHeadDeadline + std::chrono::seconds(2));
+    EXPECT_TRUE(slow.firstClosedByServer())
+        << "still reading a head begun " << kRequestHeadDeadline.count() + 2 << " s ago";
 }
 
 }  // namespace
