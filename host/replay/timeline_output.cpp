@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "host/base/clock_text.h"
 #include "host/base/counted.h"
 #include "host/base/terminal_text.h"
 
@@ -23,11 +23,6 @@ std::string shortest(float value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
-}
-
-std::string minutesSeconds(std::int64_t seconds) {
-    const std::string secondsText = std::to_string(seconds % 60);
-    return std::to_string(seconds / 60) + ":" + (secondsText.size() < 2 ? "0" : "") + secondsText;
 }
 
 std::string_view teamName(std::int32_t team) { return team == 0 ? "blue" : team == 1 ? "orange" : "no team"; }
@@ -119,10 +114,10 @@ std::string matchClock(const MatchTimeline& timeline, std::uint32_t frame) {
         const double elapsed = timeline.frameTimes[frame] - timeline.frameTimes[overtimeStart->frame];
         // Appended, not "+" + text: GCC 12 at -O3 warns falsely about the copy's size.
         std::string clock(1, '+');
-        clock += minutesSeconds(static_cast<std::int64_t>(std::max(0.0, std::floor(elapsed))));
+        clock += base::minutesSecondsText(elapsed);
         return clock;
     }
-    return minutesSeconds(std::max<std::int32_t>(0, current->secondsRemaining));
+    return base::minutesSecondsText(current->secondsRemaining);
 }
 
 void writeTimelineText(std::ostream& out, std::string_view file, const MatchTimeline& timeline) {

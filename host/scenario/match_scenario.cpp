@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
+#include "host/base/clock_text.h"
 #include "host/base/team.h"
 #include "host/base/terminal_text.h"
 #include "host/core/game_events.h"
@@ -38,11 +40,12 @@ std::vector<std::pair<std::uint32_t, std::string>> everyFrames(const replay::Mat
     for (std::uint32_t frame = 0; frame < timeline.frameTimes.size(); ++frame) {
         const double elapsed = timeline.frameTimes[frame] - start;
         if (elapsed < static_cast<double>(step) * *every) continue;
-        const auto seconds = static_cast<std::int64_t>(static_cast<double>(step) * *every);
-        std::string digits = std::to_string(seconds);
+        std::string digits = std::to_string(base::wholeSeconds(static_cast<double>(step) * *every));
         if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
         frames.emplace_back(frame, "time-" + digits);
-        while (elapsed >= static_cast<double>(step) * *every) ++step;
+        // Every step this frame's time passed at once: a long gap between frames is one snapshot.
+        const double passed = std::min(std::floor(elapsed / *every), 1e15);
+        step = std::max(step + 1, static_cast<std::int64_t>(passed) + 1);
     }
     return frames;
 }
