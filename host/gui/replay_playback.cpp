@@ -2,6 +2,7 @@
 #include "host/gui/replay_playback.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/base/clock_text.h"
 
