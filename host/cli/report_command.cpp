@@ -1,4 +1,4 @@
-// report PATH... [--out DIR] [--player NAME-OR-ID]... [--pictures] [filters]: wiring, progress and the summary line.
+// report PATH... [--out DIR] [--player NAME-OR-ID]... [--pictures] [filters] [--jobs N]: wiring, progress and the summary line.
 #include <algorithm>
 #include <iostream>
 #include <memory>
@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "host/base/counted.h"
+#include "host/base/ordered_work.h"
 #include "host/base/output_file.h"
 #include "host/base/terminal_text.h"
 #include "host/base/text_sink.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
+#include "host/cli/jobs_option.h"
 #include "host/cli/progress_line.h"
 #include "host/rating/replay_rater.h"
 #include "host/replay/replay_files.h"
@@ -35,6 +37,7 @@ struct ReportOptions {
     std::string outDir = "report";
     bool pictures = false;
     report::MatchFilter filter;
+    JobsOption jobs;
 };
 
 // Each --player must name someone in the matches read; otherwise the nearest names are suggested.
@@ -92,34 +95,39 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     std::vector<report::FileError> errors;
     for (const replay::RefusedPath& refused : found.refused) errors.push_back({refused.path.string(), refused.error});
     for (const std::string& note : found.leftOut) fail("report", note);
+    for (const std::string& note : found.notes) fail("report", note);
     std::vector<report::MatchRecord> matches;
     matches.reserve(found.files.size());
     bool picturesFailed = false;
     {
+        // Read and decoded on the workers; rated here through the one module, a file at a time, in path order.
         ProgressLine progress;  // cleared when it goes, before the errors are listed
-        for (std::size_t i = 0; i < found.files.size(); ++i) {
-            std::vector<canvas::DrawCall> frame;
-            auto match =
-                report::rateMatch(**rater, found.files[i], options.pictures ? &frame : nullptr, options.headerOnly);
-            if (!match) {
-                errors.push_back({found.files[i].string(), match.error()});
+        base::forEachInOrder<replay::CompletedStats>(
+            found.files.size(), options.jobs.workers(),
+            [&](std::size_t i) { return replay::readCompletedStats(found.files[i], {}, !options.headerOnly); },
+            [&](std::size_t i, replay::CompletedStats&& completed) {
+                std::vector<canvas::DrawCall> frame;
+                auto match = report::rateCompleted(**rater, found.files[i], std::move(completed),
+                                                   options.pictures ? &frame : nullptr);
                 progress.showBar(i + 1, found.files.size());
-                continue;
-            }
-#if defined(KORVEL_HAS_PICTURES)
-            if (pictures && !frame.empty()) {
-                auto picture = pictures->write(match->file, frame);
-                if (picture) {
-                    match->picture = *picture;
-                } else {
-                    fail("report", picture.error());
-                    picturesFailed = true;
+                if (!match) {
+                    errors.push_back({found.files[i].string(), match.error()});
+                    return true;
                 }
-            }
+#if defined(KORVEL_HAS_PICTURES)
+                if (pictures && !frame.empty()) {
+                    auto picture = pictures->write(match->file, frame);
+                    if (picture) {
+                        match->picture = *picture;
+                    } else {
+                        fail("report", picture.error());
+                        picturesFailed = true;
+                    }
+                }
 #endif
-            matches.push_back(std::move(*match));
-            progress.showBar(i + 1, found.files.size());
-        }
+                matches.push_back(std::move(*match));
+                return true;
+            });
     }
 
     for (const report::FileError& error : errors) fail("report", error.error);
@@ -178,6 +186,7 @@ void addReportCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     command->add_flag("--pictures", options->pictures, "also write each match's overlay as DIR/matches/NAME.png");
     command->add_flag("--header-only", options->headerOnly,
                       "use the headers' statistics as they stand, without decoding the network streams (faster)");
+    addJobsOption(*command, options->jobs);
     command->callback([options, &global, &outcome] { outcome.exitCode = run(*options, global); });
 }
 

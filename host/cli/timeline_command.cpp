@@ -4,8 +4,9 @@
 
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
+#include "host/cli/timeline_output.h"
 #include "host/replay/match_file.h"
-#include "host/replay/timeline_output.h"
+#include "host/replay/timeline_cursor.h"
 
 namespace korvel::cli {
 namespace {
@@ -28,10 +29,11 @@ int run(const TimelineOptions& options) {
             std::cerr << "korvel-host timeline: " << base::terminalText(match.stream.error, false) << '\n';
             allDecoded = false;
         }
+        replay::TimelineCursor cursor(match.stream.timeline);
         if (options.json) {
-            replay::writeTimelineJson(std::cout, file, match.stream.timeline);
+            writeTimelineJson(std::cout, file, cursor);
         } else {
-            replay::writeTimelineText(std::cout, file, match.stream.timeline);
+            writeTimelineText(std::cout, file, cursor);
         }
     }
     std::cout << std::flush;  // a failed write is reported once, when korvel-host ends

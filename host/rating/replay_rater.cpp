@@ -111,7 +111,7 @@ ReplayRater::~ReplayRater() {
 Result<std::monostate> ReplayRater::stop() { return session_->stop(); }
 
 RatedFile ReplayRater::rateFile(const std::filesystem::path& file, const replay::ReadOptions& options) {
-    return rateRead(file.string(), replay::readReplayFile(file, options));
+    return rateRead(file.string(), replay::readReplayHeaderFile(file, options));
 }
 
 RatedFile ReplayRater::rateRead(std::string displayName, replay::ReplayReadResult read) {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "host/base/input_file.h"
+#include "host/base/file_bytes.h"
 #include "host/replay/crc32.h"
 
 namespace korvel::replay {
@@ -41,17 +41,22 @@ std::optional<CrcProblem> bodyCrcProblem(std::span<const std::uint8_t> file, con
 }  // namespace
 
 MatchFile readMatchFile(const std::filesystem::path& path, const ReadOptions& options) {
-    MatchFile match;
-    // Raw text: whoever prints it makes it safe for its medium, once.
-    const std::string shownName = path.string();
-    auto bytes = base::readWholeFile(path, kMaxReplayFileBytes, "saved match");
+    auto bytes = base::readWholeFileBytes(path, kMaxReplayFileBytes, "saved match", base::PathInErrors::Raw);
     if (!bytes) {
-        match.header = readReplayFile(path, options);  // the header may still be readable from a huge file
+        MatchFile match;
+        match.header = readReplayHeaderFile(path, options);  // the header may still be readable from a huge file
         match.stream.error = bytes.error();
         return match;
     }
-    const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
-    match.header = readReplayBytes(file, path.string(), options);
+    return readMatchBytes(bytes->bytes(), path, options);
+}
+
+MatchFile readMatchBytes(std::span<const std::uint8_t> file, const std::filesystem::path& path,
+                         const ReadOptions& options) {
+    MatchFile match;
+    // Raw text: whoever prints it makes it safe for its medium, once.
+    const std::string shownName = path.string();
+    match.header = readReplayBytes(file, shownName, options);
     if (!match.header.readable()) {
         match.stream.error = shownName + ": the header cannot be read";
         return match;

@@ -1,4 +1,5 @@
-// One escaping function for the page: decodes UTF-8 and writes back only what is harmless.
+// One rule for outside text on a page: decodes UTF-8 and writes back only what is harmless, escaped
+// for HTML or as plain text for a script to show.
 #include "host/report/html_text.h"
 
 #include "host/base/utf8_sequence.h"
@@ -14,9 +15,7 @@ bool replaced(char32_t code) {
     return control || base::isBidiControl(code);
 }
 
-}  // namespace
-
-std::string htmlText(std::string_view text) {
+std::string cleaned(std::string_view text, bool escapeMarkup) {
     std::string safe;
     safe.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
@@ -26,7 +25,7 @@ std::string htmlText(std::string_view text) {
             ++at;
             continue;
         }
-        switch (decoded.code) {
+        switch (escapeMarkup ? decoded.code : char32_t{0}) {
             case '&': safe += "&amp;"; break;
             case '<': safe += "&lt;"; break;
             case '>': safe += "&gt;"; break;
@@ -43,5 +42,11 @@ std::string htmlText(std::string_view text) {
     }
     return safe;
 }
+
+}  // namespace
+
+std::string htmlText(std::string_view text) { return cleaned(text, true); }
+
+std::string pageText(std::string_view text) { return cleaned(text, false); }
 
 }  // namespace korvel::report

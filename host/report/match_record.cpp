@@ -21,7 +21,11 @@ bool headerListsFullTeams(const replay::MatchStats& stats) {
 
 Result<MatchRecord> rateMatch(rating::ReplayRater& rater, const std::filesystem::path& file,
                               std::vector<canvas::DrawCall>* frame, bool headerOnly) {
-    replay::CompletedStats completed = replay::readCompletedStats(file, {}, !headerOnly);
+    return rateCompleted(rater, file, replay::readCompletedStats(file, {}, !headerOnly), frame);
+}
+
+Result<MatchRecord> rateCompleted(rating::ReplayRater& rater, const std::filesystem::path& file,
+                                  replay::CompletedStats completed, std::vector<canvas::DrawCall>* frame) {
     replay::ReplayReadResult& read = completed.read;
     MatchRecord record;
     record.source = completed.completion.source;

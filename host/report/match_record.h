@@ -61,4 +61,8 @@ struct FileError {
 Result<MatchRecord> rateMatch(rating::ReplayRater& rater, const std::filesystem::path& file,
                               std::vector<canvas::DrawCall>* frame = nullptr, bool headerOnly = false);
 
+// The same for a file already read (on another thread: reading needs no module); only the rating runs here.
+Result<MatchRecord> rateCompleted(rating::ReplayRater& rater, const std::filesystem::path& file,
+                                  replay::CompletedStats completed, std::vector<canvas::DrawCall>* frame = nullptr);
+
 }  // namespace korvel::report

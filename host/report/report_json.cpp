@@ -196,15 +196,6 @@ void writeReportJson(const MatchReport& report, base::TextSink& out) {
     out += "{\n  \"schemaVersion\": " + std::to_string(kReportSchemaVersion);
     writeArray(out, "matches", report.matches, matchJson);
     writeArray(out, "players", report.players, playerJson);
-    const TrustFigures& trust = report.trust;
-    writeMember(out, "calibration",
-                {{"decided", trust.decided},
-                 {"winnerHigher", trust.winnerHigher},
-                 {"withScores", trust.withScores},
-                 {"topRatedIsTopScorer", trust.topRatedIsTopScorer},
-                 {"rankedPlayers", trust.rankedPlayers},
-                 {"spearman", optionalNumber(trust.spearman)},
-                 {"leftOut", trust.leftOut}});
     writeMember(out, "figures", figuresJson(report.figures, report.heldOut));
     writeMember(out, "sessions", sessionsJson(report));
     writeArray(out, "errors", report.errors, [](const FileError& error) {

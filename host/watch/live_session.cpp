@@ -2,6 +2,7 @@
 #include "host/watch/live_session.h"
 
 #include "host/base/team.h"
+#include "host/report/html_text.h"
 #include "host/report/player_history.h"
 
 #include <cstdio>
@@ -20,18 +21,18 @@ Json matchObject(const report::MatchRecord& match) {
     Json players = Json::array();
     for (const report::PlayerLine& p : match.players) {
         if (!base::onPlayingTeam(p.team)) continue;
-        players.push_back({{"name", p.name},
+        players.push_back({{"name", report::pageText(p.name)},
                            {"team", p.team},
                            {"goals", p.goals},
                            {"assists", p.assists},
                            {"saves", p.saves},
                            {"shots", p.shots},
                            {"rating", p.rated ? Json(p.rating) : Json(nullptr)},
-                           {"row", p.rated ? Json(overlayRow(p.name, p.rating)) : Json(nullptr)}});
+                           {"row", p.rated ? Json(report::pageText(overlayRow(p.name, p.rating))) : Json(nullptr)}});
     }
-    return {{"file", match.file},
-            {"date", match.date},
-            {"map", match.map},
+    return {{"file", report::pageText(match.file)},
+            {"date", report::pageText(match.date)},
+            {"map", report::pageText(match.map)},
             {"score", {match.score[0], match.score[1]}},
             {"players", std::move(players)}};
 }
@@ -158,8 +159,10 @@ std::string LiveSession::sessionJson() const {
     Json players = Json::array();
     for (const SessionPlayer& p : session.players) {
         const std::string mean = ratingText(p.ratingSum / static_cast<double>(p.matches));
-        players.push_back(
-            {{"name", p.name}, {"matches", p.matches}, {"rating", mean}, {"row", overlayRow(p.name, mean)}});
+        players.push_back({{"name", report::pageText(p.name)},
+                           {"matches", p.matches},
+                           {"rating", mean},
+                           {"row", report::pageText(overlayRow(p.name, mean))}});
     }
     Json recent = Json::array();
     for (auto it = session.recent.rbegin(); it != session.recent.rend(); ++it) recent.push_back(matchObject(*it));

@@ -100,7 +100,8 @@ private:
     std::uint64_t lastEvent_ = 0;
 };
 
-// The match as the events and /session.json give it.
+// The match as the events and /session.json give it; its outside texts as a page shows them
+// (report::pageText: no control or bidirectional control survives to a page's textContent).
 std::string matchJson(const report::MatchRecord& match);
 // A row's text exactly as the plugin draws it: the name cut to 12 bytes and "..." when longer than 13.
 std::string overlayRow(std::string_view name, std::string_view rating);

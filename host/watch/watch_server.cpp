@@ -34,7 +34,11 @@ RequestFacts factsOf(const httplib::Request& req) {
     facts.method = req.method;
     const auto [first, last] = req.headers.equal_range("Host");
     for (auto it = first; it != last; ++it) facts.hosts.push_back(it->second);
+    // The library adds the connection's four addresses to the headers; they are not the client's.
     facts.headerCount = req.headers.size();
+    for (const char* own : {"REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"}) {
+        if (req.has_header(own)) --facts.headerCount;
+    }
     const std::string length = req.get_header_value("Content-Length");
     facts.hasBody = (!length.empty() && length != "0") || req.has_header("Transfer-Encoding");
     return facts;
@@ -62,6 +66,7 @@ std::optional<std::string> param(const httplib::Request& req, const char* name) 
 struct WatchServer::Running {
     httplib::Server http;
     std::thread thread;
+    std::atomic<bool> listenEnded{false};
     std::atomic<int> eventClients{0};
 };
 
@@ -171,12 +176,18 @@ Result<std::unique_ptr<WatchServer>> WatchServer::start(LiveSession& session, Se
                                        : (http.bind_to_port(options.address, options.port) ? options.port : -1);
     if (port <= 0) return Error{"cannot listen on " + options.address + ":" + std::to_string(options.port)};
     server->port_ = port;
-    running.thread = std::thread([&http] { http.listen_after_bind(); });
+    running.thread = std::thread([&running] {
+        running.http.listen_after_bind();
+        running.listenEnded = true;
+    });
     return server;
 }
 
 void WatchServer::stop() {
     if (!running_) return;
+    // The library's stop does nothing until its accept loop has begun, which would then wait for ever:
+    // wait for that loop first, unless it has ended already.
+    while (!running_->http.is_running() && !running_->listenEnded) std::this_thread::yield();
     running_->http.stop();
     if (running_->thread.joinable()) running_->thread.join();
     running_.reset();

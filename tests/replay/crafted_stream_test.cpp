@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "host/cli/timeline_output.h"
 #include "host/replay/match_file.h"
 #include "host/replay/replay_reader.h"
 #include "host/replay/stats_completion.h"
 #include "host/replay/stream_decoder.h"
-#include "host/replay/timeline_output.h"
+#include "host/replay/timeline_cursor.h"
 #include "tests/replay/stream_builder.h"
 #include "tests/support/allocation_watch.h"
 #include "tests/support/scratch_folder.h"
@@ -92,7 +93,8 @@ TEST(CraftedStream, APlayerClosedInAFrameKeepsWhatThatFrameGaveThem) {
     EXPECT_EQ(ann.last.team, 0);
 
     std::ostringstream text;
-    writeTimelineText(text, "crafted.replay", decoded.stream.timeline);
+    TimelineCursor cursor(decoded.stream.timeline);
+    cli::writeTimelineText(text, "crafted.replay", cursor);
     EXPECT_NE(text.str().find("frame 1  Ann leaves blue; Ann: goals 2\n"), std::string::npos) << text.str();
 }
 
@@ -138,7 +140,8 @@ TEST(CraftedStream, ALineOnAFrameThatChangesTheClockAndACountShowsTheNewClock) {
     const Decoded decoded = decode(match.file());
     ASSERT_TRUE(decoded.stream.complete) << decoded.stream.error;
     std::ostringstream text;
-    writeTimelineText(text, "crafted.replay", decoded.stream.timeline);
+    TimelineCursor cursor(decoded.stream.timeline);
+    cli::writeTimelineText(text, "crafted.replay", cursor);
     EXPECT_NE(text.str().find("  4:59  frame 2  Ann: goals 1\n"), std::string::npos) << text.str();
 }
 

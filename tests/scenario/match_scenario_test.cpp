@@ -99,6 +99,21 @@ TEST(MatchScenario, EverySecondsTakesOneSnapshotForAGapOfAnyLength) {
     EXPECT_EQ(shapeOf(scenario::matchScenario(timeline, "m.replay", 1.0)), expected);
 }
 
+// A change whose player index the timeline does not have is passed over, never read or written.
+TEST(MatchScenario, AChangeNamingNoPlayerOfTheTimelineIsPassedOver) {
+    replay::MatchTimeline timeline;
+    timeline.frameTimes.assign(3, 1.0F);
+    timeline.players.resize(1);
+    replay::PlayerChangeRecorder changes(timeline);
+    changes.record(0, 0, state("A", 0, 0));
+    timeline.playerChanges.push_back({1, 1'000'000, replay::PlayerField::Joined, 0});
+    timeline.playerChanges.push_back({1, 1'000'000, replay::PlayerField::Team, 1});
+    const std::vector<std::string> expected{
+        "event game-started", "players A/0/0", "frames 1", "frames 2", "event match-ended snapshot end",
+    };
+    EXPECT_EQ(shapeOf(scenario::matchScenario(timeline, "m.replay")), expected);
+}
+
 TEST(MatchScenario, ALicensedSampleReadsAsAScenarioNamedAfterItsFile) {
     const std::string path = (test::sourceDir() / "examples" / "replays" / "cb_1_EPIC_SAVE.replay").string();
     auto scenario = scenario::readMatchScenario(path);

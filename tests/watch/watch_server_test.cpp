@@ -95,8 +95,13 @@ TEST_F(WatchServerTest, FixedRoutesAnswerAndNothingElseDoes) {
 
 TEST_F(WatchServerTest, RefusesOtherMethodsBodiesForeignHostsAndCrowdedHeaders) {
     const std::string host = "127.0.0.1:" + std::to_string(port_);
-    std::string crowded;
-    for (int i = 0; i < 70; ++i) crowded += "X-Filler-" + std::to_string(i) + ": 1\r\n";
+    // `count` headers besides Host.
+    const auto fillers = [](int count) {
+        std::string headers;
+        for (int i = 0; i < count; ++i) headers += "X-Filler-" + std::to_string(i) + ": 1\r\n";
+        return headers;
+    };
+    const std::string crowded = fillers(70);
     struct Case {
         const char* name;
         std::string request;
@@ -115,6 +120,9 @@ TEST_F(WatchServerTest, RefusesOtherMethodsBodiesForeignHostsAndCrowdedHeaders) 
         {"no Host", "GET / HTTP/1.1\r\n\r\n", 403},
         {"two Hosts", "GET / HTTP/1.1\r\nHost: " + host + "\r\nHost: evil.example\r\n\r\n", 403},
         {"70 more headers", "GET / HTTP/1.1\r\nHost: " + host + "\r\n" + crowded + "\r\n", 431},
+        {"61 headers", "GET / HTTP/1.1\r\nHost: " + host + "\r\n" + fillers(60) + "\r\n", 200},
+        {"64 headers", "GET / HTTP/1.1\r\nHost: " + host + "\r\n" + fillers(63) + "\r\n", 200},
+        {"65 headers", "GET / HTTP/1.1\r\nHost: " + host + "\r\n" + fillers(64) + "\r\n", 431},
         {"localhost", "GET / HTTP/1.1\r\nHost: localhost:" + std::to_string(port_) + "\r\n\r\n", 200},
         {"[::1]", "GET / HTTP/1.1\r\nHost: [::1]:" + std::to_string(port_) + "\r\n\r\n", 200},
         {"HEAD", "HEAD / HTTP/1.1\r\nHost: " + host + "\r\n\r\n", 200},
@@ -193,6 +201,18 @@ TEST_F(WatchServerTest, EventStreamResumesFromLastEventId) {
     const std::string ahead =
         test::sendRequest(port_, "GET /events HTTP/1.1\r\n" + host + "Last-Event-ID: 99\r\n\r\n", "event: reset\n");
     EXPECT_NE(ahead.find("event: reset\n"), std::string::npos) << "an id from another run: start over";
+}
+
+TEST(WatchServerStop, StoppingRightAfterTheStartAlwaysEnds) {
+    // The server's thread may not have reached its accept loop yet when stop comes.
+    LiveSession session;
+    for (int round = 0; round < 200; ++round) {
+        ServeOptions options;
+        options.port = 0;
+        auto started = WatchServer::start(session, options);
+        ASSERT_TRUE(started) << started.error();
+        (*started)->stop();
+    }
 }
 
 int connectTo(int port) {
