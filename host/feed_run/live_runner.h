@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,7 +38,8 @@ struct LiveFrame {
     std::string matchGuid;                // the open match's id, "" when none or offline
 };
 
-// Owns the host state, the plugin session and the thread that alone calls the plugin. Each frame it
+// Owns the host state, the plugin session and the thread that alone calls the plugin (it loads the
+// module, draws every frame and unloads it). Each frame it
 // drains the source (never waiting on it), applies every message in order, draws once onto a
 // recording canvas, and publishes the frame when its calls changed.
 class LiveRunner {
@@ -57,13 +59,14 @@ public:
     // the next frame). Set it before the first change you want to see; any thread.
     void onChange(std::function<void(std::uint64_t)> callback);
 
-    // Ends the thread, then unloads the module; the error says what its onUnload threw.
+    // Ends the frames and unloads the module, on the runner's thread; the error says what its onUnload threw.
     Result<std::monostate> stop();
 
 private:
     struct Running;
     explicit LiveRunner(std::unique_ptr<Running> running);
-    void run();
+    void run(std::promise<Result<std::monostate>>& loaded);
+    void frames();
 
     std::unique_ptr<Running> running_;
     mutable std::mutex mutex_;  // guards frame_ and callback_
@@ -74,6 +77,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::thread thread_;
     bool stopped_ = false;
+    Result<std::monostate> unloaded_ = std::monostate{};  // what the thread's unload said
 };
 
 }  // namespace korvel::feed_run
