@@ -6,13 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/base/team.h"
 #include "host/base/terminal_text.h"
 
 namespace korvel::feed_run {
 namespace {
 
 std::string_view teamName(std::uint8_t team) { return team == 0 ? "blue" : team == 1 ? "orange" : "no team"; }
-bool onTeam(std::uint8_t team) { return team == 0 || team == 1; }
 bool isBot(const feed::LivePlayer& p) { return p.primaryId == "Unknown|0|0"; }
 bool samePerson(const feed::LivePlayer& a, const feed::LivePlayer& b) {
     return a.primaryId == b.primaryId && a.player.name == b.player.name;
@@ -89,13 +89,13 @@ void FeedLines::playerLines(const feed::LiveMatch& match, std::vector<FeedLine>&
         }
         const feed::LivePlayer before = found < players_.size() ? players_[found] : feed::LivePlayer{};
         if (found < players_.size()) matched[found] = true;
-        const bool wasOn = found < players_.size() && onTeam(before.player.team);
+        const bool wasOn = found < players_.size() && base::onPlayingTeam(before.player.team);
         if (wasOn && before.player.team != after.player.team) {
             out.push_back(FeedLine{
                 "leave", clock + shown(after.player.name) + " leaves " + std::string(teamName(before.player.team)),
                 after.player.name});
         }
-        if (onTeam(after.player.team) && (!wasOn || before.player.team != after.player.team)) {
+        if (base::onPlayingTeam(after.player.team) && (!wasOn || before.player.team != after.player.team)) {
             out.push_back(FeedLine{"join",
                                    clock + shown(after.player.name) + " joins " +
                                        std::string(teamName(after.player.team)) + (isBot(after) ? " (bot)" : ""),
@@ -107,7 +107,7 @@ void FeedLines::playerLines(const feed::LiveMatch& match, std::vector<FeedLine>&
             out.push_back(FeedLine{"counts", clock + shown(after.player.name) + counts, after.player.name});
     }
     for (std::size_t i = 0; i < players_.size(); ++i) {
-        if (matched[i] || !onTeam(players_[i].player.team)) continue;
+        if (matched[i] || !base::onPlayingTeam(players_[i].player.team)) continue;
         out.push_back(FeedLine{
             "leave",
             clock + shown(players_[i].player.name) + " leaves " + std::string(teamName(players_[i].player.team)),
