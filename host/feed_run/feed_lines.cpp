@@ -2,10 +2,10 @@
 #include "host/feed_run/feed_lines.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include <nlohmann/json.hpp>
 
+#include "host/base/float_text.h"
 #include "host/base/team.h"
 #include "host/base/terminal_text.h"
 
@@ -40,12 +40,6 @@ void describeCounts(std::string& line, const feed::LivePlayer& before, const fee
 
 std::string jsonText(std::string_view text) {
     return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string shortest(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 }  // namespace
@@ -156,7 +150,7 @@ std::string FeedLines::json(const FeedLine& line, double seconds, const feed::Li
                             const std::vector<std::string>& rows) {
     std::string out = "{\"event\":" + jsonText(line.event) +
                       (line.player.empty() ? std::string() : ",\"player\":" + jsonText(line.player)) +
-                      ",\"time\":" + shortest(seconds) +
+                      ",\"time\":" + base::shortestFloat(static_cast<float>(seconds)) +
                       ",\"match\":" + jsonText(match.online() ? match.matchGuid() : "") +
                       ",\"clock\":" + jsonText(match.clock()) + ",\"score\":[" + std::to_string(match.teamScores()[0]) +
                       "," + std::to_string(match.teamScores()[1]) + "],\"players\":[";
