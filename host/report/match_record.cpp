@@ -66,6 +66,7 @@ Result<MatchRecord> rateRead(rating::ReplayRater& rater, const std::filesystem::
         line.hasScore = p.stats.hasScore;
         line.bot = p.stats.bot;
         line.rated = p.rated;
+        line.row = std::move(p.row);
         line.rating = std::move(p.rating);
         if (p.rated) {
             line.ratingValue = p.model.rating;

@@ -27,6 +27,7 @@ struct PlayerLine {
     bool hasScore = false;   // the file holds the in-game score
     bool bot = false;
     bool rated = false;       // the overlay drew a row for this player
+    std::string row;          // the row's exact text as the plugin drew it; empty when not rated
     std::string rating;       // the row's two-decimal text; empty when not rated
     float ratingValue = 0;    // the model's rating behind that text, 0..100
     float offenseRating = 0;  // 0..100

@@ -149,12 +149,11 @@ std::string overlayPage(const SessionView& session, const OverlayLook& look, std
     page += "\" data-event=\"" + std::to_string(session.lastEvent) + "\"><h1>Korvel Rating</h1><div id=\"rows\">";
     if (look.rows == OverlayRows::Session) {
         for (const SessionPlayer& p : session.players) {
-            page += "<div class=\"row\">" +
-                    htmlText(overlayRow(p.name, ratingText(p.ratingSum / static_cast<double>(p.matches)))) + "</div>";
+            page += "<div class=\"row\">" + htmlText(meanRow(p)) + "</div>";
         }
     } else if (session.latest) {
         for (const report::PlayerLine& p : session.latest->players) {
-            if (p.rated) page += "<div class=\"row\">" + htmlText(overlayRow(p.name, p.rating)) + "</div>";
+            if (p.rated) page += "<div class=\"row\">" + htmlText(p.row) + "</div>";
         }
     }
     page += "</div></div>";

@@ -25,6 +25,7 @@ report::MatchRecord match(const std::string& file, const std::string& date,
         line.rated = true;
         line.ratingValue = rating;
         line.rating = ratingText(rating);
+        line.row = line.name + ": " + line.rating;  // as the plugin draws a short name
         record.players.push_back(line);
     }
     return record;

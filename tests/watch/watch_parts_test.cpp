@@ -150,10 +150,38 @@ TEST(WatchOverlayLook, SettingsAsLiveSavesThemAndTheQuery) {
     }
 }
 
-TEST(WatchOverlayRow, CutAsThePluginCutsIt) {
-    EXPECT_EQ(overlayRow("Ava", "35.01"), "Ava: 35.01");
-    EXPECT_EQ(overlayRow("ThirteenChars", "1.00"), "ThirteenChars: 1.00");
-    EXPECT_EQ(overlayRow("FourteenChars!", "1.00"), "FourteenChar...: 1.00");
+// A session's mean takes the place of the rating in the last row the plugin drew for the player; the
+// name stays as the plugin cut it.
+TEST(WatchOverlayRow, ASessionRowIsTheLastDrawnRowWithTheMeanInPlaceOfItsRating) {
+    const struct {
+        std::string name, row, rating;
+        std::string want;  // after a second match rated 50.00
+    } cases[] = {
+        {"Ava", "Ava: 35.01", "35.01", "Ava: 42.50"},
+        {"FourteenChars!", "FourteenChar...: 35.01", "35.01", "FourteenChar...: 42.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        report::MatchRecord first;
+        first.date = "2024-03-03 20-00-00";
+        report::PlayerLine line;
+        line.name = c.name;
+        line.team = 0;
+        line.rated = true;
+        line.row = c.row;
+        line.rating = c.rating;
+        line.ratingValue = 35.0F;
+        first.players.push_back(line);
+        report::MatchRecord second = first;
+        second.date = "2024-03-03 20-10-00";
+        second.players[0].ratingValue = 50.0F;
+        second.players[0].rating = "50.00";
+        second.players[0].row = c.row.substr(0, c.row.size() - c.rating.size()) + "50.00";
+        LiveSession session;
+        session.fill({first, second});
+        ASSERT_EQ(session.view().players.size(), 1U);
+        EXPECT_EQ(meanRow(session.view().players[0]), c.want);
+    }
     EXPECT_EQ(ratingText(50), "50.00");
 }
 
