@@ -41,6 +41,7 @@ void applyOptionRules(CLI::App& app);
 
 void addModelCommand(CLI::App& app, Outcome& outcome);
 void addTimelineCommand(CLI::App& app, Outcome& outcome);
+void addServeFeedCommand(CLI::App& app, Outcome& outcome);
 void addLiveCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
 void addPlayCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
 void addPanelCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);

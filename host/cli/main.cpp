@@ -30,6 +30,7 @@ int run(int argc, char** argv) {
     addRateCommand(app, global, outcome);
     addReportCommand(app, global, outcome);
     addTimelineCommand(app, outcome);
+    addServeFeedCommand(app, outcome);
 #if defined(KORVEL_HAS_WATCH)
     addWatchCommand(app, global, outcome);
 #endif

@@ -152,7 +152,7 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
         fail("rate", stopped.error());
         anyUnreadable = true;
     }
-    std::cerr << summaryLine(rated) << '\n';
+    noteLine(summaryLine(rated));
     outcome.exitCode = anyUnreadable ? kFailure : kSuccess;
 }
 

@@ -4,6 +4,7 @@
 
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
+#include "host/cli/fail.h"
 #include "host/cli/timeline_output.h"
 #include "host/replay/match_file.h"
 #include "host/replay/timeline_cursor.h"
@@ -21,12 +22,12 @@ int run(const TimelineOptions& options) {
     for (const std::string& file : options.files) {
         const replay::MatchFile match = replay::readMatchFile(file);
         if (!match.header.readable()) {
-            std::cerr << "korvel-host timeline: " << match.header.error << '\n';
+            fail("timeline", match.header.error);
             allDecoded = false;
             continue;
         }
         if (!match.stream.complete) {
-            std::cerr << "korvel-host timeline: " << base::terminalText(match.stream.error, false) << '\n';
+            fail("timeline", base::terminalText(match.stream.error, false));
             allDecoded = false;
         }
         replay::TimelineCursor cursor(match.stream.timeline);

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "host/base/counted.h"
+#include "host/base/float_text.h"
 #include "host/base/terminal_text.h"
 
 namespace korvel::cli {
@@ -21,12 +21,6 @@ using replay::TimelinePlayerState;
 
 std::string jsonText(std::string_view text) {
     return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string shortest(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 std::string minutesSeconds(std::int64_t seconds) {
@@ -132,8 +126,9 @@ void writeTimelineJson(std::ostream& out, std::string_view file, TimelineCursor&
     while (const std::optional<std::uint32_t> frame = nextShownFrame(cursor)) {
         cursor.moveTo(*frame);
         out << "{\"file\":" << fileText << ",\"frame\":" << *frame
-            << ",\"time\":" << shortest(timeline.frameTimes[*frame]) << ",\"clock\":" << jsonText(matchClock(cursor))
-            << ",\"score\":[" << cursor.score()[0] << "," << cursor.score()[1] << "],\"players\":[";
+            << ",\"time\":" << base::shortestFloat(timeline.frameTimes[*frame])
+            << ",\"clock\":" << jsonText(matchClock(cursor)) << ",\"score\":[" << cursor.score()[0] << ","
+            << cursor.score()[1] << "],\"players\":[";
         bool first = true;
         for (std::size_t i = 0; i < timeline.players.size(); ++i) {
             if (!cursor.joined(i)) continue;

@@ -127,9 +127,8 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
             serve->address.find(':') != std::string::npos ? "[" + serve->address + "]" : serve->address;
         const std::string base = "http://" + host + ":" + std::to_string(server->port());
         if (options.listenAnywhere) {
-            std::cerr << "korvel-host watch: WARNING: serving on " << base::terminalText(serve->address, false)
-                      << ", reachable from other machines; anyone who can reach it sees this session\n"
-                      << std::flush;
+            note("watch", "WARNING: serving on " + base::terminalText(serve->address, false) +
+                              ", reachable from other machines; anyone who can reach it sees this session");
         }
         print("serving " + base::terminalText(base, false) + "/ (overlay: " + base::terminalText(base, false) +
               "/overlay)");

@@ -13,7 +13,7 @@ namespace korvel::feed {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;  // members in the order the game writes them
 
 // Seconds of the feed's own phases around a match's frames, as the note's orders give them.
 constexpr double kLoadSeconds = 1.0;       // states with no players before MatchCreated

@@ -62,6 +62,24 @@ bool playedIn(const MatchRecord& match, std::string_view wanted) {
     });
 }
 
+std::vector<std::string> unmatchedPlayers(const std::vector<MatchRecord>& matches,
+                                          const std::vector<std::string>& wanted) {
+    std::vector<std::string> errors;
+    for (const std::string& name : wanted) {
+        if (std::any_of(matches.begin(), matches.end(), [&](const MatchRecord& m) { return playedIn(m, name); }))
+            continue;
+        std::vector<std::string> names;
+        for (const MatchRecord& match : matches)
+            for (const PlayerLine& line : match.players) names.push_back(line.name);
+        std::string message = "no player matches --player " + shown(name);
+        const std::vector<std::string> nearest = nearestNames(name, names);
+        for (std::size_t i = 0; i < nearest.size(); ++i)
+            message += (i == 0 ? "; did you mean " : ", ") + shown(nearest[i]);
+        errors.push_back(nearest.empty() ? message : message + "?");
+    }
+    return errors;
+}
+
 Result<std::vector<MatchRecord>> filterMatches(std::vector<MatchRecord> matches, const MatchFilter& filter) {
     if (filter.since) {
         const std::optional<std::string> bound = filterBound(*filter.since, false);

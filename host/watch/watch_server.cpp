@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "host/report/report_page.h"
+#include "host/watch/guarded_server.h"
 #include "host/watch/request_guard.h"
 #include "host/watch/watch_pages.h"
 
@@ -64,10 +65,11 @@ std::optional<std::string> param(const httplib::Request& req, const char* name) 
 }  // namespace
 
 struct WatchServer::Running {
-    httplib::Server http;
+    std::atomic<int> eventClients{0};
+    // Heads read under the full deadline: one worker short of those not holding a stream.
+    GuardedServer http{[this] { return kServerThreads - 1 - eventClients.load(); }};
     std::thread thread;
     std::atomic<bool> listenEnded{false};
-    std::atomic<int> eventClients{0};
 };
 
 Result<ServeOptions> parseServeAddress(const std::string& text, bool anywhere) {
@@ -96,7 +98,7 @@ Result<std::unique_ptr<WatchServer>> WatchServer::start(LiveSession& session, Se
     std::unique_ptr<WatchServer> server(new WatchServer());
     server->running_ = std::make_unique<Running>();
     Running& running = *server->running_;
-    httplib::Server& http = running.http;
+    GuardedServer& http = running.http;
     http.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     http.set_read_timeout(kClientTimeoutSeconds, 0);
     http.set_write_timeout(kClientTimeoutSeconds, 0);

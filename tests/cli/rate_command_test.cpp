@@ -207,7 +207,7 @@ TEST_F(RateCommandTest, RefusesWhatIsNotARegularFileWithoutOpeningIt) {
 }
 
 // A match too large to read whole is rated from its header; why its stream was not read names the file
-// as it is, escaped once where it is shown, and as it is in the JSON.
+// as it is, escaped once where it is shown (rate's table, timeline's failure line), and as it is in JSON.
 TEST_F(RateCommandTest, AnOversizedFilesReasonNamesItEscapedOnceOnTheTerminalAndRawInJson) {
 #if defined(_WIN32)
     GTEST_SKIP() << "a backslash is Windows' path separator";
@@ -228,6 +228,11 @@ TEST_F(RateCommandTest, AnOversizedFilesReasonNamesItEscapedOnceOnTheTerminalAnd
     ASSERT_EQ(parsed.size(), 1U);
     EXPECT_EQ(parsed[0]["source"], "header-only");
     EXPECT_EQ(parsed[0]["sourceNote"], file + reason);
+
+    // timeline says the same once, through the failure line.
+    const RunResult timeline = test::runHost("timeline '" + file + "'");
+    EXPECT_EQ(timeline.exitCode, 1);
+    EXPECT_EQ(timeline.err, "korvel-host timeline: " + korvel::test::shownPath(file) + reason + "\n");
 #endif
 }
 

@@ -7,9 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <thread>
 
+#include "host/watch/guarded_server.h"
 #include "host/watch/watch_server.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/watch/raw_http.h"
@@ -247,6 +250,64 @@ TEST_F(WatchServerTest, StalledClientsDoNotHoldUpOthersAndEventStreamsAreCapped)
     EXPECT_EQ(statusOf(get(port_, "/events")), 503) << "past the streams' cap";
     EXPECT_EQ(statusOf(get(port_, "/overlay")), 200) << "pages still answer";
     for (const int socket : stalled) ::close(socket);
+}
+
+// Connections that send their request a byte at a time, one more byte each every 400 ms while `trickle` runs.
+class Trickle {
+public:
+    Trickle(int port, int connections) {
+        for (int i = 0; i < connections; ++i) {
+            const int socket = connectTo(port);
+            if (socket < 0) continue;
+            const std::string start = "GET / HTTP/1.1\r\nX-Slow: ";
+            if (::send(socket, start.data(), start.size(), MSG_NOSIGNAL) > 0) sockets_.push_back(socket);
+        }
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                for (const int socket : sockets_) ::send(socket, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            }
+        });
+    }
+    ~Trickle() {
+        stop_ = true;
+        thread_.join();
+        for (const int socket : sockets_) ::close(socket);
+    }
+    std::size_t size() const { return sockets_.size(); }
+    // Whether the server has closed the first connection: a read gives its end (0), or an error.
+    bool firstClosedByServer() const {
+        char byte = 0;
+        for (;;) {
+            const ssize_t got = ::recv(sockets_.front(), &byte, 1, MSG_DONTWAIT);
+            if (got > 0) continue;  // a refusal's text, before the end
+            return got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        }
+    }
+
+private:
+    std::vector<int> sockets_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST_F(WatchServerTest, ACrowdSendingAByteAtATimeDoesNotStarveThePages) {
+    // More slow connections than workers: each would hold one for as long as it trickles.
+    const Trickle crowd(port_, kServerThreads + 5);
+    ASSERT_EQ(crowd.size(), static_cast<std::size_t>(kServerThreads + 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string reply =
+        test::sendRequest(port_, "GET /session.json HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", "", 3);
+    EXPECT_EQ(statusOf(reply), 200) << "no answer while the crowd trickles: " << reply;
+}
+
+TEST_F(WatchServerTest, ARequestHeadMustBeWholeWithinItsDeadline) {
+    const Trickle slow(port_, 1);
+    ASSERT_EQ(slow.size(), 1U);
+    // Each byte comes well within the read timeout; the head as a whole never ends.
+    std::this_thread::sleep_for(kRequestHeadDeadline + std::chrono::seconds(2));
+    EXPECT_TRUE(slow.firstClosedByServer())
+        << "still reading a head begun " << kRequestHeadDeadline.count() + 2 << " s ago";
 }
 
 }  // namespace
