@@ -48,6 +48,7 @@ void addPanelCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
 void addCheckCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
 void addReportCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
 void addWatchCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
+void addFeedCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
 void printVersion(const GlobalOptions& global, Outcome& outcome);
 
 }  // namespace korvel::cli

@@ -172,7 +172,7 @@ void addRateCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     command->add_option("--out", options->outDir,
                         "also write each file's frame as DIR/NAME.draws.txt and DIR/NAME.png");
     command->add_flag("--accept-bad-crc", options->acceptBadCrc,
-                      "read a header whose CRC does not match (a warning instead of an error)");
+                      "read a header or a stream whose CRC does not match (a warning instead of an error)");
     command->add_flag("--header-only", options->headerOnly,
                       "use the header's statistics as they stand, without decoding the network stream (faster)");
     addJobsOption(*command, options->jobs);
