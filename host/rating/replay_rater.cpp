@@ -147,7 +147,7 @@ RatedFile ReplayRater::rateRead(std::string displayName, replay::ReplayReadResul
 }
 
 Result<std::vector<canvas::DrawCall>> ReplayRater::drawMatchEnd(std::vector<core::Player> players,
-                                                                 const ViewerSetup& viewer) {
+                                                                const ViewerSetup& viewer) {
     canvas::RecordingCanvas canvas(viewer.canvas);
     std::optional<std::string> thrown;
     const bool ran = caller_([&](core::HostState& host, session::PluginSession& session) {

@@ -70,9 +70,8 @@ TEST(WatchLiveFeed, TheLiveMatchWhileOpenThenTheSavedEndAndRatingsOnTheRunnersTh
     // A rating borrowed over the runner: its work runs on the runner's thread, with the defaults held.
     auto rater = rating::ReplayRater::borrow((*live)->caller());
     std::thread::id worker;
-    ASSERT_TRUE((*live)->caller()([&](core::HostState&, session::PluginSession&) {
-        worker = std::this_thread::get_id();
-    }));
+    ASSERT_TRUE(
+        (*live)->caller()([&](core::HostState&, session::PluginSession&) { worker = std::this_thread::get_id(); }));
     EXPECT_NE(worker, std::this_thread::get_id());
     rating::ViewerSetup defaults;
     defaults.defaults = true;
