@@ -26,6 +26,7 @@ const char* actionKey(const StepAction& action) {
                           [](const SetAction&) { return "set"; },
                           [](const OnlineAction&) { return "online"; },
                           [](const PlayersAction&) { return "players"; },
+                          [](const PlayerEditsAction&) { return "players"; },
                           [](const FramesAction&) { return "frames"; },
                           [](const PanelAction&) { return "panel"; },
                           [](const UnloadAction&) { return "unload"; },
@@ -136,6 +137,12 @@ Result<bool> ScenarioRunner::runAction(const Step& step, const StepAction& actio
                           },
                           [&](const PlayersAction& players) -> Result<bool> {
                               match.setPlayers(players.players);
+                              return true;
+                          },
+                          [&](const PlayerEditsAction& edits) -> Result<bool> {
+                              std::vector<core::Player> players = match.players();
+                              applyPlayerEdits(players, edits);
+                              match.setPlayers(std::move(players));
                               return true;
                           },
                           [&](const FramesAction& frames) -> Result<bool> {
