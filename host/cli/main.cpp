@@ -31,6 +31,7 @@ int run(int argc, char** argv) {
     addReportCommand(app, global, outcome);
     addTimelineCommand(app, outcome);
     addServeFeedCommand(app, outcome);
+    addFeedCommand(app, global, outcome);
 #if defined(KORVEL_HAS_WATCH)
     addWatchCommand(app, global, outcome);
 #endif
