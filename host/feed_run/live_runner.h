@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,7 +19,17 @@
 #include "host/feed_run/feed_source.h"
 #include "pluginsdk/vector2.h"
 
+namespace korvel::core {
+class HostState;
+}  // namespace korvel::core
+namespace korvel::session {
+class PluginSession;
+}  // namespace korvel::session
+
 namespace korvel::feed_run {
+
+// Work for the plugin's one thread: it gets the runner's host state and plugin session.
+using PluginTask = std::function<void(core::HostState&, session::PluginSession&)>;
 
 struct LiveRunnerOptions {
     std::filesystem::path modulePath;
@@ -39,7 +50,7 @@ struct LiveFrame {
 };
 
 // Owns the host state, the plugin session and the thread that alone calls the plugin (it loads the
-// module, draws every frame and unloads it). Each frame it
+// module, draws every frame, runs calls and unloads it). Each frame it
 // drains the source (never waiting on it), applies every message in order, draws once onto a
 // recording canvas, and publishes the frame when its calls changed.
 class LiveRunner {
@@ -59,6 +70,11 @@ public:
     // the next frame). Set it before the first change you want to see; any thread.
     void onChange(std::function<void(std::uint64_t)> callback);
 
+    // Runs TASK on the runner's thread between two frames and returns once it has run: the one way the
+    // rest of a host calls the same plugin (watch rates saved matches so). False, and TASK not run, once
+    // the runner's thread has ended. Not from the runner's own thread (an onChange callback).
+    bool call(const PluginTask& task);
+
     // Ends the frames and unloads the module, on the runner's thread; the error says what its onUnload threw.
     Result<std::monostate> stop();
 
@@ -67,11 +83,17 @@ private:
     explicit LiveRunner(std::unique_ptr<Running> running);
     void run(std::promise<Result<std::monostate>>& loaded);
     void frames();
+    void runPendingCall();
 
     std::unique_ptr<Running> running_;
     mutable std::mutex mutex_;  // guards frame_ and callback_
     LiveFrame frame_;
     std::function<void(std::uint64_t)> callback_;
+    std::mutex callers_;                 // one call at a time
+    std::mutex callMutex_;               // guards pending_
+    std::condition_variable callMoved_;  // a task was posted, or has run
+    const PluginTask* pending_ = nullptr;
+    bool ended_ = false;  // the thread has ended: no call runs any more
     std::atomic<std::uint64_t> change_{0};
     std::atomic<std::uint64_t> frames_{0};
     std::atomic<bool> stopping_{false};
