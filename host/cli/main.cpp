@@ -31,12 +31,15 @@ int run(int argc, char** argv) {
     addReportCommand(app, global, outcome);
     addTimelineCommand(app, outcome);
     addServeFeedCommand(app, outcome);
+    addFeedCommand(app, global, outcome);
 #if defined(KORVEL_HAS_WATCH)
     addWatchCommand(app, global, outcome);
 #endif
 #if defined(KORVEL_HAS_PICTURES)
     addLiveCommand(app, global, outcome);
     addPanelCommand(app, global, outcome);
+#endif
+#if defined(KORVEL_HAS_CHECK)
     addCheckCommand(app, global, outcome);
 #endif
     applyOptionRules(app);

@@ -127,7 +127,9 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
     };
     {
         std::vector<report::MatchRecord> found;
-        const auto listing = watch::listReplayFiles(options.folders);
+        std::vector<std::string> notes;
+        const auto listing = watch::listReplayFiles(options.folders, &notes);
+        for (const std::string& note : notes) fail("watch", note);
         settling.listed(listing, watch::WatchClock::now(), true);
         takeDue(settling.due(watch::WatchClock::now()), intake, settling, session, &found, options.jobs.workers());
         const std::size_t count = found.size();

@@ -60,13 +60,15 @@ bool FileSettling::failed(const std::filesystem::path& path, WatchClock::time_po
 
 std::optional<FileStamp> stampOf(const std::filesystem::path& path) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     const std::int64_t modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
     return FileStamp{static_cast<std::uint64_t>(info.st_size), modified, info.st_ino};
 }
 
-std::vector<ListedFile> listReplayFiles(const std::vector<std::string>& folders) {
-    const replay::FoundReplays found = replay::findReplayFiles(folders, replay::NonRegular::Refuse);
+std::vector<ListedFile> listReplayFiles(const std::vector<std::string>& folders, std::vector<std::string>* notes) {
+    const replay::FoundReplays found = replay::findReplayFiles(
+        folders, replay::NonRegular::Refuse, replay::SameBytes::CountEach, replay::FolderLinks::LeaveOut);
+    if (notes) *notes = found.leftOut;
     std::vector<ListedFile> listing;
     listing.reserve(found.files.size());
     for (const std::filesystem::path& path : found.files) {
