@@ -8,7 +8,8 @@
 
 namespace korvel::cli {
 
-enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2 };
+// kInterrupted: stopped by Ctrl-C or SIGTERM before the end, as a shell reports a command SIGINT ended.
+enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2, kInterrupted = 130 };
 
 struct GlobalOptions {
     std::string pluginPath;  // empty: the module next to korvel-host
