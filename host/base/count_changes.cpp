@@ -6,19 +6,12 @@
 namespace korvel::base {
 
 void appendChangedCounts(std::string& line, const PlayerCounts& before, const PlayerCounts& after) {
-    const struct {
-        std::string_view name;
-        std::int32_t was, now;
-    } counts[] = {{"goals", before.goals, after.goals},
-                  {"assists", before.assists, after.assists},
-                  {"saves", before.saves, after.saves},
-                  {"shots", before.shots, after.shots},
-                  {"score", before.score, after.score}};
+    constexpr std::array<std::string_view, 5> kNames{"goals", "assists", "saves", "shots", "score"};
     bool first = true;
-    for (const auto& count : counts) {
-        if (count.was == count.now) continue;
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        if (before[i] == after[i]) continue;
         line += first ? ": " : ", ";
-        line += std::string(count.name) + " " + std::to_string(count.now);
+        line += std::string(kNames[i]) + " " + std::to_string(after[i]);
         first = false;
     }
 }

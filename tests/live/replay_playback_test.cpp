@@ -13,7 +13,6 @@ using korvel::core::Player;
 using korvel::gui::ReplayPlayback;
 using korvel::replay::MatchTimeline;
 using korvel::replay::PlayerChangeRecorder;
-using korvel::replay::TimelinePlayerState;
 
 // 41 frames half a second apart from 100 s on the recording's clock (20 s long). Ann (blue) is there
 // from the start and scores at frame 20 (10 s); Bo (orange) joins at frame 4 (2 s) and leaves at

@@ -96,10 +96,11 @@ TEST(MatchScenario, AChangeNamingNoPlayerOfTheTimelineIsPassedOver) {
     replay::MatchTimeline timeline;
     timeline.frameTimes.assign(3, 1.0F);
     timeline.players.resize(1);
-    replay::PlayerChangeRecorder changes(timeline);
-    changes.record(0, 0, timelineState("A", 0, 0));
-    timeline.playerChanges.push_back({1, 1'000'000, replay::PlayerField::Joined, 0});
-    timeline.playerChanges.push_back({1, 1'000'000, replay::PlayerField::Team, 1});
+    timeline.names = {"A"};
+    using Field = replay::PlayerField;
+    timeline.playerChanges = {{0, 0, Field::Joined, 0},         {0, 0, Field::Name, 0},
+                              {0, 0, Field::Team, 0},           {0, 0, Field::Present, 1},
+                              {1, 1'000'000, Field::Joined, 0}, {1, 1'000'000, Field::Team, 1}};
     const std::vector<std::string> expected{
         "event game-started", "players A/0/0", "frames 1", "frames 2", "event match-ended snapshot end",
     };
