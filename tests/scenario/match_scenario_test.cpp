@@ -119,8 +119,8 @@ TEST(MatchScenario, AStepHoldsWhatChangedNotTheWholeArray) {
     timeline.frameTimes.assign(kPlayers + 1, 1.0F);
     timeline.players.resize(kPlayers);
     replay::PlayerChangeRecorder changes(timeline);
-    for (std::uint32_t p = 0; p < kPlayers; ++p) changes.record(0, p, state("P" + std::to_string(p), 0, 0));
-    for (std::uint32_t p = 0; p < kPlayers; ++p) changes.record(p + 1, p, state("P" + std::to_string(p), 0, 1));
+    for (std::uint32_t p = 0; p < kPlayers; ++p) changes.record(0, p, timelineState("P" + std::to_string(p), 0, 0));
+    for (std::uint32_t p = 0; p < kPlayers; ++p) changes.record(p + 1, p, timelineState("P" + std::to_string(p), 0, 1));
     const test::AllocationProbe probe;
     const scenario::Scenario scenario = scenario::matchScenario(timeline, "m.replay");
     const std::int64_t peak = probe.peakBytes();
