@@ -38,9 +38,9 @@ target_compile_definitions(korvel_imgui PRIVATE IMGUI_DISABLE_WIN32_FUNCTIONS)
 # on the include path would shadow the MinGW C library's headers.
 set(korvelHeaderOnly ${CMAKE_BINARY_DIR}/header-only)
 file(MAKE_DIRECTORY ${korvelHeaderOnly})
-foreach(folder IN ITEMS CLI nlohmann)
+foreach(folder IN ITEMS CLI nlohmann boost)
   if(NOT EXISTS /usr/include/${folder})
-    message(FATAL_ERROR "/usr/include/${folder} not found: install libcli11-dev and nlohmann-json3-dev")
+    message(FATAL_ERROR "/usr/include/${folder} not found: install libcli11-dev, nlohmann-json3-dev and libboost-dev")
   endif()
   file(CREATE_LINK /usr/include/${folder} ${korvelHeaderOnly}/${folder} SYMBOLIC)
 endforeach()
@@ -48,6 +48,10 @@ add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${korvelHeaderOnly})
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${korvelHeaderOnly})
+# Boost.Asio and Beast, headers only, over Winsock (Windows 7's API and later).
+add_library(Boost::headers INTERFACE IMPORTED)
+target_include_directories(Boost::headers SYSTEM INTERFACE ${korvelHeaderOnly})
+target_compile_definitions(Boost::headers INTERFACE _WIN32_WINNT=0x0601)
 
 # GoogleTest and GoogleMock, built from the sources Debian ships in /usr/src/googletest.
 if(KORVEL_BUILD_TESTS)
