@@ -2,7 +2,7 @@
 // `korvel-host serve-feed` plays on loopback from a saved match: while the match is open the page draws the
 // plugin's live frame, and at the match's end that drawing is, box for box and text for text, the draw log
 // `play FILE.replay` writes at the match's end; after the match the page goes back to the saved end (none
-// here). No console error.
+// here). The session page shows the same rows as its live match meanwhile. No console error.
 // Usage: node watch_live_overlay.mjs KORVEL_HOST FILE.replay WORK_FOLDER
 // Exit 77 (skipped) when chromium or puppeteer-core is missing; under CI=true that is a failure (exit 1).
 import { spawn, execFileSync } from 'node:child_process';
@@ -51,6 +51,11 @@ try {
   page.on('pageerror', (error) => failures.push(`page: ${error.message}`));
   await page.setViewport({ width: 1920, height: 1080 });
   await page.goto(`http://127.0.0.1:${port}/overlay`, { waitUntil: 'load' });
+  const sessionPage = await browser.newPage();
+  sessionPage.on('console', (message) => {
+    if (message.type() === 'error') failures.push(`session page console: ${message.text()}`);
+  });
+  await sessionPage.goto(`http://127.0.0.1:${port}/`, { waitUntil: 'load' });
 
   server = spawn(host, ['serve-feed', replay, '--listen', `127.0.0.1:${feedPort}`, '--speed', '4'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
@@ -60,6 +65,16 @@ try {
   }, { polling: 'mutation', timeout: 60000 });
   const drawn = await pageDrawing(page);
   failures.push(...compareDrawings('live match end', drawn, expected));
+  // The session page shows the same rows beside the saved matches while the match is open.
+  const rows = expected.filter((s) => s.kind === 'text').slice(1).map((s) => s.text);
+  try {
+    await sessionPage.waitForFunction((want) => {
+      const shown = [...document.querySelectorAll('#live-rows li')].map((li) => li.textContent);
+      return !document.getElementById('live').hidden && JSON.stringify(shown) === JSON.stringify(want);
+    }, { polling: 'mutation', timeout: 10000 }, rows);
+  } catch {
+    failures.push(`session page: live rows ${JSON.stringify(await sessionPage.$$eval('#live-rows li', (n) => n.map((x) => x.textContent)))}, not ${JSON.stringify(rows)}`);
+  }
   await page.waitForFunction(() => document.getElementById('screen').dataset.source !== 'live',
     { polling: 'mutation', timeout: 60000 });
   const after = await pageDrawing(page);
