@@ -167,9 +167,23 @@ Result<std::unique_ptr<WatchServer>> WatchServer::start(LiveSession& session, Se
             });
     });
 
+#ifndef _WIN32
+    // One server a port: the library's default on Linux is SO_REUSEPORT, which lets a second server
+    // bind the same port and take part of its connections. SO_REUSEADDR alone still allows a quick
+    // restart. (Its Windows default is already exclusive.)
+    http.set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+#endif
     const int port = options.port == 0 ? http.bind_to_any_port(options.address)
                                        : (http.bind_to_port(options.address, options.port) ? options.port : -1);
-    if (port <= 0) return Error{"cannot listen on " + options.address + ":" + std::to_string(options.port)};
+    if (port <= 0 && options.port == 0) return Error{"cannot listen on " + options.address};
+    if (port <= 0) {
+        const std::string host = options.address.find(':') != std::string::npos ? "[" + options.address + "]" : options.address;
+        return Error{"port " + std::to_string(options.port) + " is in use: try --serve " + host + ":" +
+                     std::to_string(options.port < 65535 ? options.port + 1 : 8765)};
+    }
     server->port_ = port;
     running.thread = std::thread([&http] { http.listen_after_bind(); });
     return server;
