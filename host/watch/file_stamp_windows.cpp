@@ -14,7 +14,8 @@ std::optional<FileStamp> stampOf(const std::filesystem::path& path) {
     if (error) return std::nullopt;
     const auto modified = std::filesystem::last_write_time(path, error);
     if (error) return std::nullopt;
-    return FileStamp{static_cast<std::uint64_t>(size), static_cast<std::int64_t>(modified.time_since_epoch().count()), 0};
+    return FileStamp{static_cast<std::uint64_t>(size), static_cast<std::int64_t>(modified.time_since_epoch().count()),
+                     0};
 }
 
 }  // namespace korvel::watch

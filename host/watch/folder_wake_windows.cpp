@@ -16,14 +16,11 @@ HANDLE stopEvent() {
 
 BOOL WINAPI onConsoleControl(DWORD kind) {
     switch (kind) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-        SetEvent(stopEvent());
-        return TRUE;
-    default:
-        return FALSE;
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT:
+        case CTRL_CLOSE_EVENT:
+        case CTRL_SHUTDOWN_EVENT: SetEvent(stopEvent()); return TRUE;
+        default: return FALSE;
     }
 }
 
@@ -35,13 +32,12 @@ Result<std::unique_ptr<FolderWake>> FolderWake::open(const std::vector<std::stri
     return std::unique_ptr<FolderWake>(new FolderWake(-1, -1));
 }
 
-FolderWake::~FolderWake() {
-    SetConsoleCtrlHandler(onConsoleControl, FALSE);
-}
+FolderWake::~FolderWake() { SetConsoleCtrlHandler(onConsoleControl, FALSE); }
 
 Wake FolderWake::wait(std::chrono::milliseconds timeout) {
     Wake wake;
-    if (WaitForSingleObject(stopEvent(), static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0) wake.woken = Woken::Stop;
+    if (WaitForSingleObject(stopEvent(), static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0)
+        wake.woken = Woken::Stop;
     return wake;
 }
 

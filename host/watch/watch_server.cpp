@@ -180,7 +180,8 @@ Result<std::unique_ptr<WatchServer>> WatchServer::start(LiveSession& session, Se
                                        : (http.bind_to_port(options.address, options.port) ? options.port : -1);
     if (port <= 0 && options.port == 0) return Error{"cannot listen on " + options.address};
     if (port <= 0) {
-        const std::string host = options.address.find(':') != std::string::npos ? "[" + options.address + "]" : options.address;
+        const std::string host =
+            options.address.find(':') != std::string::npos ? "[" + options.address + "]" : options.address;
         return Error{"port " + std::to_string(options.port) + " is in use: try --serve " + host + ":" +
                      std::to_string(options.port < 65535 ? options.port + 1 : 8765)};
     }
