@@ -26,7 +26,7 @@ void BM_ReadCorpusFromDisk(benchmark::State& state) {
     }
     for (auto _ : state) {
         for (const auto& file : files) {
-            auto result = korvel::replay::readReplayFile(file);
+            auto result = korvel::replay::readReplayHeaderFile(file);
             benchmark::DoNotOptimize(result.stats.players.size());
         }
     }

@@ -22,35 +22,59 @@ int openForReading(const std::filesystem::path& path) {
 }
 #endif
 
-std::string shown(const std::filesystem::path& path) { return terminalText(path.string(), false); }
+std::string shown(const std::filesystem::path& path, PathInErrors form) {
+    return form == PathInErrors::Raw ? path.string() : terminalText(path.string(), false);
+}
+
+std::int64_t modifiedNanoseconds(const struct stat& status) {
+#if defined(_WIN32)
+    return static_cast<std::int64_t>(status.st_mtime) * 1'000'000'000;
+#else
+    return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+#endif
+}
+
+// One positioned read; the descriptor's own position moves with it, as a read from there would.
+long readDescriptorAt(int descriptor, std::uint8_t* into, std::size_t count, std::uint64_t offset) {
+#if defined(_WIN32)
+    if (_lseeki64(descriptor, static_cast<__int64>(offset), SEEK_SET) < 0) return -1;
+    return readDescriptor(descriptor, reinterpret_cast<char*>(into), count);
+#else
+    const long n = ::pread(descriptor, into, count, static_cast<off_t>(offset));
+    if (n >= 0) ::lseek(descriptor, static_cast<off_t>(offset) + n, SEEK_SET);
+    return n;
+#endif
+}
 
 }  // namespace
 
-InputFile::InputFile(std::filesystem::path path, int descriptor, std::uint64_t size)
-    : path_(std::move(path)), descriptor_(descriptor), size_(size) {}
+InputFile::InputFile(std::filesystem::path path, PathInErrors form, int descriptor, std::uint64_t size,
+                     std::int64_t modified)
+    : path_(std::move(path)), form_(form), descriptor_(descriptor), size_(size), modified_(modified) {}
 
 InputFile::~InputFile() { closeDescriptor(descriptor_); }
 
-Result<std::unique_ptr<InputFile>> InputFile::open(const std::filesystem::path& path) {
+Result<std::unique_ptr<InputFile>> InputFile::open(const std::filesystem::path& path, PathInErrors form) {
 #if defined(_WIN32)
     // Windows refuses to open a folder at all ("permission denied"): say what it is instead.
     std::error_code folderError;
     if (std::filesystem::is_directory(path, folderError))
-        return Error{shown(path) + ": is a folder, not a regular file"};
+        return Error{shown(path, form) + ": is a folder, not a regular file"};
 #endif
     const int descriptor = openForReading(path);
-    if (descriptor < 0) return Error{shown(path) + ": cannot open: " + std::strerror(errno)};
+    if (descriptor < 0) return Error{shown(path, form) + ": cannot open: " + std::strerror(errno)};
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
         const int reason = errno;
         closeDescriptor(descriptor);
-        return Error{shown(path) + ": cannot read its status: " + std::strerror(reason)};
+        return Error{shown(path, form) + ": cannot read its status: " + std::strerror(reason)};
     }
     if (!S_ISREG(status.st_mode)) {
         closeDescriptor(descriptor);
-        return Error{shown(path) + ": is " + std::string(fileKindName(status.st_mode)) + ", not a regular file"};
+        return Error{shown(path, form) + ": is " + std::string(fileKindName(status.st_mode)) + ", not a regular file"};
     }
-    return std::unique_ptr<InputFile>(new InputFile(path, descriptor, static_cast<std::uint64_t>(status.st_size)));
+    return std::unique_ptr<InputFile>(
+        new InputFile(path, form, descriptor, static_cast<std::uint64_t>(status.st_size), modifiedNanoseconds(status)));
 }
 
 Result<std::size_t> InputFile::readInto(std::string& bytes, std::size_t count) {
@@ -68,7 +92,7 @@ Result<std::size_t> InputFile::readInto(std::string& bytes, std::size_t count) {
         if (n < 0) {
             const int reason = errno;
             bytes.resize(before);
-            return Error{shown(path_) + ": cannot read: " + std::strerror(reason)};
+            return Error{shown(path_, form_) + ": cannot read: " + std::strerror(reason)};
         }
         bytes.resize(before + static_cast<std::size_t>(n));
         got += static_cast<std::size_t>(n);
@@ -77,11 +101,30 @@ Result<std::size_t> InputFile::readInto(std::string& bytes, std::size_t count) {
     return got;
 }
 
-Result<std::string> readWholeFile(const std::filesystem::path& path, std::size_t limit, std::string_view what) {
-    auto file = InputFile::open(path);
+Result<std::size_t> InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) {
+    std::size_t got = 0;
+    while (got < into.size()) {
+        const long n = readDescriptorAt(descriptor_, into.data() + got, into.size() - got, offset + got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Error{shown(path_, form_) + ": cannot read: " + std::strerror(errno)};
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+bool InputFile::unchangedSinceOpened() const {
+    struct stat status {};
+    return ::fstat(descriptor_, &status) == 0 && static_cast<std::uint64_t>(status.st_size) == size_ &&
+           modifiedNanoseconds(status) == modified_;
+}
+
+Result<std::string> readWholeFile(const std::filesystem::path& path, std::size_t limit, std::string_view what,
+                                  PathInErrors form) {
+    auto file = InputFile::open(path, form);
     if (!file) return Error{file.error()};
     const auto tooLarge = [&](std::uint64_t size) {
-        return Error{shown(path) + ": is " + std::to_string(size) + " bytes, more than the " + std::string(what) +
+        return Error{shown(path, form) + ": is " + std::to_string(size) + " bytes, more than the " + std::string(what) +
                      " limit of " + std::to_string(limit)};
     };
     if ((*file)->size() > limit) return tooLarge((*file)->size());

@@ -135,13 +135,19 @@ ChildOutcome runInChild(const std::function<void(ChildChannel&)>& body, std::chr
     }
     if (child == 0) {
         ::setpgid(0, 0);
-        ::close(fds[0]);
-        ::close(output[0]);
+        // The verdicts get a descriptor of their own above the standard three: with one of those closed,
+        // pipe() hands it out, and the verdicts would share standard output or error with the module.
+        // Not inherited by anything the module starts.
+        const int verdicts = ::fcntl(fds[1], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        for (int fd : {fds[0], fds[1], output[0]}) ::close(fd);
         // What the module prints goes to the parent's capture, never among the checker's own output.
-        ::dup2(output[1], STDOUT_FILENO);
-        ::close(output[1]);
+        if (output[1] != STDOUT_FILENO) {
+            ::dup2(output[1], STDOUT_FILENO);
+            ::close(output[1]);
+        }
         restoreDefaultCrashHandling();
-        ChildChannel channel(fds[1]);
+        if (verdicts < 0) ::_exit(4);  // no channel: the parent reports the early end
+        ChildChannel channel(verdicts);
         int code = 0;
         try {
             body(channel);
@@ -152,7 +158,7 @@ ChildOutcome runInChild(const std::function<void(ChildChannel&)>& body, std::chr
             channel.note("a non-standard exception escaped the check");
             code = 3;
         }
-        ::close(fds[1]);
+        ::close(verdicts);
         std::fflush(nullptr);
         ::_exit(code);
     }

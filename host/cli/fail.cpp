@@ -1,4 +1,4 @@
-// Failure lines on standard error, one format for every subcommand.
+// Failure and note lines on standard error, one format for every subcommand.
 #include "host/cli/fail.h"
 
 #include <iostream>
@@ -6,8 +6,14 @@
 namespace korvel::cli {
 
 int fail(std::string_view command, std::string_view message, ExitCode code) {
-    std::cerr << "korvel-host" << (command.empty() ? "" : " ") << command << ": " << message << '\n';
+    note(command, message);
     return code;
 }
+
+void note(std::string_view command, std::string_view message) {
+    std::cerr << "korvel-host" << (command.empty() ? "" : " ") << command << ": " << message << '\n';
+}
+
+void noteLine(std::string_view line) { std::cerr << line << '\n'; }
 
 }  // namespace korvel::cli

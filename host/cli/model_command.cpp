@@ -1,7 +1,6 @@
 // model: the rating model on six counts, from the command line or row by row from standard input.
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/base/float_text.h"
 #include "host/base/whole_number.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
@@ -38,12 +38,6 @@ bool readRow(std::istream& in, std::string& row, bool& tooLong) {
         row += static_cast<char>(c);
     }
     return !row.empty();
-}
-
-std::string shortest(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 // Parses six integers; on failure says what is wrong with the row.
@@ -84,15 +78,16 @@ void printResult(const Counts& counts, bool json, std::ostream& out) {
     if (json) {
         out << "{\"goals\": " << counts[0] << ", \"assists\": " << counts[1] << ", \"saves\": " << counts[2]
             << ", \"shots\": " << counts[3] << ", \"goalsAgainst\": " << counts[4]
-            << ", \"shotsAgainst\": " << counts[5] << ", \"offense\": " << shortest(result.offense)
-            << ", \"offenseRating\": " << shortest(result.offenseRating)
-            << ", \"defense\": " << shortest(result.defense)
-            << ", \"defenseRating\": " << shortest(result.defenseRating) << ", \"rating\": " << shortest(result.rating)
-            << "}\n";
+            << ", \"shotsAgainst\": " << counts[5] << ", \"offense\": " << base::shortestFloat(result.offense)
+            << ", \"offenseRating\": " << base::shortestFloat(result.offenseRating)
+            << ", \"defense\": " << base::shortestFloat(result.defense)
+            << ", \"defenseRating\": " << base::shortestFloat(result.defenseRating)
+            << ", \"rating\": " << base::shortestFloat(result.rating) << "}\n";
         return;
     }
-    out << shortest(result.offense) << ' ' << shortest(result.offenseRating) << ' ' << shortest(result.defense) << ' '
-        << shortest(result.defenseRating) << ' ' << shortest(result.rating) << '\n';
+    out << base::shortestFloat(result.offense) << ' ' << base::shortestFloat(result.offenseRating) << ' '
+        << base::shortestFloat(result.defense) << ' ' << base::shortestFloat(result.defenseRating) << ' '
+        << base::shortestFloat(result.rating) << '\n';
 }
 
 }  // namespace

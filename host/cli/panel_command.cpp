@@ -9,8 +9,8 @@
 #include "host/cli/fail.h"
 #include "host/core/host_state.h"
 #include "host/gui/panel_script.h"
-#include "host/gui/settings_window_host.h"
 #include "host/picture/png_writer.h"
+#include "host/scenario/settings_panel_driver.h"
 #include "host/session/plugin_session.h"
 
 namespace korvel::cli {
@@ -83,7 +83,8 @@ void runPanel(CLI::App& command, const GlobalOptions& global, const PanelOptions
                             base::terminalText(registeredNames(host.settings()), false));
         }
     }
-    auto window = gui::SettingsWindowHost::open(**session);
+    scenario::SettingsPanelDriver driver;
+    auto window = driver.window(**session);
     if (!window) return fail(outcome, kFailure, window.error());
 
     if (!script->empty()) {
@@ -91,15 +92,11 @@ void runPanel(CLI::App& command, const GlobalOptions& global, const PanelOptions
         const auto unknown = gui::unknownLabels(*script, known);
         if (!unknown.empty()) return fail(outcome, kUsage, gui::unknownLabelMessage(unknown.front(), known));
     }
-    auto done = gui::runPanelScript(**window, *script);
-    if (!done) return fail(outcome, kFailure, done.error());
-
-    // The picture shows the window after the script; the pointer stays only where a hover left it.
-    const bool hoverLast = !script->empty() && script->back().kind == gui::PanelInput::Kind::Hover;
-    if (!hoverLast) (*window)->parkPointer();
-    auto written = picture::writePng((*window)->snapshot(), options.out);
+    auto drawn = driver.runInputs(*script, true, **session);
+    if (!drawn) return fail(outcome, kFailure, drawn.error());
+    auto written = picture::writePng(**drawn, options.out);
     if (!written) return fail(outcome, kFailure, written.error());
-    std::cerr << "korvel-host panel: picture " << base::terminalText(written->string(), false) << '\n';
+    note("panel", "picture " + base::terminalText(written->string(), false));
     for (const std::string& line : gui::settingValueLines(host.settings())) {
         std::cout << base::terminalText(line, false) << '\n';
     }

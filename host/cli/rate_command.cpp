@@ -1,4 +1,4 @@
-// rate PATH... [--json|--csv] [--out DIR] [--accept-bad-crc]: wiring, progress, summary and output files.
+// rate PATH... [--json|--csv] [--out DIR] [--accept-bad-crc] [--jobs N]: wiring, progress, summary and output files.
 #include "host/cli/rate_command.h"
 
 #include <unistd.h>
@@ -7,10 +7,12 @@
 #include <memory>
 #include <set>
 
+#include "host/base/ordered_work.h"
 #include "host/base/output_file.h"
 #include "host/base/terminal_text.h"
 #include "host/base/terminal_width.h"
 #include "host/cli/fail.h"
+#include "host/cli/jobs_option.h"
 #include "host/cli/progress_line.h"
 #include "host/rating/rate_report.h"
 #include "host/rating/recorded_frame.h"
@@ -39,6 +41,7 @@ struct RateOptions {
     std::string outDir;
     bool acceptBadCrc = false;
     bool headerOnly = false;  // skip the stream: the header's statistics as they stand
+    JobsOption jobs;
 };
 
 // DIR/NAME.draws.txt and DIR/NAME.png for each file the plugin drew, names made unique when two
@@ -106,6 +109,7 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
     const replay::FoundReplays found = replay::findReplayFiles(options.paths);
     for (const replay::RefusedPath& refused : found.refused) fail("rate", refused.error);
     for (const std::string& note : found.leftOut) fail("rate", note);
+    for (const std::string& note : found.notes) fail("rate", note);
     auto rater = ReplayRater::start(global.modulePath());
     if (!rater) {
         outcome.exitCode = fail("rate", rater.error());
@@ -115,13 +119,17 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
     std::vector<RatedFile> rated;
     rated.reserve(found.files.size());
     {
+        // Files are read and decoded on the workers; the module rates them here, one at a time, in order.
         ProgressLine progress;
-        for (std::size_t i = 0; i < found.files.size(); ++i) {
-            progress.showFile("rating", i + 1, found.files.size(), found.files[i].string());
-            auto completed = replay::readCompletedStats(found.files[i], readOptions, !options.headerOnly);
-            rated.push_back((*rater)->rateRead(found.files[i].string(), std::move(completed.read)));
-            rated.back().completion = std::move(completed.completion);
-        }
+        base::forEachInOrder<replay::CompletedStats>(
+            found.files.size(), options.jobs.workers(),
+            [&](std::size_t i) { return replay::readCompletedStats(found.files[i], readOptions, !options.headerOnly); },
+            [&](std::size_t i, replay::CompletedStats&& completed) {
+                progress.showFile("rating", i + 1, found.files.size(), found.files[i].string());
+                rated.push_back((*rater)->rateRead(found.files[i].string(), std::move(completed.read)));
+                rated.back().completion = std::move(completed.completion);
+                return true;
+            });
     }
 
     // Errors go to stderr in every format, each naming its file once; stdout keeps the report.
@@ -144,7 +152,7 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
         fail("rate", stopped.error());
         anyUnreadable = true;
     }
-    std::cerr << summaryLine(rated) << '\n';
+    noteLine(summaryLine(rated));
     outcome.exitCode = anyUnreadable ? kFailure : kSuccess;
 }
 
@@ -167,6 +175,7 @@ void addRateCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
                       "read a header whose CRC does not match (a warning instead of an error)");
     command->add_flag("--header-only", options->headerOnly,
                       "use the header's statistics as they stand, without decoding the network stream (faster)");
+    addJobsOption(*command, options->jobs);
     command->callback([options, &global, &outcome] { run(*options, global, outcome); });
 }
 

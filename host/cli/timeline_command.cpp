@@ -4,8 +4,10 @@
 
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
+#include "host/cli/fail.h"
+#include "host/cli/timeline_output.h"
 #include "host/replay/match_file.h"
-#include "host/replay/timeline_output.h"
+#include "host/replay/timeline_cursor.h"
 
 namespace korvel::cli {
 namespace {
@@ -20,18 +22,19 @@ int run(const TimelineOptions& options) {
     for (const std::string& file : options.files) {
         const replay::MatchFile match = replay::readMatchFile(file);
         if (!match.header.readable()) {
-            std::cerr << "korvel-host timeline: " << match.header.error << '\n';
+            fail("timeline", match.header.error);
             allDecoded = false;
             continue;
         }
         if (!match.stream.complete) {
-            std::cerr << "korvel-host timeline: " << base::terminalText(match.stream.error, false) << '\n';
+            fail("timeline", base::terminalText(match.stream.error, false));
             allDecoded = false;
         }
+        replay::TimelineCursor cursor(match.stream.timeline);
         if (options.json) {
-            replay::writeTimelineJson(std::cout, file, match.stream.timeline);
+            writeTimelineJson(std::cout, file, cursor);
         } else {
-            replay::writeTimelineText(std::cout, file, match.stream.timeline);
+            writeTimelineText(std::cout, file, cursor);
         }
     }
     std::cout << std::flush;  // a failed write is reported once, when korvel-host ends

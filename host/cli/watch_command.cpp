@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "host/base/ordered_work.h"
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
+#include "host/cli/jobs_option.h"
 #include "host/core/config_file.h"
 #include "host/rating/replay_rater.h"
 #include "host/watch/file_settling.h"
@@ -42,6 +44,7 @@ struct WatchOptions {
     int sessionGap = static_cast<int>(report::kSessionGap.count());
     std::vector<std::string> players;
     std::string config;
+    JobsOption jobs;
 };
 
 bool print(const std::string& line) {
@@ -50,26 +53,31 @@ bool print(const std::string& line) {
 }
 
 // Takes each due file: a new match is announced (when `announce`) or gathered; a broken one reported once.
+// The files are read and decoded on `workers` threads and taken here, one at a time, in their order.
 void takeDue(const std::vector<fs::path>& due, watch::MatchIntake& intake, watch::FileSettling& settling,
-             watch::LiveSession& session, std::vector<report::MatchRecord>* gathered) {
-    for (const fs::path& file : due) {
-        auto taken = intake.take(file);
-        if (!taken) {
-            if (settling.failed(file, watch::WatchClock::now())) {
-                fail("watch", taken.error());
-                session.addBroken({file.string(), taken.error()});
+             watch::LiveSession& session, std::vector<report::MatchRecord>* gathered, std::size_t workers) {
+    base::forEachInOrder<watch::ReadMatch>(
+        due.size(), workers, [&](std::size_t i) { return watch::readMatch(due[i]); },
+        [&](std::size_t i, watch::ReadMatch&& read) {
+            const fs::path& file = due[i];
+            auto taken = intake.take(file, std::move(read));
+            if (!taken) {
+                if (settling.failed(file, watch::WatchClock::now())) {
+                    fail("watch", taken.error());
+                    session.addBroken({file.string(), taken.error()});
+                }
+                return true;
             }
-            continue;
-        }
-        settling.taken(file);
-        if (!*taken) continue;  // the same match under another name
-        if (gathered) {
-            gathered->push_back(std::move(**taken));
-        } else {
-            print(watch::matchLine(**taken));
-            session.add(std::move(**taken));
-        }
-    }
+            settling.taken(file);
+            if (!*taken) return true;  // the same match under another name
+            if (gathered) {
+                gathered->push_back(std::move(**taken));
+            } else {
+                print(watch::matchLine(**taken));
+                session.add(std::move(**taken));
+            }
+            return true;
+        });
 }
 
 int run(const WatchOptions& options, const GlobalOptions& global) {
@@ -100,7 +108,7 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
         std::vector<report::MatchRecord> found;
         const auto listing = watch::listReplayFiles(options.folders);
         settling.listed(listing, watch::WatchClock::now(), true);
-        takeDue(settling.due(watch::WatchClock::now()), intake, settling, session, &found);
+        takeDue(settling.due(watch::WatchClock::now()), intake, settling, session, &found, options.jobs.workers());
         const std::size_t count = found.size();
         session.fill(std::move(found));
         const watch::SessionView view = session.view();
@@ -119,9 +127,8 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
             serve->address.find(':') != std::string::npos ? "[" + serve->address + "]" : serve->address;
         const std::string base = "http://" + host + ":" + std::to_string(server->port());
         if (options.listenAnywhere) {
-            std::cerr << "korvel-host watch: WARNING: serving on " << base::terminalText(serve->address, false)
-                      << ", reachable from other machines; anyone who can reach it sees this session\n"
-                      << std::flush;
+            note("watch", "WARNING: serving on " + base::terminalText(serve->address, false) +
+                              ", reachable from other machines; anyone who can reach it sees this session");
         }
         print("serving " + base::terminalText(base, false) + "/ (overlay: " + base::terminalText(base, false) +
               "/overlay)");
@@ -146,7 +153,7 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
                 if (const auto stamp = watch::stampOf(file)) settling.seen({file, *stamp}, now);
             }
         }
-        takeDue(settling.due(now), intake, settling, session, nullptr);
+        takeDue(settling.due(now), intake, settling, session, nullptr, options.jobs.workers());
     }
     session.stop();
     if (server) server->stop();
@@ -175,6 +182,7 @@ void addWatchCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     command->add_option("--config", options->config,
                         "the plugin's settings for /overlay (default: " + core::defaultConfigPath().string() + ")");
     command->add_flag("--poll", options->polling, "list the folders twice a second instead of using inotify");
+    addJobsOption(*command, options->jobs);
     command->callback([options, &global, &outcome] { outcome.exitCode = run(*options, global); });
 }
 

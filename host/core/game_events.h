@@ -22,6 +22,14 @@ inline constexpr std::array<GameEvent, 7> kGameEvents{{
     {"loading-screen", "Function TAGame.LoadingScreen_TA.GetProtipInputType"},
 }};
 
+// The path of a known alias, for callers that fire a fixed event: an unknown alias does not compile.
+consteval std::string_view gameEventPath(std::string_view alias) {
+    for (const GameEvent& event : kGameEvents) {
+        if (event.alias == alias) return event.path;
+    }
+    throw "unknown game event alias";
+}
+
 // An alias gives its path; text starting with "Function " is a path as it stands.
 std::optional<std::string_view> resolveGameEvent(std::string_view aliasOrPath);
 

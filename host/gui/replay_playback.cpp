@@ -17,6 +17,7 @@ std::string minutesAndSeconds(double seconds) {
 }  // namespace
 
 ReplayPlayback::ReplayPlayback(replay::MatchTimeline timeline) : timeline_(std::move(timeline)), cursor_(timeline_) {
+    cursor_.moveTo(0);
     length_ = cursor_.secondsAt(cursor_.lastFrame());
 }
 
@@ -37,8 +38,7 @@ void ReplayPlayback::seek(double seconds) {
 
 std::vector<core::Player> ReplayPlayback::players() const {
     std::vector<core::Player> players;
-    for (const replay::TimelinePlayerState& state : cursor_.joinedPlayers()) {
-        if (!replay::playing(state)) continue;
+    for (const replay::TimelinePlayerState& state : cursor_.playingPlayers()) {
         players.push_back(core::Player{state.name, static_cast<std::uint8_t>(state.team), state.goals, state.assists,
                                        state.saves, state.shots});
     }

@@ -14,6 +14,7 @@
 
 #include "host/base/counted.h"
 #include "host/base/csv_cell.h"
+#include "host/base/float_text.h"
 #include "host/base/terminal_text.h"
 #include "host/base/terminal_width.h"
 #include "host/rating/map_name.h"
@@ -22,6 +23,7 @@ namespace korvel::rating {
 namespace {
 
 using base::csvCell;
+using base::shortestFloat;
 using base::terminalText;
 
 using Json = nlohmann::ordered_json;

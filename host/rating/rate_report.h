@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "host/rating/float_text.h"
 #include "host/rating/replay_rater.h"
 
 namespace korvel::rating {

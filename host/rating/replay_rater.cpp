@@ -5,18 +5,18 @@
 #include <charconv>
 #include <exception>
 
+#include "host/base/team.h"
 #include "host/base/terminal_text.h"
+#include "host/core/game_events.h"
 #include "plugin/rating/saturating.h"
 
 namespace korvel::rating {
 namespace {
 
-constexpr std::string_view kMatchEnded = "Function TAGame.GameEvent_Soccar_TA.EventMatchEnded";
-constexpr std::string_view kExitToMainMenu = "Function ProjectX.GFxShell_X.ExitToMainMenu";
+constexpr std::string_view kMatchEnded = core::gameEventPath("match-ended");
+constexpr std::string_view kExitToMainMenu = core::gameEventPath("exit-to-main-menu");
 constexpr std::string_view kTitle = "Korvel Rating";
 constexpr std::uint8_t kNoTeam = 255;  // on neither team: the overlay leaves the player out
-
-bool playsInTeam(std::int32_t team) { return team == 0 || team == 1; }
 
 std::string twoDecimals(float value) {
     char buffer[64];
@@ -33,7 +33,7 @@ std::vector<core::Player> gamePlayers(const std::vector<RatedPlayer>& rated) {
         core::Player player;
         player.name = s.name;
         // The game's team number is a byte; a spectator's -1 (or anything odd) must not wrap into a team.
-        player.team = playsInTeam(s.team) ? static_cast<std::uint8_t>(s.team) : kNoTeam;
+        player.team = base::onPlayingTeam(s.team) ? static_cast<std::uint8_t>(s.team) : kNoTeam;
         player.goals = s.goals;
         player.assists = s.assists;
         player.saves = s.saves;
@@ -48,12 +48,12 @@ void computeModelParts(std::vector<RatedPlayer>& players) {
     std::int32_t goals[2] = {0, 0};
     std::int32_t shots[2] = {0, 0};
     for (const RatedPlayer& p : players) {
-        if (!playsInTeam(p.stats.team)) continue;
+        if (!base::onPlayingTeam(p.stats.team)) continue;
         goals[p.stats.team] = saturatingAdd(goals[p.stats.team], p.stats.goals);
         shots[p.stats.team] = saturatingAdd(shots[p.stats.team], p.stats.shots);
     }
     for (RatedPlayer& p : players) {
-        if (!playsInTeam(p.stats.team)) continue;
+        if (!base::onPlayingTeam(p.stats.team)) continue;
         const int other = 1 - p.stats.team;
         p.model = computeRating({static_cast<float>(p.stats.goals), static_cast<float>(p.stats.assists),
                                  static_cast<float>(p.stats.saves), static_cast<float>(p.stats.shots),
@@ -72,7 +72,7 @@ void assignRows(RatedFile& rated) {
 
     std::size_t eligible = 0;
     for (RatedPlayer& p : rated.players) {
-        if (!playsInTeam(p.stats.team)) continue;
+        if (!base::onPlayingTeam(p.stats.team)) continue;
         ++eligible;
         if (next >= texts.size()) continue;
         p.rated = true;
@@ -111,7 +111,7 @@ ReplayRater::~ReplayRater() {
 Result<std::monostate> ReplayRater::stop() { return session_->stop(); }
 
 RatedFile ReplayRater::rateFile(const std::filesystem::path& file, const replay::ReadOptions& options) {
-    return rateRead(file.string(), replay::readReplayFile(file, options));
+    return rateRead(file.string(), replay::readReplayHeaderFile(file, options));
 }
 
 RatedFile ReplayRater::rateRead(std::string displayName, replay::ReplayReadResult read) {

@@ -81,22 +81,69 @@ std::optional<AttributeType> attributeType(std::string_view attributeName) {
     return it->type;
 }
 
-ClassTables::ClassTables(const ReplayBody& body) : body_(body), built_(body.objects.size()) {
+const StreamAttribute* ObjectClass::find(std::uint32_t streamId) const {
+    if (!own.empty()) {
+        const auto it = std::lower_bound(own.begin(), own.end(), streamId,
+                                         [](const auto& entry, std::uint32_t wanted) { return entry.first < wanted; });
+        if (it != own.end() && it->first == streamId) return &it->second;
+    }
+    if (!inherited || streamId >= inherited->byStreamId.size()) return nullptr;
+    const StreamAttribute& attribute = inherited->byStreamId[streamId];
+    return attribute.declared ? &attribute : nullptr;
+}
+
+ClassTables::ClassTables(const ReplayBody& body) : body_(body) {
     firstObject_.reserve(body.objects.size());
     for (std::uint32_t i = 0; i < body.objects.size(); ++i) firstObject_.try_emplace(body.objects[i], i);
     for (std::size_t i = 0; i < body.netCache.size(); ++i) recordsOfClass_[body.netCache[i].classObject].push_back(i);
 }
 
 const ObjectClass& ClassTables::forObject(std::uint32_t objectId) {
-    auto& slot = built_[objectId];
-    if (!slot) slot = build(objectId);
-    return *slot;
+    const auto [slot, added] = classOfObject_.try_emplace(objectId, static_cast<std::uint32_t>(classes_.size()));
+    if (added) classes_.push_back(build(objectId));
+    return classes_[slot->second];
 }
 
-ObjectClass ClassTables::build(std::uint32_t objectId) const {
+void ClassTables::addRecords(std::uint32_t classObject, std::vector<StreamAttribute>& byStreamId) const {
+    const auto records = recordsOfClass_.find(classObject);
+    if (records == recordsOfClass_.end()) return;
+    for (const std::size_t index : records->second) {
+        for (const auto& property : body_.netCache[index].properties) {
+            if (property.streamId >= byStreamId.size()) byStreamId.resize(property.streamId + 1);
+            StreamAttribute& attribute = byStreamId[property.streamId];
+            attribute.attributeObject = property.attributeObject;
+            attribute.declared = true;
+            const std::string& attributeName = body_.objects[property.attributeObject];
+            const auto type = attributeType(attributeName);
+            attribute.known = type.has_value();
+            attribute.type = type.value_or(AttributeType::Bool);
+            attribute.role = roleOf(attributeName);
+        }
+    }
+}
+
+// `parent` and its ancestors, root first, so a class's own entry replaces an ancestor's under the same id.
+const AttributeTable& ClassTables::inheritedFrom(std::string_view parent) {
+    const auto found = inherited_.find(parent);
+    if (found != inherited_.end()) return found->second;
+    std::vector<std::string_view> ancestry{parent};
+    while (ancestry.size() < kMaxAncestry) {
+        const auto next = parentClass(normalisedObjectName(ancestry.back()));
+        if (!next) break;
+        ancestry.push_back(*next);
+    }
+    AttributeTable table;
+    for (auto it = ancestry.rbegin(); it != ancestry.rend(); ++it) {
+        const auto object = firstObject_.find(*it);
+        if (object != firstObject_.end()) addRecords(object->second, table.byStreamId);
+    }
+    return inherited_.emplace(parent, std::move(table)).first->second;
+}
+
+ObjectClass ClassTables::build(std::uint32_t objectId) {
     const std::string& ownName = body_.objects[objectId];
 
-    // The object itself, then each parent; the object's own records are found by its own index.
+    // The object itself, then each parent (names from our own table, which outlives this).
     std::vector<std::string_view> ancestry{ownName};
     std::string_view key = normalisedObjectName(ownName);
     while (ancestry.size() < kMaxAncestry) {
@@ -128,31 +175,15 @@ ObjectClass ClassTables::build(std::uint32_t objectId) const {
         }
     }
 
-    // Root first, so a class's own entry would replace an ancestor's under the same stream id.
-    for (auto it = ancestry.rbegin(); it != ancestry.rend(); ++it) {
-        std::uint32_t classObject = objectId;
-        if (it != std::prev(ancestry.rend())) {
-            const auto found = firstObject_.find(*it);
-            if (found == firstObject_.end()) continue;
-            classObject = found->second;
-        }
-        const auto records = recordsOfClass_.find(classObject);
-        if (records == recordsOfClass_.end()) continue;
-        for (const std::size_t index : records->second) {
-            for (const auto& property : body_.netCache[index].properties) {
-                if (property.streamId >= result.attributes.size()) result.attributes.resize(property.streamId + 1);
-                StreamAttribute& attribute = result.attributes[property.streamId];
-                attribute.attributeObject = property.attributeObject;
-                attribute.declared = true;
-                const std::string& attributeName = body_.objects[property.attributeObject];
-                const auto type = attributeType(attributeName);
-                attribute.known = type.has_value();
-                attribute.type = type.value_or(AttributeType::Bool);
-                attribute.role = roleOf(attributeName);
-            }
-        }
+    // The object's own records are found by its own index, its ancestors' by their names.
+    if (ancestry.size() > 1) result.inherited = &inheritedFrom(ancestry[1]);
+    std::vector<StreamAttribute> own;
+    addRecords(objectId, own);
+    for (std::uint32_t id = 0; id < own.size(); ++id) {
+        if (own[id].declared) result.own.emplace_back(id, own[id]);
     }
-    result.streamIdLimit = static_cast<std::uint32_t>(result.attributes.size());
+    const std::size_t inheritedLimit = result.inherited ? result.inherited->byStreamId.size() : 0;
+    result.streamIdLimit = static_cast<std::uint32_t>(std::max(inheritedLimit, own.size()));
     return result;
 }
 

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/replay/network_tables.h"
@@ -39,13 +41,23 @@ struct StreamAttribute {
 
 enum class ActorKind : std::uint8_t { Other, Player, Team, GameEvent };
 
+// Attributes by stream id, as a class and its ancestors declare them.
+struct AttributeTable {
+    std::vector<StreamAttribute> byStreamId;  // empty when the class receives no updates
+};
+
 struct ObjectClass {
-    std::vector<StreamAttribute> attributes;  // by stream id; empty when the class receives no updates
-    std::uint32_t streamIdLimit = 0;          // largest stream id + 1: the stream id field's bound
+    const AttributeTable* inherited = nullptr;  // the ancestors' attributes, shared by every object of that parent
+    // The object's own net-cache attributes, by stream id; they replace an inherited one of the same id.
+    std::vector<std::pair<std::uint32_t, StreamAttribute>> own;
+    std::uint32_t streamIdLimit = 0;  // largest stream id + 1: the stream id field's bound
     bool spawnLocation = false;
     bool spawnRotation = false;
     ActorKind kind = ActorKind::Other;
     std::int32_t teamIndex = -1;  // for a team: 0 blue, 1 orange, from "Team0"/"Team1"
+
+    // The attribute the net cache declares under `streamId`, or null.
+    const StreamAttribute* find(std::uint32_t streamId) const;
 };
 
 // The generic key of a level-placed object ("…TheWorld:PersistentLevel.VehiclePickup_Boost_TA_30" →
@@ -66,12 +78,18 @@ public:
     const std::string& objectName(std::uint32_t objectId) const { return body_.objects[objectId]; }
 
 private:
-    ObjectClass build(std::uint32_t objectId) const;
+    ObjectClass build(std::uint32_t objectId);
+    const AttributeTable& inheritedFrom(std::string_view parent);
+    void addRecords(std::uint32_t classObject, std::vector<StreamAttribute>& byStreamId) const;
 
     const ReplayBody& body_;
     std::unordered_map<std::string_view, std::uint32_t> firstObject_;             // name → its first index
     std::unordered_map<std::uint32_t, std::vector<std::size_t>> recordsOfClass_;  // class object → net-cache records
-    std::vector<std::optional<ObjectClass>> built_;
+    // Built on first use: one table per parent class (our table holds a few hundred), one entry per
+    // spawned object, so a file naming many objects of one class costs one table.
+    std::unordered_map<std::string_view, AttributeTable> inherited_;
+    std::deque<ObjectClass> classes_;  // a deque: references handed out stay valid as it grows
+    std::unordered_map<std::uint32_t, std::uint32_t> classOfObject_;  // object id → index into classes_
 };
 
 }  // namespace korvel::replay

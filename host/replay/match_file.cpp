@@ -1,22 +1,27 @@
 // Reads the file once, whole and bounded, for both the header and the stream.
 #include "host/replay/match_file.h"
 
-#include "host/base/input_file.h"
+#include "host/base/file_bytes.h"
 
 namespace korvel::replay {
 
 MatchFile readMatchFile(const std::filesystem::path& path, const ReadOptions& options) {
-    MatchFile match;
-    // Raw text: whoever prints it makes it safe for its medium, once.
-    const std::string shownName = path.string();
-    auto bytes = base::readWholeFile(path, kMaxReplayFileBytes, "saved match");
+    auto bytes = base::readWholeFileBytes(path, kMaxReplayFileBytes, "saved match", base::PathInErrors::Raw);
     if (!bytes) {
-        match.header = readReplayFile(path, options);  // the header may still be readable from a huge file
+        MatchFile match;
+        match.header = readReplayHeaderFile(path, options);  // the header may still be readable from a huge file
         match.stream.error = bytes.error();
         return match;
     }
-    const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
-    match.header = readReplayBytes(file, path.string(), options);
+    return readMatchBytes(bytes->bytes(), path, options);
+}
+
+MatchFile readMatchBytes(std::span<const std::uint8_t> file, const std::filesystem::path& path,
+                         const ReadOptions& options) {
+    MatchFile match;
+    // Raw text: whoever prints it makes it safe for its medium, once.
+    const std::string shownName = path.string();
+    match.header = readReplayBytes(file, shownName, options);
     if (!match.header.readable()) {
         match.stream.error = shownName + ": the header cannot be read";
         return match;

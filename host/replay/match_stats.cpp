@@ -36,6 +36,21 @@ void copyValue(const PropertyList& list, std::string_view key, PropertyType type
     }
 }
 
+// A count outside 0..kMaxCount is damage, not a score: read as 0, and said.
+std::int32_t checkedCount(std::int32_t value, const std::string& what, std::vector<std::string>& warnings) {
+    if (value >= 0 && value <= kMaxCount) return value;
+    warnings.push_back(what + " is " + std::to_string(value) + ", not a count (0.." + std::to_string(kMaxCount) +
+                       "); read as 0");
+    return 0;
+}
+
+void copyCount(const PropertyList& list, std::string_view key, std::string_view where,
+               std::vector<std::string>& warnings, std::int32_t& out) {
+    std::int32_t value = 0;
+    copyValue(list, key, PropertyType::Int, where, warnings, value);
+    out = checkedCount(value, std::string(where) + std::string(key), warnings);
+}
+
 void copyText(const PropertyList& list, std::string_view key, std::vector<std::string>& warnings, std::string& out) {
     const Property* property = list.find(key);
     if (property == nullptr) return;
@@ -54,12 +69,12 @@ PlayerStats extractPlayer(const PropertyList& entry, std::size_t index, std::vec
     copyValue(entry, "Name", PropertyType::Str, where, warnings, player.name);
     if (entry.find("Team") == nullptr) warnings.push_back(where + "Team is missing; the player counts as a spectator");
     copyValue(entry, "Team", PropertyType::Int, where, warnings, player.team);
-    copyValue(entry, "Goals", PropertyType::Int, where, warnings, player.goals);
-    copyValue(entry, "Assists", PropertyType::Int, where, warnings, player.assists);
-    copyValue(entry, "Saves", PropertyType::Int, where, warnings, player.saves);
-    copyValue(entry, "Shots", PropertyType::Int, where, warnings, player.shots);
+    copyCount(entry, "Goals", where, warnings, player.goals);
+    copyCount(entry, "Assists", where, warnings, player.assists);
+    copyCount(entry, "Saves", where, warnings, player.saves);
+    copyCount(entry, "Shots", where, warnings, player.shots);
     if (const Property* score = findTyped(entry, "Score", PropertyType::Int, where, warnings)) {
-        player.score = *score->get<std::int32_t>();
+        player.score = checkedCount(*score->get<std::int32_t>(), where + "Score", warnings);
         player.hasScore = true;
     }
     copyValue(entry, "bBot", PropertyType::Bool, where, warnings, player.bot);
@@ -77,8 +92,8 @@ MatchStats extractMatchStats(const PropertyList& properties, std::vector<std::st
     if (const Property* size = findTyped(properties, "TeamSize", PropertyType::Int, "", warnings)) {
         stats.teamSize = *size->get<std::int32_t>();
     }
-    copyValue(properties, "Team0Score", PropertyType::Int, "", warnings, stats.team0Score);
-    copyValue(properties, "Team1Score", PropertyType::Int, "", warnings, stats.team1Score);
+    copyCount(properties, "Team0Score", "", warnings, stats.team0Score);
+    copyCount(properties, "Team1Score", "", warnings, stats.team1Score);
     copyText(properties, "MapName", warnings, stats.mapName);
     copyText(properties, "Date", warnings, stats.date);
     copyText(properties, "MatchType", warnings, stats.matchType);

@@ -10,6 +10,9 @@
 
 namespace korvel::replay {
 
+// Goals, points and the like: what a file gives outside 0..this is not a count (real ones: under 2,000).
+inline constexpr std::int32_t kMaxCount = 1'000'000;
+
 struct PlayerStats {
     std::string name;        // UTF-8
     std::int32_t team = -1;  // 0 blue, 1 orange, -1 spectator or referee (also when the file omits it)

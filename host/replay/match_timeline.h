@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,10 +33,15 @@ struct TimelinePlayer {
     TimelinePlayerState last;                  // at the stream's end
 };
 
+// One value of one player that changed at the end of a frame. A player's changes of one frame sit
+// together, `Joined` first on the frame the player is first recorded; what did not change is not stored.
+enum class PlayerField : std::uint8_t { Joined, Name, Team, Goals, Assists, Saves, Shots, Score, Bot, Present };
+
 struct PlayerChange {
     std::uint32_t frame = 0;
     std::uint32_t player = 0;  // index into MatchTimeline::players
-    TimelinePlayerState state;
+    PlayerField field = PlayerField::Joined;
+    std::int32_t value = 0;  // the new value; for a name, its index into MatchTimeline::names
 };
 
 struct TeamScoreChange {
@@ -54,9 +60,28 @@ struct MatchTimeline {
     std::vector<float> frameTimes;            // seconds on the recording's clock, one per decoded frame
     std::vector<TimelinePlayer> players;      // in the order their actors were spawned
     std::vector<PlayerChange> playerChanges;  // in frame order
+    std::vector<std::string> names;           // each name a player took, once per change to it
     std::vector<TeamScoreChange> scoreChanges;
     std::vector<ClockChange> clockChanges;
     std::array<std::int32_t, 2> finalScore{0, 0};
+};
+
+// Applies the changes of one player and frame that start at `index` to `state` (that player's
+// state before them); returns the index after them.
+std::size_t applyPlayerChanges(const MatchTimeline& timeline, std::size_t index, TimelinePlayerState& state);
+
+// Records whole states as the changes from each player's previous one (the first record of a player
+// is its joining); also keeps `players[player].last` when that player exists.
+class PlayerChangeRecorder {
+public:
+    explicit PlayerChangeRecorder(MatchTimeline& timeline) : timeline_(timeline) {}
+
+    // Records nothing when `state` equals the player's previous one.
+    void record(std::uint32_t frame, std::uint32_t player, const TimelinePlayerState& state);
+
+private:
+    MatchTimeline& timeline_;
+    std::vector<std::optional<TimelinePlayerState>> previous_;
 };
 
 }  // namespace korvel::replay

@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <system_error>
 
+#include "host/base/file_bytes.h"
 #include "host/base/input_file.h"
 #include "host/base/terminal_text.h"
+#include "host/replay/replay_fingerprint.h"
 
 namespace korvel::replay {
 namespace {
@@ -95,55 +98,92 @@ void refuseNonRegular(FoundReplays& found) {
     found.files = std::move(regular);
 }
 
-// A file's bytes in bounded steps, for telling two copies of one match apart from two matches.
-class ContentReader {
-public:
-    explicit ContentReader(const fs::path& path) {
-        auto file = base::InputFile::open(path);
-        if (file) file_ = std::move(*file);
+// An open file with the fingerprint read from it when it was opened.
+struct KeyedFile {
+    std::unique_ptr<base::InputFile> file;
+    ReplayFingerprint fingerprint;
+};
+
+std::optional<KeyedFile> openKeyed(const fs::path& path) {
+    auto file = base::InputFile::open(path);
+    if (!file) return std::nullopt;
+    auto fingerprint = readFingerprint(**file);
+    if (!fingerprint) return std::nullopt;
+    return KeyedFile{std::move(*file), *fingerprint};
+}
+
+enum class Comparison { Same, Different, Changed };
+
+// Byte for byte, in bounded steps into storage read over, never zero-filled; a file whose size, time or
+// fingerprint moved while it was read is Changed, whatever its bytes said.
+Comparison compareBytes(const fs::path& a, const fs::path& b, const ReplayFingerprint& key) {
+    constexpr std::size_t kStep = std::size_t{1} << 16;
+    auto left = openKeyed(a);
+    auto right = openKeyed(b);
+    if (!left || !right) return Comparison::Different;  // the reader says what is wrong with it
+    if (left->fingerprint != key || right->fingerprint != key) return Comparison::Changed;
+    base::FileBytes x(kStep);
+    base::FileBytes y(kStep);
+    bool same = true;
+    for (std::uint64_t offset = 0; same && offset < key.fileSize; offset += kStep) {
+        auto gotX = left->file->readAt(offset, x.room());
+        auto gotY = right->file->readAt(offset, y.room());
+        if (!gotX || !gotY) return Comparison::Different;
+        same = *gotX == *gotY && *gotX > 0 && std::equal(x.room().begin(), x.room().begin() + *gotX, y.room().begin());
     }
-    bool open() const { return file_ != nullptr; }
-    std::uint64_t size() const { return file_->size(); }
-    // The next step of the file; empty at its end or on an error.
-    std::string next() {
-        std::string bytes;
-        if (auto read = file_->readInto(bytes, kStep); !read) bytes.clear();
-        return bytes;
+    if (!left->file->unchangedSinceOpened() || !right->file->unchangedSinceOpened() ||
+        readFingerprint(*left->file) != key || readFingerprint(*right->file) != key)
+        return Comparison::Changed;
+    return same ? Comparison::Same : Comparison::Different;
+}
+
+// Files by fingerprint; only files that share one are read whole, to tell a copy of a match from a
+// second match that happens to agree on sizes and CRCs.
+class CopyFinder {
+public:
+    explicit CopyFinder(FoundReplays& found) : found_(found) {}
+
+    // Whether `path` is kept: not a copy of a file kept before it.
+    bool keep(const fs::path& path) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto keyed = openKeyed(path);
+            if (!keyed || keyed->fingerprint.fileSize == 0) return true;  // nothing to compare
+            const ReplayFingerprint key = keyed->fingerprint;
+            keyed.reset();
+            auto& sharing = byFingerprint_[key];
+            bool changed = false;
+            for (const fs::path& other : sharing) {
+                const Comparison comparison = compareBytes(other, path, key);
+                if (comparison == Comparison::Same) {
+                    found_.leftOut.push_back(shown(path) + ": the same match as " + shown(other) + "; counted once");
+                    return false;
+                }
+                if (comparison == Comparison::Changed) {
+                    changed = true;
+                    break;
+                }
+                found_.notes.push_back(shown(path) + ": the same sizes and CRCs as " + shown(other) +
+                                       " but other bytes; both counted");
+            }
+            if (!changed) {
+                sharing.push_back(path);
+                return true;
+            }
+        }
+        found_.notes.push_back(shown(path) + ": changed while being compared with a file like it; counted on its own");
+        return true;
     }
 
 private:
-    static constexpr std::size_t kStep = std::size_t{1} << 16;
-    std::unique_ptr<base::InputFile> file_;
+    FoundReplays& found_;
+    std::map<ReplayFingerprint, std::vector<fs::path>> byFingerprint_;
 };
-
-// FNV-1a over the whole file: only files that agree on it are compared byte for byte.
-std::uint64_t contentHash(const fs::path& path) {
-    ContentReader reader(path);
-    std::uint64_t hash = 1469598103934665603ULL;
-    if (!reader.open()) return hash;
-    for (std::string step = reader.next(); !step.empty(); step = reader.next()) {
-        for (const char c : step) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-    }
-    return hash;
-}
-
-bool sameContent(const fs::path& a, const fs::path& b) {
-    ContentReader left(a);
-    ContentReader right(b);
-    if (!left.open() || !right.open() || left.size() != right.size()) return false;
-    for (;;) {
-        const std::string x = left.next();
-        const std::string y = right.next();
-        if (x != y) return false;
-        if (x.empty()) return true;
-    }
-}
 
 // Drops a file reached twice by its resolved path, then (with SameBytes::CountOnce) one that holds the
 // same bytes as a file kept before it; says which was left out and for which.
 void countEachMatchOnce(FoundReplays& found, SameBytes sameBytes) {
     std::map<fs::path, fs::path> byResolved;
-    std::map<std::pair<std::uintmax_t, std::uint64_t>, std::vector<fs::path>> byContent;
+    CopyFinder copies(found);
     std::vector<fs::path> kept;
     for (const fs::path& path : found.files) {
         const auto [same, added] = byResolved.emplace(resolved(path), path);
@@ -151,21 +191,7 @@ void countEachMatchOnce(FoundReplays& found, SameBytes sameBytes) {
             found.leftOut.push_back(shown(path) + ": the same file as " + shown(same->second) + "; counted once");
             continue;
         }
-        std::error_code error;
-        const std::uintmax_t size = fs::is_regular_file(path, error) ? fs::file_size(path, error) : 0;
-        if (sameBytes == SameBytes::CountEach || error || size == 0) {  // nothing to compare, or not asked to
-            kept.push_back(path);
-            continue;
-        }
-        auto& candidates = byContent[{size, contentHash(path)}];
-        const auto copy = std::find_if(candidates.begin(), candidates.end(),
-                                       [&](const fs::path& other) { return sameContent(other, path); });
-        if (copy != candidates.end()) {
-            found.leftOut.push_back(shown(path) + ": the same match as " + shown(*copy) + "; counted once");
-            continue;
-        }
-        candidates.push_back(path);
-        kept.push_back(path);
+        if (sameBytes == SameBytes::CountEach || copies.keep(path)) kept.push_back(path);
     }
     found.files = std::move(kept);
 }

@@ -20,6 +20,9 @@ struct FoundReplays {
     // Paths left out without an error, each a printable line: a file named twice, a copy of a match
     // already counted, a link back to a folder already searched.
     std::vector<std::string> leftOut;
+    // Files kept that a reader should hear about, each a printable line: two files alike in their sizes
+    // and CRCs but not in their bytes (both kept), a file that changed while it was compared.
+    std::vector<std::string> notes;
 };
 
 // What happens to a path that is not a regular file: the reader refuses it with its own message, or
@@ -34,7 +37,8 @@ enum class SameBytes { CountOnce, CountEach };
 // folder or subfolder that cannot be listed is refused, as is a run that finds no file at all. A path
 // that is not a folder is taken as it stands, whatever its name. A file reached twice (by the same
 // resolved path) is counted once, the later left out; with SameBytes::CountOnce, so is a file holding the
-// same bytes as one already found.
+// same bytes as one already found. Copies are looked for by each file's own fingerprint (its size and its
+// sections' sizes and CRCs, from its first bytes); only files that share one are read and compared.
 FoundReplays findReplayFiles(const std::vector<std::string>& paths, NonRegular nonRegular = NonRegular::LeaveToReader,
                              SameBytes sameBytes = SameBytes::CountEach);
 

@@ -2,12 +2,14 @@
 #include "host/replay/replay_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <system_error>
 
+#include "host/base/file_bytes.h"
 #include "host/base/input_file.h"
 #include "host/base/terminal_text.h"
 #include "host/replay/byte_reader.h"
@@ -89,7 +91,7 @@ ReplayReadResult readReplayBytes(std::span<const std::uint8_t> bytes, std::strin
     return readPrefix(bytes, bytes.size(), displayName, options);
 }
 
-ReplayReadResult readReplayFile(const std::filesystem::path& path, const ReadOptions& options) {
+ReplayReadResult readReplayHeaderFile(const std::filesystem::path& path, const ReadOptions& options) {
     const std::string displayName = path.string();
     auto file = base::InputFile::open(path);
     if (!file) {
@@ -101,23 +103,23 @@ ReplayReadResult readReplayFile(const std::filesystem::path& path, const ReadOpt
 
     // The 8-byte prefix gives the header size; then the header and the content size/CRC after it.
     // Never ask for more than the file holds or than a header may be, whatever the prefix claims.
-    std::string buffer;
-    auto read = (*file)->readInto(buffer, 8);
-    if (read && buffer.size() == 8) {
-        const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<std::uint8_t>(buffer[i])}; };
-        const std::uint64_t headerSize = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-        if (headerSize <= kMaxHeaderSize) {
-            const std::uint64_t wanted = std::min<std::uint64_t>(headerSize + 8, fileSize >= 8 ? fileSize - 8 : 0);
-            read = (*file)->readInto(buffer, static_cast<std::size_t>(wanted));
-        }
+    std::array<std::uint8_t, 8> prefix{};
+    auto read = (*file)->readAt(0, prefix);
+    std::uint64_t wanted = read ? *read : 0;
+    if (read && *read == prefix.size()) {
+        const std::uint64_t headerSize = std::uint64_t{prefix[0]} | std::uint64_t{prefix[1]} << 8 |
+                                         std::uint64_t{prefix[2]} << 16 | std::uint64_t{prefix[3]} << 24;
+        if (headerSize <= kMaxHeaderSize) wanted = std::min<std::uint64_t>(headerSize + 16, fileSize);
     }
+    base::FileBytes buffer(static_cast<std::size_t>(std::max<std::uint64_t>(wanted, prefix.size())));
+    if (read) read = (*file)->readAt(0, buffer.room().first(static_cast<std::size_t>(wanted)));
     if (!read) {
-        ReplayReadResult result = failure(displayName, buffer.size(), "");
+        ReplayReadResult result = failure(displayName, 0, "");
         result.error = read.error();
         return result;
     }
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(buffer.data()), buffer.size());
-    return readPrefix(bytes, std::max<std::uint64_t>(fileSize, buffer.size()), displayName, options);
+    buffer.setSize(*read);
+    return readPrefix(buffer.bytes(), std::max<std::uint64_t>(fileSize, buffer.size()), displayName, options);
 }
 
 }  // namespace korvel::replay

@@ -35,7 +35,7 @@ struct ReplayReadResult {
 };
 
 // Reads only the header and the 8 bytes after it; the body is measured, not read.
-ReplayReadResult readReplayFile(const std::filesystem::path& path, const ReadOptions& options = {});
+ReplayReadResult readReplayHeaderFile(const std::filesystem::path& path, const ReadOptions& options = {});
 
 // The same over bytes already in memory (the whole file or a prefix of it); `displayName` starts
 // every error message.

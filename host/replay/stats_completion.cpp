@@ -1,8 +1,9 @@
 // Adds the stream's players to the header's, never replacing a count the header has.
 #include "host/replay/stats_completion.h"
 
+#include <algorithm>
+
 #include "host/replay/match_file.h"
-#include "host/replay/stream_agreement.h"
 
 namespace korvel::replay {
 namespace {
@@ -45,24 +46,22 @@ StatsCompletion completeFromStream(ReplayReadResult& read, const StreamDecodeRes
 
     StatsCompletion completion;
     MatchStats& stats = read.stats;
+    // A name the header lists is the header's to count; spectators and players who never got to a
+    // team are not added.
+    const std::size_t headerPlayers = stats.hasPlayerStats ? stats.players.size() : 0;
+    for (const TimelinePlayer& player : stream.timeline.players) {
+        if (player.last.team < 0) continue;
+        const auto sameName = [&](const PlayerStats& header) { return header.name == player.last.name; };
+        if (std::any_of(stats.players.begin(), stats.players.begin() + static_cast<std::ptrdiff_t>(headerPlayers),
+                        sameName))
+            continue;
+        stats.players.push_back(fromStream(player.last));
+        completion.addedPlayers.push_back(player.last.name);
+    }
     if (!stats.hasPlayerStats) {
         completion.allFromStream = true;
-        for (const TimelinePlayer& player : stream.timeline.players) {
-            if (player.last.team < 0) continue;  // spectators and players who never got to a team
-            stats.players.push_back(fromStream(player.last));
-            completion.addedPlayers.push_back(player.last.name);
-        }
         stats.team0Score = stream.timeline.finalScore[0];
         stats.team1Score = stream.timeline.finalScore[1];
-    } else {
-        const StreamAgreement agreement =
-            compareWithHeader(stats, headerGoals(read.header.properties), stream.timeline, stream.framesExpected);
-        for (const StreamOnlyPlayer& extra : agreement.streamOnly) {
-            const TimelinePlayer& player = stream.timeline.players[extra.streamPlayer];
-            if (extra.state == StreamOnlyState::NeverOnTeam) continue;
-            stats.players.push_back(fromStream(player.last));
-            completion.addedPlayers.push_back(player.last.name);
-        }
     }
     if (!stats.players.empty()) {
         stats.hasPlayerStats = true;
@@ -76,11 +75,15 @@ StatsCompletion completeFromStream(ReplayReadResult& read, const StreamDecodeRes
 CompletedStats readCompletedStats(const std::filesystem::path& path, const ReadOptions& options, bool useStream) {
     CompletedStats result;
     if (!useStream) {
-        result.read = readReplayFile(path, options);
+        result.read = readReplayHeaderFile(path, options);
         result.completion = headerOnly("the stream was not read (--header-only)");
         return result;
     }
-    MatchFile match = readMatchFile(path, options);
+    return completedFromMatch(readMatchFile(path, options));
+}
+
+CompletedStats completedFromMatch(MatchFile match) {
+    CompletedStats result;
     result.read = std::move(match.header);
     result.completion = completeFromStream(result.read, match.stream);
     if (match.stream.complete) result.timeline = std::move(match.stream.timeline);

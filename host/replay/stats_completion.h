@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/replay/match_file.h"
 #include "host/replay/replay_reader.h"
 #include "host/replay/stream_decoder.h"
 
@@ -45,5 +46,8 @@ struct CompletedStats {
 // Reads a saved match for rating: with `useStream` the whole file, its stream decoded and the
 // statistics completed from it; without, the header alone (the fast path), as header-only.
 CompletedStats readCompletedStats(const std::filesystem::path& path, const ReadOptions& options, bool useStream);
+
+// The same for a whole file already read and decoded (readMatchBytes).
+CompletedStats completedFromMatch(MatchFile match);
 
 }  // namespace korvel::replay

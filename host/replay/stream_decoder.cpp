@@ -1,8 +1,9 @@
 // Frames, actor spawns, updates and destructions, kept only as far as the match timeline needs them.
 #include "host/replay/stream_decoder.h"
 
-#include <cmath>
+#include <algorithm>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "host/replay/attribute_layouts.h"
@@ -58,6 +59,11 @@ StreamFormat streamFormat(const ReplayHeader& header, const MatchStats& stats, c
     return format;
 }
 
+// A count below zero is no count; frames there may be are not guessed at.
+std::string negativeFrames(std::int32_t frames) {
+    return "NumFrames is " + std::to_string(frames) + ", not a frame count; the stream is not decoded";
+}
+
 // A stream error: where it happened in bits, for the result's message.
 struct StreamStop {
     std::uint64_t bit;
@@ -71,17 +77,17 @@ struct Actor {
 
 struct LivePlayer {
     std::int64_t teamLink = -1;  // actor id of the team actor, -1 when not on a team
+    std::int64_t watching = -1;  // the team link this player waits on to become a team, -1 none
     bool open = true;
-    TimelinePlayerState state;      // as the stream has it now
-    TimelinePlayerState published;  // as the timeline last recorded it
-    bool recorded = false;
+    bool dirty = false;         // to be looked at when this frame ends
+    TimelinePlayerState state;  // as the stream has it now
 };
 
 class Decoder {
 public:
     Decoder(const ReplayBody& body, const ReplayHeader& header, const MatchStats& stats, StreamDecodeResult& result)
         : body_(body), tables_(body), format_(streamFormat(header, stats, body)),
-          reader_(body.stream, body.streamOffset), result_(result) {
+          reader_(body.stream, body.streamOffset), result_(result), recorder_(result.timeline) {
         channels_ = intProperty(header.properties, "MaxChannels").value_or(kDefaultChannels);
     }
 
@@ -107,9 +113,10 @@ private:
         const std::uint64_t start = reader_.position();
         const float time = reader_.f32();
         const float delta = reader_.f32();
-        if (!std::isfinite(time) || time < 0 || !std::isfinite(delta) || delta < 0) {
+        if (!(time >= 0 && time <= kMaxFrameSeconds) || !(delta >= 0 && delta <= kMaxFrameSeconds)) {
             throw StreamStop{start, "frame time " + std::to_string(time) + " or delta " + std::to_string(delta) +
-                                        " is out of range"};
+                                        " is outside 0.." + std::to_string(static_cast<int>(kMaxFrameSeconds)) +
+                                        " seconds"};
         }
         while (reader_.bit()) {
             const std::uint64_t at = reader_.position();
@@ -139,8 +146,14 @@ private:
         live.state.present = false;
         result_.timeline.players[static_cast<std::size_t>(actor.player)].closedFrame = frame_;
         justClosed_.push_back(actor.player);
-        std::erase(openPlayers_, actor.player);
         actor.player = -1;
+    }
+
+    void markDirty(std::int32_t index) {
+        LivePlayer& live = live_[static_cast<std::size_t>(index)];
+        if (live.dirty) return;
+        live.dirty = true;
+        dirty_.push_back(index);
     }
 
     void spawn(std::uint32_t id, std::uint64_t at) {
@@ -167,8 +180,23 @@ private:
             actor.player = static_cast<std::int32_t>(result_.timeline.players.size());
             result_.timeline.players.push_back(TimelinePlayer{id, frame_, std::nullopt, {}});
             live_.emplace_back();
-            openPlayers_.push_back(actor.player);
+            markDirty(actor.player);
+        } else if (kind.kind == ActorKind::Team && kind.teamIndex >= 0) {
+            wakeWatchers(id);
         }
+    }
+
+    // Players whose team link named this channel before a team was there look again at the frame's end.
+    void wakeWatchers(std::uint32_t id) {
+        const auto found = watchers_.find(id);
+        if (found == watchers_.end()) return;
+        for (const std::int32_t index : found->second) {
+            LivePlayer& live = live_[static_cast<std::size_t>(index)];
+            if (live.watching != id) continue;
+            live.watching = -1;
+            if (live.open && live.teamLink == id) markDirty(index);
+        }
+        watchers_.erase(found);
     }
 
     void update(std::uint32_t id, std::uint64_t at) {
@@ -180,12 +208,13 @@ private:
         while (reader_.bit()) {
             const std::uint64_t attributeAt = reader_.position();
             const std::uint32_t streamId = reader_.bounded(kind.streamIdLimit);
-            if (streamId >= kind.attributes.size() || !kind.attributes[streamId].declared) {
+            const StreamAttribute* found = kind.find(streamId);
+            if (!found) {
                 throw StreamStop{attributeAt, "actor " + std::to_string(id) + " (" +
                                                   tables_.objectName(static_cast<std::uint32_t>(actor.object)) +
                                                   ") has no attribute with stream id " + std::to_string(streamId)};
             }
-            const StreamAttribute& attribute = kind.attributes[streamId];
+            const StreamAttribute& attribute = *found;
             if (!attribute.known) {
                 throw StreamStop{attributeAt,
                                  "attribute " + body_.objects[attribute.attributeObject] + " has no known layout"};
@@ -193,18 +222,24 @@ private:
             if (attribute.role == AttributeRole::None) {
                 skipAttribute(reader_, attribute.type, format_);
             } else {
-                keep(actor, kind, attribute);
+                keep(actor, kind, attribute, attributeAt);
             }
         }
     }
 
     // Reads a value the timeline keeps; a role on an unexpected type is read by its own layout.
-    void keep(Actor& actor, const ObjectClass& kind, const StreamAttribute& attribute) {
+    void keep(Actor& actor, const ObjectClass& kind, const StreamAttribute& attribute, std::uint64_t at) {
         using T = AttributeType;
         LivePlayer* live = actor.player >= 0 ? &live_[static_cast<std::size_t>(actor.player)] : nullptr;
+        if (live) markDirty(actor.player);
         switch (attribute.type) {
             case T::Int: {
                 const std::int32_t value = reader_.i32();
+                if (attribute.role != AttributeRole::SecondsRemaining && (value < 0 || value > kMaxCount)) {
+                    throw StreamStop{at, "attribute " + body_.objects[attribute.attributeObject] + " is " +
+                                             std::to_string(value) + ", not a count (0.." + std::to_string(kMaxCount) +
+                                             ")"};
+                }
                 if (live) {
                     switch (attribute.role) {
                         case AttributeRole::Goals: live->state.goals = value; break;
@@ -251,25 +286,20 @@ private:
         }
     }
 
-    // Team links resolve once the team actor exists, which can be frames after the link arrives.
+    // Team links resolve once the team actor exists, which can be frames after the link arrives: only
+    // players something happened to are looked at, so a frame's end costs what the frame held.
     void endFrame() {
-        for (const std::int32_t index : openPlayers_) {
+        std::sort(dirty_.begin(), dirty_.end());  // spawn order, as the game's array
+        for (const std::int32_t index : dirty_) {
             LivePlayer& live = live_[static_cast<std::size_t>(index)];
-            if (live.teamLink < 0) {
-                live.state.present = false;
-            } else if (live.teamLink < channels_) {
-                const Actor& team = actors_[static_cast<std::size_t>(live.teamLink)];
-                if (team.object >= 0) {
-                    const ObjectClass& kind = tables_.forObject(static_cast<std::uint32_t>(team.object));
-                    if (kind.kind == ActorKind::Team && kind.teamIndex >= 0) {
-                        live.state.team = kind.teamIndex;
-                        live.state.present = true;
-                    }
-                }
-            }
-            record(index);
+            live.dirty = false;
+            if (!live.open) continue;  // recorded below, as it closed
+            resolveTeam(index, live);
+            recorder_.record(frame_, static_cast<std::uint32_t>(index), live.state);
         }
-        for (const std::int32_t index : justClosed_) record(index);
+        dirty_.clear();
+        for (const std::int32_t index : justClosed_)
+            recorder_.record(frame_, static_cast<std::uint32_t>(index), live_[static_cast<std::size_t>(index)].state);
         justClosed_.clear();
         if (clockChanged_) {
             if (result_.timeline.clockChanges.empty() ||
@@ -282,13 +312,25 @@ private:
         }
     }
 
-    void record(std::int32_t index) {
-        LivePlayer& live = live_[static_cast<std::size_t>(index)];
-        if (live.recorded && live.state == live.published) return;
-        live.published = live.state;
-        live.recorded = true;
-        result_.timeline.players[static_cast<std::size_t>(index)].last = live.state;
-        result_.timeline.playerChanges.push_back({frame_, static_cast<std::uint32_t>(index), live.state});
+    // A link to a channel that holds no team yet waits there, once, until a team is spawned on it.
+    void resolveTeam(std::int32_t index, LivePlayer& live) {
+        if (live.teamLink < 0) {
+            live.state.present = false;
+            return;
+        }
+        if (live.teamLink >= channels_) return;
+        const Actor& team = actors_[static_cast<std::size_t>(live.teamLink)];
+        if (team.object >= 0) {
+            const ObjectClass& kind = tables_.forObject(static_cast<std::uint32_t>(team.object));
+            if (kind.kind == ActorKind::Team && kind.teamIndex >= 0) {
+                live.state.team = kind.teamIndex;
+                live.state.present = true;
+                return;
+            }
+        }
+        if (live.watching == live.teamLink) return;
+        live.watching = live.teamLink;
+        watchers_[static_cast<std::uint32_t>(live.teamLink)].push_back(index);
     }
 
     const ReplayBody& body_;
@@ -298,9 +340,11 @@ private:
     StreamDecodeResult& result_;
     std::int32_t channels_ = kDefaultChannels;
     std::vector<Actor> actors_;
-    std::vector<LivePlayer> live_;           // parallel to the timeline's players
-    std::vector<std::int32_t> openPlayers_;  // players whose actor is open, in spawn order
+    PlayerChangeRecorder recorder_;
+    std::vector<LivePlayer> live_;     // parallel to the timeline's players
+    std::vector<std::int32_t> dirty_;  // players updated, spawned or woken in this frame
     std::vector<std::int32_t> justClosed_;
+    std::unordered_map<std::uint32_t, std::vector<std::int32_t>> watchers_;  // channel → players waiting on it
     ClockChange clock_;
     bool clockChanged_ = false;
     std::uint32_t frame_ = 0;
@@ -311,7 +355,11 @@ private:
 StreamDecodeResult decodeMatchStream(const ReplayBody& body, const ReplayHeader& header, const MatchStats& stats) {
     StreamDecodeResult result;
     const std::int32_t frames = intProperty(header.properties, "NumFrames").value_or(0);
-    result.framesExpected = frames > 0 ? static_cast<std::uint32_t>(frames) : 0;
+    if (frames < 0) {
+        result.error = negativeFrames(frames);
+        return result;
+    }
+    result.framesExpected = static_cast<std::uint32_t>(frames);
     Decoder decoder(body, header, stats, result);
     try {
         decoder.run(result.framesExpected);
@@ -333,9 +381,11 @@ StreamDecodeResult decodeMatchStream(const ReplayBody& body, const ReplayHeader&
 StreamDecodeResult decodeMatchStream(std::span<const std::uint8_t> file, const ReplayHeader& header,
                                      const MatchStats& stats) {
     // Version 0.0 files hold no frames and an empty body: nothing to decode is no error.
-    if (intProperty(header.properties, "NumFrames").value_or(0) <= 0) {
+    const std::int32_t frames = intProperty(header.properties, "NumFrames").value_or(0);
+    if (frames <= 0) {
         StreamDecodeResult result;
-        result.complete = true;
+        result.complete = frames == 0;
+        if (frames < 0) result.error = negativeFrames(frames);
         return result;
     }
     const std::size_t start = header.bodyOffset();

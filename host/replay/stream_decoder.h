@@ -18,6 +18,8 @@ namespace korvel::replay {
 inline constexpr std::int32_t kMaxChannels = 1 << 14;       // real files: 1023 or 2047
 inline constexpr std::size_t kMaxPlayerActors = 4096;       // real files: under 40
 inline constexpr std::size_t kMaxStreamStringBytes = 1024;  // after doubling for UTF-16
+// A frame's time and delta: a recording longer than a day is no match (real ones: under an hour).
+inline constexpr float kMaxFrameSeconds = 86'400.0F;
 
 struct StreamDecodeResult {
     MatchTimeline timeline;            // the frames decoded before any error

@@ -1,46 +1,106 @@
-// Applies a timeline's player changes in frame order up to the frame asked for.
+// Applies a timeline's clock, player and score changes in frame order up to the frame asked for.
 #include "host/replay/timeline_cursor.h"
 
 #include <algorithm>
 
+#include "host/base/team.h"
+
 namespace korvel::replay {
 
-bool playing(const TimelinePlayerState& state) { return state.present && (state.team == 0 || state.team == 1); }
+bool playing(const TimelinePlayerState& state) { return state.present && base::onPlayingTeam(state.team); }
+
+void TimelineObserver::playerChanged(std::uint32_t, const TimelinePlayerState&, const TimelinePlayerState&, bool) {}
+void TimelineObserver::scoreChanged(const TeamScoreChange&) {}
 
 TimelineCursor::TimelineCursor(const MatchTimeline& timeline)
-    : timeline_(timeline), states_(timeline.players.size()), joined_(timeline.players.size(), false) {
-    applyThrough(0);
-}
+    : timeline_(timeline), states_(timeline.players.size()), joined_(timeline.players.size(), false) {}
 
 std::uint32_t TimelineCursor::lastFrame() const {
     return timeline_.frameTimes.empty() ? 0 : static_cast<std::uint32_t>(timeline_.frameTimes.size() - 1);
 }
 
-void TimelineCursor::applyThrough(std::uint32_t frame) {
-    const auto& changes = timeline_.playerChanges;
-    for (; nextChange_ < changes.size() && changes[nextChange_].frame <= frame; ++nextChange_) {
-        const PlayerChange& change = changes[nextChange_];
-        if (change.player >= states_.size()) continue;  // the decoder never makes one; a cursor never trusts it
-        states_[change.player] = change.state;
-        joined_[change.player] = true;
-    }
-    frame_ = frame;
+void TimelineCursor::restart() {
+    std::fill(states_.begin(), states_.end(), TimelinePlayerState{});
+    std::fill(joined_.begin(), joined_.end(), false);
+    score_ = {0, 0};
+    clock_ = nullptr;
+    overtimeStart_ = nullptr;
+    nextPlayer_ = nextScore_ = nextClock_ = 0;
+    frame_ = 0;
+    started_ = false;
 }
 
-void TimelineCursor::moveTo(std::uint32_t frame) {
-    frame = std::min(frame, lastFrame());
-    if (frame < frame_) {
-        std::fill(states_.begin(), states_.end(), TimelinePlayerState{});
-        std::fill(joined_.begin(), joined_.end(), false);
-        nextChange_ = 0;
+void TimelineCursor::applyThrough(std::uint32_t frame, TimelineObserver* observer) {
+    frame_ = frame;  // an observer sees the frame it is told of
+    started_ = true;
+    const auto due = [&](const auto& changes, std::size_t next) {
+        return next < changes.size() && changes[next].frame <= frame && reachable(changes[next].frame);
+    };
+    for (; due(timeline_.clockChanges, nextClock_); ++nextClock_, ++changesApplied_) {
+        const ClockChange& change = timeline_.clockChanges[nextClock_];
+        if (!change.overtime) {
+            overtimeStart_ = nullptr;
+        } else if (!clock_ || !clock_->overtime) {
+            overtimeStart_ = &change;
+        }
+        clock_ = &change;
     }
-    applyThrough(frame);
+    while (due(timeline_.playerChanges, nextPlayer_)) {
+        const std::uint32_t player = timeline_.playerChanges[nextPlayer_].player;
+        if (player >= states_.size()) {  // the decoder never makes one; a cursor never trusts it
+            ++nextPlayer_;
+            ++changesApplied_;
+            continue;
+        }
+        const std::size_t first = nextPlayer_;
+        if (observer) {
+            TimelinePlayerState after = states_[player];
+            nextPlayer_ = applyPlayerChanges(timeline_, nextPlayer_, after);
+            observer->playerChanged(player, states_[player], after, !joined_[player]);
+            states_[player] = std::move(after);
+        } else {
+            nextPlayer_ = applyPlayerChanges(timeline_, nextPlayer_, states_[player]);
+        }
+        changesApplied_ += nextPlayer_ - first;
+        joined_[player] = true;
+    }
+    for (; due(timeline_.scoreChanges, nextScore_); ++nextScore_, ++changesApplied_) {
+        const TeamScoreChange& change = timeline_.scoreChanges[nextScore_];
+        if (change.team != 0 && change.team != 1) continue;
+        if (observer) observer->scoreChanged(change);
+        score_[static_cast<std::size_t>(change.team)] = change.score;
+    }
+}
+
+void TimelineCursor::moveTo(std::uint32_t frame, TimelineObserver* observer) {
+    frame = std::min(frame, lastFrame());
+    if (started_ && frame < frame_) restart();
+    applyThrough(frame, observer);
+}
+
+std::optional<std::uint32_t> TimelineCursor::nextChangeFrame() const {
+    std::optional<std::uint32_t> next;
+    const auto consider = [&](const auto& changes, std::size_t index) {
+        if (index >= changes.size() || !reachable(changes[index].frame)) return;
+        if (!next || changes[index].frame < *next) next = changes[index].frame;
+    };
+    consider(timeline_.playerChanges, nextPlayer_);
+    consider(timeline_.scoreChanges, nextScore_);
+    return next;
 }
 
 std::vector<TimelinePlayerState> TimelineCursor::joinedPlayers() const {
     std::vector<TimelinePlayerState> players;
     for (std::size_t i = 0; i < states_.size(); ++i) {
         if (joined_[i]) players.push_back(states_[i]);
+    }
+    return players;
+}
+
+std::vector<TimelinePlayerState> TimelineCursor::playingPlayers() const {
+    std::vector<TimelinePlayerState> players;
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        if (joined_[i] && playing(states_[i])) players.push_back(states_[i]);
     }
     return players;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "host/base/team.h"
 #include "host/report/rank_correlation.h"
 #include "host/report/weighted_spearman.h"
 
@@ -32,7 +33,7 @@ bool teamMeanHigherForWinner(const MatchRecord& match, const std::vector<const P
     double sum[2] = {0, 0};
     int count[2] = {0, 0};
     for (const PlayerLine* line : lines) {
-        if (line->team != 0 && line->team != 1) continue;
+        if (!base::onPlayingTeam(line->team)) continue;
         sum[line->team] += measureOf(*line, measure);
         ++count[line->team];
     }
@@ -43,7 +44,7 @@ bool teamMeanHigherForWinner(const MatchRecord& match, const std::vector<const P
 bool bothTeamsRated(const std::vector<const PlayerLine*>& lines) {
     bool team[2] = {false, false};
     for (const PlayerLine* line : lines) {
-        if (line->team == 0 || line->team == 1) team[line->team] = true;
+        if (base::onPlayingTeam(line->team)) team[line->team] = true;
     }
     return team[0] && team[1];
 }

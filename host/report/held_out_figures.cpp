@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "host/base/team.h"
 #include "host/report/player_history.h"
 #include "host/report/rank_correlation.h"
 #include "host/report/weighted_spearman.h"
@@ -31,7 +32,7 @@ std::vector<KeyedLine> keyedLines(const MatchRecord& match) {
     std::vector<KeyedLine> lines;
     std::set<std::string> seen;
     for (const PlayerLine& line : match.players) {
-        if (!line.rated || line.bot || (line.team != 0 && line.team != 1)) continue;
+        if (!line.rated || line.bot || !base::onPlayingTeam(line.team)) continue;
         std::string key = playerKey(line);
         if (!seen.insert(key).second) continue;
         lines.push_back({std::move(key), &line});

@@ -11,5 +11,8 @@ namespace korvel::report {
 // (U+202A..U+202E, U+2066..U+2069) become U+FFFD, so no text can end its element or turn the
 // direction of what follows it.
 std::string htmlText(std::string_view text);
+// The same text with the same characters replaced and nothing escaped: for text a page's script shows
+// through textContent (names in the JSON a page reads), so every path shows a name alike.
+std::string pageText(std::string_view text);
 
 }  // namespace korvel::report

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 
+#include "host/base/team.h"
 #include "host/report/html_text.h"
 #include "plugin/rating/rating_model.h"
 
@@ -42,10 +43,13 @@ MatchCourse matchCourse(const replay::MatchTimeline& timeline) {
                      nextScore < timeline.scoreChanges.size() ? timeline.scoreChanges[nextScore].frame : UINT32_MAX);
         if (frame >= timeline.frameTimes.size()) break;
         const float seconds = timeline.frameTimes[frame] - start;
-        for (; nextPlayer < timeline.playerChanges.size() && timeline.playerChanges[nextPlayer].frame == frame;
-             ++nextPlayer) {
-            const replay::PlayerChange& change = timeline.playerChanges[nextPlayer];
-            states[change.player] = change.state;
+        while (nextPlayer < timeline.playerChanges.size() && timeline.playerChanges[nextPlayer].frame == frame) {
+            const std::uint32_t player = timeline.playerChanges[nextPlayer].player;
+            if (player >= states.size()) {  // the decoder never makes one
+                ++nextPlayer;
+                continue;
+            }
+            nextPlayer = replay::applyPlayerChanges(timeline, nextPlayer, states[player]);
         }
         for (; nextScore < timeline.scoreChanges.size() && timeline.scoreChanges[nextScore].frame == frame;
              ++nextScore) {
@@ -57,13 +61,13 @@ MatchCourse matchCourse(const replay::MatchTimeline& timeline) {
         // The other team's totals, as the overlay takes them: every player who was on that team.
         std::array<float, 2> goals{0, 0}, shots{0, 0};
         for (const auto& state : states) {
-            if (state.team != 0 && state.team != 1) continue;
+            if (!base::onPlayingTeam(state.team)) continue;
             goals[static_cast<std::size_t>(state.team)] += static_cast<float>(state.goals);
             shots[static_cast<std::size_t>(state.team)] += static_cast<float>(state.shots);
         }
         for (std::size_t i = 0; i < states.size(); ++i) {
             const auto& state = states[i];
-            if (state.team != 0 && state.team != 1) continue;
+            if (!base::onPlayingTeam(state.team)) continue;
             if (lineOf[i] < 0) {
                 lineOf[i] = static_cast<int>(course.players.size());
                 course.players.push_back({state.name, state.team, {}});

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "host/base/team.h"
 #include "host/base/terminal_text.h"
 #include "host/report/match_date.h"
 #include "host/report/match_sessions.h"
@@ -54,11 +55,29 @@ std::optional<std::string> filterBound(std::string_view text, bool endOfDay) {
 
 bool playedIn(const MatchRecord& match, std::string_view wanted) {
     return std::any_of(match.players.begin(), match.players.end(), [&](const PlayerLine& line) {
-        if (line.bot || (line.team != 0 && line.team != 1)) return false;
+        if (line.bot || !base::onPlayingTeam(line.team)) return false;
         if (sameName(line.name, wanted)) return true;
         const std::string key = playerKey(line);
         return key == wanted || (line.onlineId != 0 && std::to_string(line.onlineId) == wanted);
     });
+}
+
+std::vector<std::string> unmatchedPlayers(const std::vector<MatchRecord>& matches,
+                                          const std::vector<std::string>& wanted) {
+    std::vector<std::string> errors;
+    for (const std::string& name : wanted) {
+        if (std::any_of(matches.begin(), matches.end(), [&](const MatchRecord& m) { return playedIn(m, name); }))
+            continue;
+        std::vector<std::string> names;
+        for (const MatchRecord& match : matches)
+            for (const PlayerLine& line : match.players) names.push_back(line.name);
+        std::string message = "no player matches --player " + shown(name);
+        const std::vector<std::string> nearest = nearestNames(name, names);
+        for (std::size_t i = 0; i < nearest.size(); ++i)
+            message += (i == 0 ? "; did you mean " : ", ") + shown(nearest[i]);
+        errors.push_back(nearest.empty() ? message : message + "?");
+    }
+    return errors;
 }
 
 Result<std::vector<MatchRecord>> filterMatches(std::vector<MatchRecord> matches, const MatchFilter& filter) {

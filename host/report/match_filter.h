@@ -27,6 +27,11 @@ std::optional<std::string> filterBound(std::string_view text, bool endOfDay);
 // True when a team player of the match is `wanted`: their key, the number in it, or their name in any case.
 bool playedIn(const MatchRecord& match, std::string_view wanted);
 
+// One error for each --player that names no one in `matches`, with the nearest names as suggestions:
+// "no player matches --player NAME; did you mean A, B?". Empty when every one is found.
+std::vector<std::string> unmatchedPlayers(const std::vector<MatchRecord>& matches,
+                                          const std::vector<std::string>& wanted);
+
 // `matches` newest first; applies since, until, team size, with, player, then last. The error names the
 // first filter that leaves no match, e.g. "--since 2030-01-01 leaves no match (newest is 2024-03-02)".
 Result<std::vector<MatchRecord>> filterMatches(std::vector<MatchRecord> matches, const MatchFilter& filter);

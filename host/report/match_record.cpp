@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "host/base/team.h"
+
 namespace korvel::report {
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 bool headerListsFullTeams(const replay::MatchStats& stats) {
     if (!stats.teamSize || *stats.teamSize <= 0) return false;
     std::int32_t onTeams = 0;
-    for (const replay::PlayerStats& player : stats.players) onTeams += player.team == 0 || player.team == 1 ? 1 : 0;
+    for (const replay::PlayerStats& player : stats.players) onTeams += base::onPlayingTeam(player.team) ? 1 : 0;
     return onTeams >= 2 * *stats.teamSize;
 }
 
@@ -19,7 +21,11 @@ bool headerListsFullTeams(const replay::MatchStats& stats) {
 
 Result<MatchRecord> rateMatch(rating::ReplayRater& rater, const std::filesystem::path& file,
                               std::vector<canvas::DrawCall>* frame, bool headerOnly) {
-    replay::CompletedStats completed = replay::readCompletedStats(file, {}, !headerOnly);
+    return rateCompleted(rater, file, replay::readCompletedStats(file, {}, !headerOnly), frame);
+}
+
+Result<MatchRecord> rateCompleted(rating::ReplayRater& rater, const std::filesystem::path& file,
+                                  replay::CompletedStats completed, std::vector<canvas::DrawCall>* frame) {
     replay::ReplayReadResult& read = completed.read;
     MatchRecord record;
     record.source = completed.completion.source;
@@ -48,6 +54,7 @@ Result<MatchRecord> rateMatch(rating::ReplayRater& rater, const std::filesystem:
         line.hasScore = p.stats.hasScore;
         line.bot = p.stats.bot;
         line.rated = p.rated;
+        line.row = std::move(p.row);
         line.rating = std::move(p.rating);
         if (p.rated) {
             line.ratingValue = p.model.rating;

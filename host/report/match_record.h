@@ -27,6 +27,7 @@ struct PlayerLine {
     bool hasScore = false;   // the file holds the in-game score
     bool bot = false;
     bool rated = false;       // the overlay drew a row for this player
+    std::string row;          // the row's exact text as the plugin drew it; empty when not rated
     std::string rating;       // the row's two-decimal text; empty when not rated
     float ratingValue = 0;    // the model's rating behind that text, 0..100
     float offenseRating = 0;  // 0..100
@@ -60,5 +61,9 @@ struct FileError {
 // module. The recorded frame goes to `frame` when given (for a picture); nothing of the file's bytes is kept.
 Result<MatchRecord> rateMatch(rating::ReplayRater& rater, const std::filesystem::path& file,
                               std::vector<canvas::DrawCall>* frame = nullptr, bool headerOnly = false);
+
+// The same for a file already read (on another thread: reading needs no module); only the rating runs here.
+Result<MatchRecord> rateCompleted(rating::ReplayRater& rater, const std::filesystem::path& file,
+                                  replay::CompletedStats completed, std::vector<canvas::DrawCall>* frame = nullptr);
 
 }  // namespace korvel::report

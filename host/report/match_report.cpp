@@ -37,7 +37,6 @@ MatchReport buildMatchReport(std::vector<MatchRecord> matches, std::vector<FileE
     }
     report.errors = std::move(errors);
     report.players = buildPlayerHistories(report.matches, wanted);
-    report.trust = computeTrustFigures(report.matches);
     report.figures = computeBaselineFigures(report.matches);
     report.heldOut = computeHeldOutFigures(report.matches);
     report.sessions = groupSessions(report.matches);

@@ -9,7 +9,6 @@
 #include "host/report/match_record.h"
 #include "host/report/match_sessions.h"
 #include "host/report/player_history.h"
-#include "host/report/trust_figures.h"
 
 namespace korvel::report {
 
@@ -17,8 +16,7 @@ struct MatchReport {
     std::vector<MatchRecord> matches;  // newest first; undated ones last, by file name
     std::vector<FileError> errors;     // files that could not be read, in the order met
     std::vector<PlayerHistory> players;
-    TrustFigures trust;
-    BaselineFigures figures;  // the trust figures beside goals alone and the game's points
+    BaselineFigures figures;  // the trust figures, beside goals alone and the game's points
     HeldOutFigures heldOut;
     std::vector<MatchSession> sessions;  // oldest first; indices into `matches`
     std::string firstDate;               // oldest and newest dates as "YYYY-MM-DD HH:MM:SS"; empty when none is dated

@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "host/base/team.h"
 #include "host/report/name_match.h"
 
 namespace korvel::report {
@@ -58,7 +59,7 @@ std::vector<PlayerHistory> buildPlayerHistories(const std::vector<MatchRecord>& 
         const MatchRecord& match = matches[m];
         std::set<std::string> seenInMatch;
         for (const PlayerLine& line : match.players) {
-            if (line.bot || (line.team != 0 && line.team != 1)) continue;
+            if (line.bot || !base::onPlayingTeam(line.team)) continue;
             // A second line with the same ID in one match is a split-screen guest (or a namesake):
             // a player of their own, told apart by name, then by position.
             const std::string base = playerKey(line);

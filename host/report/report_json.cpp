@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/rating/float_text.h"
+#include "host/base/float_text.h"
 #include "host/report/match_date.h"
 #include "host/report/session_view.h"
 
@@ -17,7 +17,7 @@ using Json = nlohmann::ordered_json;
 
 Json floatNumber(float value) {
     if (!std::isfinite(value)) return nullptr;
-    return std::strtod(rating::shortestFloat(value).c_str(), nullptr);
+    return std::strtod(base::shortestFloat(value).c_str(), nullptr);
 }
 
 template <typename T>
@@ -196,15 +196,6 @@ void writeReportJson(const MatchReport& report, base::TextSink& out) {
     out += "{\n  \"schemaVersion\": " + std::to_string(kReportSchemaVersion);
     writeArray(out, "matches", report.matches, matchJson);
     writeArray(out, "players", report.players, playerJson);
-    const TrustFigures& trust = report.trust;
-    writeMember(out, "calibration",
-                {{"decided", trust.decided},
-                 {"winnerHigher", trust.winnerHigher},
-                 {"withScores", trust.withScores},
-                 {"topRatedIsTopScorer", trust.topRatedIsTopScorer},
-                 {"rankedPlayers", trust.rankedPlayers},
-                 {"spearman", optionalNumber(trust.spearman)},
-                 {"leftOut", trust.leftOut}});
     writeMember(out, "figures", figuresJson(report.figures, report.heldOut));
     writeMember(out, "sessions", sessionsJson(report));
     writeArray(out, "errors", report.errors, [](const FileError& error) {

@@ -9,10 +9,10 @@
 namespace korvel::report {
 
 // Raised when a field changes meaning or goes; new fields alone keep it.
-inline constexpr int kReportSchemaVersion = 2;
+inline constexpr int kReportSchemaVersion = 3;
 
-// {"schemaVersion": 2, "matches": [...], "players": [...], "calibration": {...}, "figures": {...},
-// "sessions": {...}, "errors": [...]}, UTF-8.
+// {"schemaVersion": 3, "matches": [...], "players": [...], "figures": {...}, "sessions": {...},
+// "errors": [...]}, UTF-8.
 void writeReportJson(const MatchReport& report, base::TextSink& out);
 // The same as one string.
 std::string reportJson(const MatchReport& report);

@@ -1,6 +1,7 @@
 // The page opens on the latest session: what a player asks first is how they did today.
 #include <cstdio>
 
+#include "host/base/team.h"
 #include "host/rating/map_name.h"
 #include "host/report/html_text.h"
 #include "host/report/match_sessions.h"
@@ -16,7 +17,7 @@ namespace {
 std::string resultFor(const MatchRecord& match, const PlayerHistory* player) {
     if (player == nullptr) return "–";
     for (const PlayerLine& line : match.players) {
-        if (line.bot || (line.team != 0 && line.team != 1)) continue;
+        if (line.bot || !base::onPlayingTeam(line.team)) continue;
         const std::string key = playerKey(line);
         if (player->id != key && !player->id.starts_with(key + "/")) continue;
         if (match.winner() < 0) return "draw";

@@ -7,6 +7,7 @@
 #include "host/base/terminal_text.h"
 #include "host/core/game_events.h"
 #include "host/replay/match_file.h"
+#include "host/replay/timeline_cursor.h"
 
 namespace korvel::scenario {
 namespace {
@@ -15,17 +16,27 @@ EventAction event(std::string_view alias) {
     return EventAction{std::string(alias), std::string(*core::resolveGameEvent(alias))};
 }
 
-std::vector<core::Player> playingPlayers(const std::vector<replay::TimelinePlayerState>& states,
-                                         const std::vector<bool>& joined) {
+std::vector<core::Player> gamePlayers(const replay::TimelineCursor& cursor) {
     std::vector<core::Player> players;
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        const replay::TimelinePlayerState& state = states[i];
-        if (!joined[i] || !state.present || (state.team != 0 && state.team != 1)) continue;
+    for (const replay::TimelinePlayerState& state : cursor.playingPlayers()) {
         players.push_back(core::Player{state.name, static_cast<std::uint8_t>(state.team), state.goals, state.assists,
                                        state.saves, state.shots});
     }
     return players;
 }
+
+// Whether a change of the frame raises a team's score: a goal.
+class GoalWatch : public replay::TimelineObserver {
+public:
+    explicit GoalWatch(const replay::TimelineCursor& cursor) : cursor_(cursor) {}
+    void scoreChanged(const replay::TeamScoreChange& change) override {
+        scored = scored || change.score > cursor_.score()[static_cast<std::size_t>(change.team)];
+    }
+    bool scored = false;
+
+private:
+    const replay::TimelineCursor& cursor_;
+};
 
 // The first frame at or after each step of `every` seconds; a time-SSSS snapshot name for each.
 std::vector<std::pair<std::uint32_t, std::string>> everyFrames(const replay::MatchTimeline& timeline,
@@ -58,38 +69,23 @@ Scenario matchScenario(const replay::MatchTimeline& timeline, std::string source
     };
     add(event("game-started"));
 
-    std::vector<replay::TimelinePlayerState> states(timeline.players.size());
-    std::vector<bool> joined(timeline.players.size(), false);
-    std::array<std::int32_t, 2> score{0, 0};
+    replay::TimelineCursor cursor(timeline);
     std::vector<core::Player> shown;
     int goals = 0;
     std::uint32_t at = 0;  // frames run so far
-    std::size_t nextPlayer = 0;
-    std::size_t nextScore = 0;
     const auto every = everyFrames(timeline, everySeconds);
     std::size_t nextEvery = 0;
-    while (nextPlayer < timeline.playerChanges.size() || nextScore < timeline.scoreChanges.size() ||
-           nextEvery < every.size()) {
+    for (;;) {
+        const std::optional<std::uint32_t> change = cursor.nextChangeFrame();
+        if (!change && nextEvery >= every.size()) break;
         const std::uint32_t frame = std::min(
-            {nextPlayer < timeline.playerChanges.size() ? timeline.playerChanges[nextPlayer].frame : UINT32_MAX,
-             nextScore < timeline.scoreChanges.size() ? timeline.scoreChanges[nextScore].frame : UINT32_MAX,
-             nextEvery < every.size() ? std::max(every[nextEvery].first, at) : UINT32_MAX});
+            change.value_or(UINT32_MAX), nextEvery < every.size() ? std::max(every[nextEvery].first, at) : UINT32_MAX);
         if (frame > at) add(FramesAction{static_cast<int>(frame - at)});
         at = frame;
-        for (; nextPlayer < timeline.playerChanges.size() && timeline.playerChanges[nextPlayer].frame == frame;
-             ++nextPlayer) {
-            const replay::PlayerChange& change = timeline.playerChanges[nextPlayer];
-            states[change.player] = change.state;
-            joined[change.player] = true;
-        }
-        bool scored = false;
-        for (; nextScore < timeline.scoreChanges.size() && timeline.scoreChanges[nextScore].frame == frame;
-             ++nextScore) {
-            const replay::TeamScoreChange& change = timeline.scoreChanges[nextScore];
-            scored = scored || change.score > score[static_cast<std::size_t>(change.team)];
-            score[static_cast<std::size_t>(change.team)] = change.score;
-        }
-        std::vector<core::Player> players = playingPlayers(states, joined);
+        GoalWatch goal(cursor);
+        cursor.moveTo(frame, &goal);
+        const bool scored = goal.scored;
+        std::vector<core::Player> players = gamePlayers(cursor);
         const bool changed = players.size() != shown.size() ||
                              !std::equal(players.begin(), players.end(), shown.begin(),
                                          [](const core::Player& a, const core::Player& b) {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "host/base/team.h"
 #include "host/base/terminal_text.h"
 #include "host/canvas/off_canvas_notes.h"
 #include "host/core/match.h"
@@ -41,7 +42,7 @@ std::string countText(int count, const char* noun) {
 std::vector<std::string> playingPlayerNotes(const std::vector<core::Player>& players) {
     std::vector<std::string> notes;
     for (const core::Player& player : players) {
-        if (player.team != 0 && player.team != 1) continue;
+        if (!base::onPlayingTeam(player.team)) continue;
         notes.push_back("team " + std::to_string(player.team) + ": " + countText(player.goals, "goal") + ", " +
                         countText(player.assists, "assist") + ", " + countText(player.saves, "save") + ", " +
                         countText(player.shots, "shot"));

@@ -2,15 +2,14 @@
 // for one player's folder (a saved match differs from the next in thousands of bytes).
 #include "host/watch/content_key.h"
 
+#include "host/base/fnv1a.h"
+
 namespace korvel::watch {
 
+ContentKey contentKey(std::span<const std::uint8_t> bytes) { return {base::fnv1a(bytes), bytes.size()}; }
+
 ContentKey contentKey(std::string_view bytes) {
-    std::uint64_t hash = 0xCBF29CE484222325ULL;
-    for (const char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001B3ULL;
-    }
-    return {hash, bytes.size()};
+    return contentKey({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 }  // namespace korvel::watch

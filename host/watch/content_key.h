@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace korvel::watch {
@@ -18,6 +19,7 @@ struct ContentKeyHash {
     }
 };
 
+ContentKey contentKey(std::span<const std::uint8_t> bytes);
 ContentKey contentKey(std::string_view bytes);
 
 }  // namespace korvel::watch

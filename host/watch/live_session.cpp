@@ -1,6 +1,8 @@
 // The live session's bookkeeping; every public call takes the one lock.
 #include "host/watch/live_session.h"
 
+#include "host/base/team.h"
+#include "host/report/html_text.h"
 #include "host/report/player_history.h"
 
 #include <cstdio>
@@ -12,37 +14,38 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::size_t kLongestWholeName = 13;
-constexpr std::size_t kShortenedNameBytes = 12;
-
 Json matchObject(const report::MatchRecord& match) {
     Json players = Json::array();
     for (const report::PlayerLine& p : match.players) {
-        if (p.team != 0 && p.team != 1) continue;
-        players.push_back({{"name", p.name},
+        if (!base::onPlayingTeam(p.team)) continue;
+        players.push_back({{"name", report::pageText(p.name)},
                            {"team", p.team},
                            {"goals", p.goals},
                            {"assists", p.assists},
                            {"saves", p.saves},
                            {"shots", p.shots},
                            {"rating", p.rated ? Json(p.rating) : Json(nullptr)},
-                           {"row", p.rated ? Json(overlayRow(p.name, p.rating)) : Json(nullptr)}});
+                           {"row", p.rated ? Json(report::pageText(p.row)) : Json(nullptr)}});
     }
-    return {{"file", match.file},
-            {"date", match.date},
-            {"map", match.map},
+    return {{"file", report::pageText(match.file)},
+            {"date", report::pageText(match.date)},
+            {"map", report::pageText(match.map)},
             {"score", {match.score[0], match.score[1]}},
             {"players", std::move(players)}};
 }
 
 std::string dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+// The drawn row without the rating it ends with: the name as the plugin shows it.
+std::string rowLabel(const report::PlayerLine& line) {
+    if (!line.row.ends_with(line.rating)) return line.row;
+    return line.row.substr(0, line.row.size() - line.rating.size());
+}
+
 }  // namespace
 
-std::string overlayRow(std::string_view name, std::string_view rating) {
-    std::string row(name.size() <= kLongestWholeName ? name : name.substr(0, kShortenedNameBytes));
-    if (name.size() > kLongestWholeName) row += "...";
-    return row + ": " + std::string(rating);
+std::string meanRow(const SessionPlayer& player) {
+    return player.rowLabel + ratingText(player.ratingSum / static_cast<double>(player.matches));
 }
 
 std::string ratingText(double rating) {
@@ -129,6 +132,7 @@ void LiveSession::joinSession(const report::MatchRecord& match, bool startsNew) 
         }
         SessionPlayer& player = players_[found->second];
         player.name = p.name;
+        player.rowLabel = rowLabel(p);
         ++player.matches;
         player.ratingSum += p.ratingValue;
     }
@@ -157,8 +161,10 @@ std::string LiveSession::sessionJson() const {
     Json players = Json::array();
     for (const SessionPlayer& p : session.players) {
         const std::string mean = ratingText(p.ratingSum / static_cast<double>(p.matches));
-        players.push_back(
-            {{"name", p.name}, {"matches", p.matches}, {"rating", mean}, {"row", overlayRow(p.name, mean)}});
+        players.push_back({{"name", report::pageText(p.name)},
+                           {"matches", p.matches},
+                           {"rating", mean},
+                           {"row", report::pageText(meanRow(p))}});
     }
     Json recent = Json::array();
     for (auto it = session.recent.rbegin(); it != session.recent.rend(); ++it) recent.push_back(matchObject(*it));

@@ -40,7 +40,8 @@ struct EventBatch {
 
 // A player's sum over the session, for the mean rating.
 struct SessionPlayer {
-    std::string name;  // as last seen
+    std::string name;      // as last seen
+    std::string rowLabel;  // the last row the plugin drew for them, without its rating: "Ava: "
     std::size_t matches = 0;
     double ratingSum = 0;
 };
@@ -100,10 +101,12 @@ private:
     std::uint64_t lastEvent_ = 0;
 };
 
-// The match as the events and /session.json give it.
+// The match as the events and /session.json give it; its outside texts as a page shows them
+// (report::pageText: no control or bidirectional control survives to a page's textContent).
 std::string matchJson(const report::MatchRecord& match);
-// A row's text exactly as the plugin draws it: the name cut to 12 bytes and "..." when longer than 13.
-std::string overlayRow(std::string_view name, std::string_view rating);
+// A session player's row in the overlay's form: the label of the last row the plugin drew for them, and
+// the mean rating in its place.
+std::string meanRow(const SessionPlayer& player);
 // A mean rating as the overlay would show it: two decimals.
 std::string ratingText(double rating);
 

@@ -12,7 +12,7 @@ std::string matchLine(const report::MatchRecord& match) {
     const char* separator = " ";
     for (const report::PlayerLine& p : match.players) {
         if (!p.rated) continue;
-        line += separator + base::terminalText(overlayRow(p.name, p.rating), false);
+        line += separator + base::terminalText(p.row, false);
         separator = " | ";
     }
     if (*separator == ' ' && separator[1] == '\0') line += " no rated player";

@@ -27,17 +27,17 @@ std::optional<std::string_view> hostName(std::string_view host) {
     return host.substr(0, colon);
 }
 
+// Four numbers and three dots, with nothing after the fourth number: "127.0.0.1.example" is a name.
 bool isIpv4(std::string_view text) {
-    int parts = 0;
-    while (parts < 4) {
+    for (int part = 0; part < 4; ++part) {
         const std::size_t dot = text.find('.');
-        const std::string_view part = text.substr(0, dot);
-        if (!allDigits(part, 3) || std::stoi(std::string(part)) > 255) return false;
-        ++parts;
-        if (dot == std::string_view::npos) break;
-        text.remove_prefix(dot + 1);
+        const bool last = part == 3;
+        if (last != (dot == std::string_view::npos)) return false;
+        const std::string_view number = text.substr(0, dot);
+        if (!allDigits(number, 3) || std::stoi(std::string(number)) > 255) return false;
+        if (!last) text.remove_prefix(dot + 1);
     }
-    return parts == 4 && text.find('.') == std::string_view::npos;
+    return true;
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {

@@ -1,5 +1,6 @@
 // The pages are drawn on the server from the session as it stands, then kept current by a small script
-// that refetches /session.json on each event; outside text is escaped once, by htmlText or textContent.
+// that refetches /session.json on each event; outside text is escaped once, by htmlText or textContent,
+// and on the session page each name sits in a <bdi>, served or refreshed alike.
 #include "host/watch/watch_pages.h"
 
 #include <array>
@@ -70,13 +71,19 @@ constexpr std::string_view kSessionScript = R"(
 const summary = document.getElementById('summary');
 const playerRows = document.getElementById('players');
 const matchList = document.getElementById('matches');
+// A name in a <bdi> of its own: whatever its letters, it cannot reorder the rating beside it.
+function isolated(name) {
+  const bdi = document.createElement('bdi');
+  bdi.textContent = name;
+  return bdi;
+}
 function cells(values) {
   const tr = document.createElement('tr');
-  for (const v of values) {
+  values.forEach((v, i) => {
     const td = document.createElement('td');
-    td.textContent = v;
+    if (i === 0) td.appendChild(isolated(v)); else td.textContent = v;
     tr.appendChild(td);
-  }
+  });
   return tr;
 }
 function show(state) {
@@ -86,8 +93,10 @@ function show(state) {
   playerRows.replaceChildren(...s.players.map((p) => cells([p.name, p.matches, p.rating])));
   matchList.replaceChildren(...s.recent.map((m) => {
     const li = document.createElement('li');
-    const players = m.players.filter((p) => p.rating !== null).map((p) => p.name + ' ' + p.rating).join(', ');
-    li.textContent = m.date + '  ' + m.map + '  ' + m.score[0] + '-' + m.score[1] + '  ' + players;
+    li.append(m.date + '  ' + m.map + '  ' + m.score[0] + '-' + m.score[1] + '  ');
+    m.players.filter((p) => p.rating !== null).forEach((p, i) => {
+      li.append(i === 0 ? '' : ', ', isolated(p.name), ' ' + p.rating);
+    });
     return li;
   }));
   document.body.dataset.event = state.lastEvent;
@@ -140,12 +149,11 @@ std::string overlayPage(const SessionView& session, const OverlayLook& look, std
     page += "\" data-event=\"" + std::to_string(session.lastEvent) + "\"><h1>Korvel Rating</h1><div id=\"rows\">";
     if (look.rows == OverlayRows::Session) {
         for (const SessionPlayer& p : session.players) {
-            page += "<div class=\"row\">" +
-                    htmlText(overlayRow(p.name, ratingText(p.ratingSum / static_cast<double>(p.matches)))) + "</div>";
+            page += "<div class=\"row\">" + htmlText(meanRow(p)) + "</div>";
         }
     } else if (session.latest) {
         for (const report::PlayerLine& p : session.latest->players) {
-            if (p.rated) page += "<div class=\"row\">" + htmlText(overlayRow(p.name, p.rating)) + "</div>";
+            if (p.rated) page += "<div class=\"row\">" + htmlText(p.row) + "</div>";
         }
     }
     page += "</div></div>";
@@ -165,20 +173,20 @@ std::string sessionPage(const SessionView& session, std::string_view nonce) {
     page +=
         "</p><table><thead><tr><th>player</th><th>matches</th><th>mean rating</th></tr></thead><tbody id=\"players\">";
     for (const SessionPlayer& p : session.players) {
-        page += "<tr><td>" + htmlText(p.name) + "</td><td>" + std::to_string(p.matches) + "</td><td>" +
+        page += "<tr><td><bdi>" + htmlText(p.name) + "</bdi></td><td>" + std::to_string(p.matches) + "</td><td>" +
                 ratingText(p.ratingSum / static_cast<double>(p.matches)) + "</td></tr>";
     }
     page += "</tbody></table><h2>Matches, newest first</h2><ul id=\"matches\">";
     for (auto it = session.recent.rbegin(); it != session.recent.rend(); ++it) {
-        std::string line =
-            it->date + "  " + it->map + "  " + std::to_string(it->score[0]) + "-" + std::to_string(it->score[1]) + " ";
-        const char* separator = " ";
+        page += "<li>" + htmlText(it->date + "  " + it->map + "  " + std::to_string(it->score[0]) + "-" +
+                                  std::to_string(it->score[1]) + "  ");
+        const char* separator = "";
         for (const report::PlayerLine& p : it->players) {
             if (!p.rated) continue;
-            line += separator + p.name + " " + p.rating;
+            page += separator + std::string("<bdi>") + htmlText(p.name) + "</bdi> " + htmlText(p.rating);
             separator = ", ";
         }
-        page += "<li>" + htmlText(line) + "</li>";
+        page += "</li>";
     }
     page += "</ul><p><a href=\"/report\">The full report</a> over the watched folders.</p>";
     appendScript(page, nonce, std::string(kSessionScript) + std::string(kRefreshScript));

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "host/report/report_page.h"
+#include "host/watch/guarded_server.h"
 #include "host/watch/request_guard.h"
 #include "host/watch/watch_pages.h"
 
@@ -34,7 +35,11 @@ RequestFacts factsOf(const httplib::Request& req) {
     facts.method = req.method;
     const auto [first, last] = req.headers.equal_range("Host");
     for (auto it = first; it != last; ++it) facts.hosts.push_back(it->second);
+    // The library adds the connection's four addresses to the headers; they are not the client's.
     facts.headerCount = req.headers.size();
+    for (const char* own : {"REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"}) {
+        if (req.has_header(own)) --facts.headerCount;
+    }
     const std::string length = req.get_header_value("Content-Length");
     facts.hasBody = (!length.empty() && length != "0") || req.has_header("Transfer-Encoding");
     return facts;
@@ -60,9 +65,11 @@ std::optional<std::string> param(const httplib::Request& req, const char* name) 
 }  // namespace
 
 struct WatchServer::Running {
-    httplib::Server http;
-    std::thread thread;
     std::atomic<int> eventClients{0};
+    // Heads read under the full deadline: one worker short of those not holding a stream.
+    GuardedServer http{[this] { return kServerThreads - 1 - eventClients.load(); }};
+    std::thread thread;
+    std::atomic<bool> listenEnded{false};
 };
 
 Result<ServeOptions> parseServeAddress(const std::string& text, bool anywhere) {
@@ -91,7 +98,7 @@ Result<std::unique_ptr<WatchServer>> WatchServer::start(LiveSession& session, Se
     std::unique_ptr<WatchServer> server(new WatchServer());
     server->running_ = std::make_unique<Running>();
     Running& running = *server->running_;
-    httplib::Server& http = running.http;
+    GuardedServer& http = running.http;
     http.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     http.set_read_timeout(kClientTimeoutSeconds, 0);
     http.set_write_timeout(kClientTimeoutSeconds, 0);
@@ -186,12 +193,18 @@ Result<std::unique_ptr<WatchServer>> WatchServer::start(LiveSession& session, Se
                      std::to_string(options.port < 65535 ? options.port + 1 : 8765)};
     }
     server->port_ = port;
-    running.thread = std::thread([&http] { http.listen_after_bind(); });
+    running.thread = std::thread([&running] {
+        running.http.listen_after_bind();
+        running.listenEnded = true;
+    });
     return server;
 }
 
 void WatchServer::stop() {
     if (!running_) return;
+    // The library's stop does nothing until its accept loop has begun, which would then wait for ever:
+    // wait for that loop first, unless it has ended already.
+    while (!running_->http.is_running() && !running_->listenEnded) std::this_thread::yield();
     running_->http.stop();
     if (running_->thread.joinable()) running_->thread.join();
     running_.reset();

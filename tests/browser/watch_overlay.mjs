@@ -3,7 +3,7 @@
 // under the page's policy would be one). Prints, per match, the milliseconds from the file being
 // complete (renamed into the folder) to its rows in the DOM.
 // Usage: node watch_overlay.mjs KORVEL_HOST REPLAY_FOLDER WORK_FOLDER [--screenshot PNG]
-// Exit 77 (skipped) when chromium or puppeteer-core is missing.
+// Exit 77 (skipped) when chromium or puppeteer-core is missing; under CI=true that is a failure (exit 1).
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -16,19 +16,22 @@ const option = (name) => {
 };
 const screenshot = option('--screenshot');
 
+const skip = (why) => {
+  const onCi = process.env.CI === 'true';
+  console.log(`${onCi ? 'failed (CI=true)' : 'skipped'}: ${why}`);
+  process.exit(onCi ? 1 : 77);
+};
 let chromium;
 try {
   chromium = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 } catch {
-  console.log('skipped: chromium is not installed');
-  process.exit(77);
+  skip('chromium is not installed');
 }
 let puppeteer;
 try {
   puppeteer = (await import('puppeteer-core')).default;
 } catch {
-  console.log('skipped: puppeteer-core is not installed (KORVEL_DEPS=browser scripts/bootstrap-deps)');
-  process.exit(77);
+  skip('puppeteer-core is not installed (KORVEL_DEPS=browser scripts/bootstrap-deps)');
 }
 
 fs.rmSync(work, { recursive: true, force: true });

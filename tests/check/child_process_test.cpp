@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "host/check/child_process.h"
 
@@ -67,6 +69,42 @@ TEST(ChildProcess, ReportsVerdictsNotesAndHowTheChildEnded) {
         EXPECT_EQ(results[1].verdict, testCase.second);
         EXPECT_NE(results[1].detail.find(testCase.detail), std::string::npos) << results[1].detail;
         EXPECT_EQ(results[2].verdict, testCase.third);
+    }
+}
+
+// With standard descriptors closed, pipe() hands out 0, 1 and 2: the verdicts must still get a channel
+// of their own, apart from what the module writes on standard output or standard error.
+TEST(ChildProcess, VerdictsStayApartFromTheModulesOutputWhateverStandardDescriptorsAreClosed) {
+    const struct {
+        const char* closed;
+        std::vector<int> descriptors;
+    } cases[] = {
+        {"none", {}},
+        {"standard input and output", {0, 1}},
+        {"standard output and error", {1, 2}},
+        {"standard input and error", {0, 2}},
+        {"all three", {0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.closed);
+        const int saved[3] = {::dup(0), ::dup(1), ::dup(2)};
+        for (int fd : c.descriptors) ::close(fd);
+        const auto outcome = runInChild(
+            [](ChildChannel& channel) {
+                const std::string forged = "R forged\tpassed\tprinted by the module\n";
+                [[maybe_unused]] const auto out = ::write(STDOUT_FILENO, forged.data(), forged.size());
+                [[maybe_unused]] const auto err = ::write(STDERR_FILENO, forged.data(), forged.size());
+                channel.result("a", Verdict::Passed, "fine");
+            },
+            5000ms);
+        for (int fd = 0; fd < 3; ++fd) {
+            ::dup2(saved[fd], fd);
+            ::close(saved[fd]);
+        }
+        ASSERT_EQ(outcome.verdicts.size(), 1U) << outcome.moduleOutput;
+        EXPECT_EQ(outcome.verdicts[0].name, "a");
+        EXPECT_EQ(outcome.verdicts[0].verdict, Verdict::Passed);
+        EXPECT_EQ(outcome.moduleOutput, "R forged\tpassed\tprinted by the module\n");
     }
 }
 

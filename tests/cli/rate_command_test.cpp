@@ -206,6 +206,36 @@ TEST_F(RateCommandTest, RefusesWhatIsNotARegularFileWithoutOpeningIt) {
 #endif
 }
 
+// A match too large to read whole is rated from its header; why its stream was not read names the file
+// as it is, escaped once where it is shown (rate's table, timeline's failure line), and as it is in JSON.
+TEST_F(RateCommandTest, AnOversizedFilesReasonNamesItEscapedOnceOnTheTerminalAndRawInJson) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "a backslash is Windows' path separator";
+#else
+    const std::string file = write("big\\name.replay", scoreMatch(kFiveScoreLines));
+    fs::resize_file(file, (64U << 20) + 1);  // sparse: the header reads, the whole file is over the limit
+    const std::string reason = ": is 67108865 bytes, more than the saved match limit of 67108864";
+
+    const RunResult table = run("'" + file + "'");
+    EXPECT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_NE(table.out.find("  counts: header-only: " + korvel::test::shownPath(file) + reason + "\n"),
+              std::string::npos)
+        << table.out;
+
+    const RunResult json = run("--json '" + file + "'");
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    const auto parsed = nlohmann::json::parse(json.out);
+    ASSERT_EQ(parsed.size(), 1U);
+    EXPECT_EQ(parsed[0]["source"], "header-only");
+    EXPECT_EQ(parsed[0]["sourceNote"], file + reason);
+
+    // timeline says the same once, through the failure line.
+    const RunResult timeline = test::runHost("timeline '" + file + "'");
+    EXPECT_EQ(timeline.exitCode, 1);
+    EXPECT_EQ(timeline.err, "korvel-host timeline: " + korvel::test::shownPath(file) + reason + "\n");
+#endif
+}
+
 TEST_F(RateCommandTest, CsvHasOneLinePerPlayerAndOnePerFileWithout) {
     const std::string good = write("good.replay", scoreMatch(kFiveScoreLines));
     ReplayLayout noStats;

@@ -195,3 +195,29 @@ TEST_F(HostileCli, AClosedStandardOutputIsOneFailureAndTheFilesAreStillWritten) 
 }
 
 }  // namespace
+
+namespace {
+
+// A match with bytes after its body: outside both CRCs, so two such files can share every size and CRC
+// and still differ, each whole and valid.
+std::vector<std::uint8_t> matchWithTail(const std::string& tail) {
+    std::vector<std::uint8_t> bytes = matchWithNames({"Ava", "Bo"});
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+}
+
+TEST_F(HostileCli, FilesAlikeInSizesAndCrcsButNotInBytesAreBothKeptAndNamed) {
+    fs::create_directories(scratch_ / "in");
+    writeBytes(scratch_ / "in" / "a.replay", matchWithTail("tail"));
+    writeBytes(scratch_ / "in" / "b.replay", matchWithTail("TAIL"));
+    writeBytes(scratch_ / "in" / "c.replay", matchWithTail("tail"));
+    expectCases({
+        {"both named", "korvel-host report in --out out", 0,
+         "korvel-host report: in/b.replay: the same sizes and CRCs as in/a.replay but other bytes; both counted"},
+        {"both counted, the true copy once", "korvel-host report in --out out", 0, "2 matches, 2 players"},
+        {"the true copy is left out", "korvel-host report in --out out", 0,
+         "korvel-host report: in/c.replay: the same match as in/a.replay; counted once"},
+    });
+}
+
+}  // namespace

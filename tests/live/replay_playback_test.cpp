@@ -11,7 +11,7 @@ namespace {
 using korvel::core::Player;
 using korvel::gui::ReplayPlayback;
 using korvel::replay::MatchTimeline;
-using korvel::replay::PlayerChange;
+using korvel::replay::PlayerChangeRecorder;
 using korvel::replay::TimelinePlayerState;
 
 TimelinePlayerState state(const std::string& name, int team, int goals, bool present) {
@@ -30,11 +30,12 @@ MatchTimeline twoPlayerMatch() {
     MatchTimeline timeline;
     for (int frame = 0; frame <= 40; ++frame) timeline.frameTimes.push_back(100.0F + 0.5F * static_cast<float>(frame));
     timeline.players.resize(3);
-    timeline.playerChanges = {
-        PlayerChange{0, 0, state("Ann", 0, 0, true)},  PlayerChange{4, 1, state("Bo", 1, 0, true)},
-        PlayerChange{6, 2, state("Cy", -1, 0, false)}, PlayerChange{20, 0, state("Ann", 0, 1, true)},
-        PlayerChange{30, 1, state("Bo", 1, 0, false)},
-    };
+    PlayerChangeRecorder changes(timeline);
+    changes.record(0, 0, state("Ann", 0, 0, true));
+    changes.record(4, 1, state("Bo", 1, 0, true));
+    changes.record(6, 2, state("Cy", -1, 0, false));
+    changes.record(20, 0, state("Ann", 0, 1, true));
+    changes.record(30, 1, state("Bo", 1, 0, false));
     return timeline;
 }
 

@@ -51,7 +51,7 @@ TEST_F(ReplayCorpus, PlayersMatchTheExpectedTableExactly) {
     std::size_t playersCompared = 0;
     for (const auto& [file, rows] : expected_) {
         SCOPED_TRACE(file);
-        const ReplayReadResult result = readReplayFile(corpus_ / file);
+        const ReplayReadResult result = readReplayHeaderFile(corpus_ / file);
         const std::string& kind = rows[0][1];
         if (kind == "ERROR") {
             ASSERT_EQ(result.status, ReplayStatus::Error);
@@ -91,7 +91,7 @@ TEST_F(ReplayCorpus, VersionsAndCountsMatchTheManifest) {
         SCOPED_TRACE(file);
         const std::vector<std::string>& row = rows[0];
         const std::string& version = row[6];
-        const ReplayReadResult result = readReplayFile(corpus_ / file);
+        const ReplayReadResult result = readReplayHeaderFile(corpus_ / file);
         if (row[9] == "unparseable") {
             EXPECT_FALSE(result.readable());
             continue;
@@ -108,7 +108,7 @@ TEST_F(ReplayCorpus, VersionsAndCountsMatchTheManifest) {
 TEST_F(ReplayCorpus, HeadersAreConsumedExactlyAndOnlyTheCutFileWarns) {
     for (const auto& [file, rows] : manifest_) {
         SCOPED_TRACE(file);
-        const ReplayReadResult result = readReplayFile(corpus_ / file);
+        const ReplayReadResult result = readReplayHeaderFile(corpus_ / file);
         if (!result.readable()) continue;
         if (rows[0][13] == "truncated") {
             ASSERT_EQ(result.warnings.size(), 1u) << test::joined(result.warnings);

@@ -26,7 +26,7 @@ protected:
 TEST_F(ReplayFileTest, ReadsTheSameAsFromMemory) {
     const std::vector<std::uint8_t> file = test::buildReplay(test::modernMatch());
     const fs::path path = write("match.replay", file);
-    const ReplayReadResult fromDisk = readReplayFile(path);
+    const ReplayReadResult fromDisk = readReplayHeaderFile(path);
     const ReplayReadResult fromMemory = test::readBytes(file);
     ASSERT_EQ(fromDisk.status, ReplayStatus::Ok) << fromDisk.error;
     EXPECT_TRUE(fromDisk.warnings.empty()) << test::joined(fromDisk.warnings);
@@ -64,7 +64,7 @@ TEST_F(ReplayFileTest, ShortOrLongBodiesAreWarnings) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ReplayReadResult result = readReplayFile(write("cut.replay", c.bytes));
+        const ReplayReadResult result = readReplayHeaderFile(write("cut.replay", c.bytes));
         ASSERT_EQ(result.status, ReplayStatus::Ok) << result.error;
         EXPECT_EQ(result.stats.players.size(), 5u);
         ASSERT_EQ(result.warnings.size(), 1u) << test::joined(result.warnings);
@@ -74,16 +74,16 @@ TEST_F(ReplayFileTest, ShortOrLongBodiesAreWarnings) {
 
 TEST_F(ReplayFileTest, ErrorsNameThePath) {
     const fs::path missing = dir_ / "missing.replay";
-    const ReplayReadResult absent = readReplayFile(missing);
+    const ReplayReadResult absent = readReplayHeaderFile(missing);
     ASSERT_EQ(absent.status, ReplayStatus::Error);
     EXPECT_EQ(absent.error, korvel::test::shownPath(missing) + ": cannot open: No such file or directory");
 
-    const ReplayReadResult folder = readReplayFile(dir_.path());
+    const ReplayReadResult folder = readReplayHeaderFile(dir_.path());
     ASSERT_EQ(folder.status, ReplayStatus::Error);
     EXPECT_EQ(folder.error, korvel::test::shownPath(dir_.path()) + ": is a folder, not a regular file");
 
     const fs::path cut = write("cut.replay", {0x10, 0, 0, 0, 0, 0, 0, 0, 1, 2});
-    const ReplayReadResult truncated = readReplayFile(cut);
+    const ReplayReadResult truncated = readReplayHeaderFile(cut);
     ASSERT_EQ(truncated.status, ReplayStatus::Error);
     EXPECT_EQ(truncated.error,
               korvel::test::shownPath(cut) + ": not a saved match (header data: need 16 bytes at offset 8, have 2)");
@@ -97,7 +97,7 @@ TEST_F(ReplayFileTest, ReadsOnlyTheHeaderOfALargeFile) {
     fs::resize_file(path, std::uintmax_t{1} << 30);  // a sparse gigabyte after the header
 
     test::AllocationProbe probe;
-    const ReplayReadResult result = readReplayFile(path);
+    const ReplayReadResult result = readReplayHeaderFile(path);
     ASSERT_EQ(result.status, ReplayStatus::Ok) << result.error;
     EXPECT_EQ(result.stats.players.size(), 5u);
     EXPECT_LE(probe.largest(), headerAndFields + 64);
@@ -127,7 +127,7 @@ TEST_F(ReplayFileTest, NeverAllocatesMoreThanAHeaderMayHold) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.string());
         test::AllocationProbe probe;
-        const ReplayReadResult result = readReplayFile(c.path);
+        const ReplayReadResult result = readReplayHeaderFile(c.path);
         EXPECT_FALSE(result.readable());
         EXPECT_EQ(result.error, c.message);
         EXPECT_LT(probe.largest(), 4096u);

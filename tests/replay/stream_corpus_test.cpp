@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/replay/replay_reader.h"
-#include "host/replay/stream_agreement.h"
 #include "host/replay/stream_decoder.h"
+#include "tests/support/stream_agreement.h"
 
 namespace korvel::test {
 namespace {

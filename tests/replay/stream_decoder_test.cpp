@@ -4,16 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <vector>
 
 #include "host/replay/attribute_layouts.h"
 #include "host/replay/bit_reader.h"
 #include "host/replay/byte_reader.h"
 #include "host/replay/replay_reader.h"
-#include "host/replay/stream_agreement.h"
 #include "host/replay/stream_decoder.h"
-#include "host/replay/timeline_output.h"
+#include "tests/support/stream_agreement.h"
 #include "tests/support/test_paths.h"
 
 namespace korvel::test {
@@ -164,25 +162,6 @@ TEST(StreamDecoder, FramesTheStreamCannotHoldAreRefusedBeforeDecoding) {
     EXPECT_FALSE(stream.complete);
     EXPECT_NE(stream.error.find("2000000000 frames cannot fit in a stream of"), std::string::npos) << stream.error;
     EXPECT_TRUE(stream.timeline.frameTimes.empty());
-}
-
-TEST(TimelineOutput, EachChangeIsALineWithTheMatchClock) {
-    const auto bytes = readSample("cb_1_EPIC_SAVE.replay");
-    const ReplayReadResult read = readReplayBytes(bytes, "sample");
-    const StreamDecodeResult stream = decodeMatchStream(bytes, read.header, read.stats);
-    std::ostringstream text;
-    writeTimelineText(text, "cb_1_EPIC_SAVE.replay", stream.timeline);
-    EXPECT_EQ(text.str().substr(0, text.str().find('\n')), "cb_1_EPIC_SAVE.replay: 568 frames, final score 1-0");
-    EXPECT_NE(text.str().find("frame 0  Destiphy joins blue\n"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("Foamer joins orange (bot)\n"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("Destiphy: goals 1, score 185\n"), std::string::npos) << text.str();
-
-    std::ostringstream json;
-    writeTimelineJson(json, "a\"b.replay", stream.timeline);
-    EXPECT_NE(json.str().find("{\"file\":\"a\\\"b.replay\",\"frame\":567,"), std::string::npos) << json.str();
-    EXPECT_NE(json.str().find("{\"name\":\"Destiphy\",\"team\":0,\"goals\":1,\"assists\":0,\"saves\":1,\"shots\":1,"
-                              "\"score\":185,\"bot\":false,\"present\":true}"),
-              std::string::npos);
 }
 
 }  // namespace

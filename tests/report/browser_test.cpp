@@ -29,8 +29,11 @@ protected:
     void SetUp() override {
         ReportRunTest::SetUp();
         browser_ = chromium();
-        if (browser_.empty())
-            GTEST_SKIP() << "chromium is not installed (scripts/bootstrap-deps installs it for make test)";
+        if (browser_.empty()) {
+            const char* why = "chromium is not installed (scripts/bootstrap-deps installs it for make test)";
+            if (test::browserTestsRequired()) FAIL() << why;
+            GTEST_SKIP() << why;
+        }
         writeHistory();
         // A name that would turn the rest of its row around, were it not neutralised; lower case and
         // upper case names to sort as people read them.
@@ -100,8 +103,11 @@ TEST_F(BrowserTest, DomHoldsThePlayerAndMatchRowsWithoutConsoleErrors) {
 TEST_F(BrowserTest, SortSearchMatchPageAndPhoneWidthAsAPersonUsesThem) {
     const std::string node = test::runCommand("command -v node 2>/dev/null").output;
     const fs::path driver = test::sourceDir() / "tests" / "browser";
-    if (node.empty() || !fs::exists(driver / "node_modules" / "puppeteer-core"))
-        GTEST_SKIP() << "node or tests/browser/node_modules is missing (KORVEL_DEPS=browser scripts/bootstrap-deps)";
+    if (node.empty() || !fs::exists(driver / "node_modules" / "puppeteer-core")) {
+        const char* why = "node or tests/browser/node_modules is missing (KORVEL_DEPS=browser scripts/bootstrap-deps)";
+        if (test::browserTestsRequired()) FAIL() << why;
+        GTEST_SKIP() << why;
+    }
     const test::CommandResult run = test::runCommand("node " + (driver / "report_page.mjs").string() + " " + browser_ +
                                                      " " + (dir_ / "out").string() + " 2>&1");
     EXPECT_EQ(run.exitCode, 0) << run.output;

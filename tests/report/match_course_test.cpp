@@ -24,8 +24,10 @@ replay::MatchTimeline twoPlayerGoal() {
     replay::MatchTimeline timeline;
     timeline.frameTimes = {10.0F, 11.0F, 12.0F, 14.0F};
     timeline.players.resize(2);
-    timeline.playerChanges = {
-        {0, 0, player("A", 0, 0, 0)}, {0, 1, player("<B>", 1, 0, 0)}, {2, 0, player("A", 0, 1, 1)}};
+    replay::PlayerChangeRecorder changes(timeline);
+    changes.record(0, 0, player("A", 0, 0, 0));
+    changes.record(0, 1, player("<B>", 1, 0, 0));
+    changes.record(2, 0, player("A", 0, 1, 1));
     timeline.scoreChanges = {{2, 0, 1}};
     return timeline;
 }

@@ -94,5 +94,25 @@ TEST(NameMatch, CaseFoldsNearestNamesAndReadingOrder) {
     EXPECT_FALSE(readingOrder("ada", "Ada"));
 }
 
+TEST(MatchFilter, EachPlayerNamingNoOneIsAnErrorWithTheNearestNames) {
+    const struct {
+        const char* name;
+        std::vector<std::string> wanted;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"everyone found, by name in any case and by ID", {"NADIR", "8"}, {}},
+        {"a near miss is suggested", {"Zukko"}, {"no player matches --player Zukko; did you mean Zuko?"}},
+        {"nothing near", {"Qwerty"}, {"no player matches --player Qwerty"}},
+        {"one error each, in the order given",
+         {"Zukko", "ada", "Qwerty"},
+         {"no player matches --player Zukko; did you mean Zuko?", "no player matches --player Qwerty"}},
+        {"a name made safe for the terminal", {"x\x1b[2J"}, {"no player matches --player x\\x1b[2J"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(unmatchedPlayers(history(), c.wanted), c.errors);
+    }
+}
+
 }  // namespace
 }  // namespace korvel::test

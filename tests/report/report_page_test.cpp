@@ -127,13 +127,18 @@ TEST(ReportJson, HoldsTheListedFields) {
         SCOPED_TRACE(field);
         EXPECT_TRUE(player.contains(field));
     }
-    const nlohmann::json& calibration = json.at("calibration");
-    EXPECT_EQ(calibration.at("decided"), 1);
-    EXPECT_EQ(calibration.at("winnerHigher"), 1);
-    EXPECT_EQ(calibration.at("withScores"), 1);
-    EXPECT_EQ(calibration.at("topRatedIsTopScorer"), 1);
+    EXPECT_EQ(json.at("schemaVersion"), 3);
+    // One set of trust figures: the one with baselines and intervals.
+    EXPECT_FALSE(json.contains("calibration"));
+    const nlohmann::json& figures = json.at("figures");
+    EXPECT_EQ(figures.at("counted"), 1);
+    EXPECT_EQ(figures.at("winnerHigher").at("matches"), 1);
+    EXPECT_EQ(figures.at("winnerHigher").at("rating").at("count"), 1);
+    EXPECT_EQ(figures.at("topIsTopScorer").at("matches"), 1);
+    EXPECT_EQ(figures.at("topIsTopScorer").at("rating").at("count"), 1);
     // Ratings 60 50 30 against scores 100 50 0: the same order, so 1.
-    EXPECT_EQ(calibration.at("spearman"), 1.0);
+    EXPECT_EQ(figures.at("spearmanWithScore").at("lines"), 3);
+    EXPECT_EQ(figures.at("spearmanWithScore").at("rating").at("value"), 1.0);
     EXPECT_EQ(json.at("errors").at(0).at("file"), "x\u202E.replay");
     EXPECT_EQ(json.at("errors").at(0).at("error"), "x\u202E.replay: header size: need 4 bytes at offset 0, have 2");
 }

@@ -2,14 +2,13 @@
 """The trust figures of report.json worked out again from its own match lines, apart from the C++ code.
 
 Usage: trust_figures_check.py KORVEL_HOST CORPUS OUT_DIR. Runs `korvel-host report CORPUS`, then
-counts decided matches, top-rated top scorers and Spearman's rank correlation (average ranks for
-ties) from matches[] and compares them with calibration. A rating's value is the mean of its two
-parts, as the model defines it.
-
-Then figures[]: each figure by rating, goals and score on the counted matches (players all known),
-and the bootstrap drawn again from the generator and seed the file names: every resample is a list
-of matches, counted afresh, the interval read off the sorted values by the documented rule. The
-held-out figure is counted by looking up each player's other matches one by one.
+works out figures[] from matches[]: the counted and left-out matches, and each figure by rating,
+goals and score on the counted matches (players all known) with the matches or lines it counts and
+its hits, Spearman's rank correlation with average ranks for ties. A rating's value is the mean of
+its two parts, as the model defines it. The bootstrap is drawn again from the generator and seed
+the file names: every resample is a list of matches, counted afresh, the interval read off the
+sorted values by the documented rule. The held-out figure is counted by looking up each player's
+other matches one by one.
 """
 import json
 import math
@@ -68,8 +67,9 @@ def key(p):
     return platform + ":" + p["onlineId"]
 
 
-def figures_of(matches):
-    """Each figure as (hits, total) or a correlation, per measure, over a list of matches (repeats allowed)."""
+def figures_of(matches, tally=None):
+    """Each figure as a share or a correlation, per measure, over a list of matches (repeats allowed);
+    TALLY, when given, gets each figure's matches or lines and each share's hits."""
     winner = {m: [0, 0] for m in MEASURES}
     top = {m: [0, 0] for m in ("rating", "goals")}
     lines = []
@@ -101,6 +101,14 @@ def figures_of(matches):
         xs, ys = [MEASURES[name](p) for p in lines], [p["score"] for p in lines]
         defined = len(xs) >= 2 and len(set(xs)) > 1 and len(set(ys)) > 1
         result["spearmanWithScore", name] = spearman(xs, ys) if defined else None
+    if tally is not None:
+        tally["winnerHigher"] = next(iter(winner.values()))[1]
+        tally["topIsTopScorer"] = next(iter(top.values()))[1]
+        tally["spearmanWithScore"] = len(lines)
+        for name, (hits, _) in winner.items():
+            tally["winnerHigher", name] = hits
+        for name, (hits, _) in top.items():
+            tally["topIsTopScorer", name] = hits
     return result
 
 
@@ -118,7 +126,18 @@ def check_figures(report):
     failures = []
     got = report["figures"]
     counted = [m for m in report["matches"] if m["playersKnown"]]
-    point = figures_of(counted)
+    tally = {}
+    point = figures_of(counted, tally)
+    sizes = {"counted": len(counted), "leftOut": len(report["matches"]) - len(counted)}
+    for field, expected in sizes.items():
+        if got[field] != expected:
+            failures.append(f"{field}: report {got[field]}, worked out {expected}")
+    for figure, size in (("winnerHigher", "matches"), ("topIsTopScorer", "matches"), ("spearmanWithScore", "lines")):
+        if got[figure][size] != tally[figure]:
+            failures.append(f"{figure}.{size}: report {got[figure][size]}, worked out {tally[figure]}")
+    for key_, hits in tally.items():
+        if isinstance(key_, tuple) and got[key_[0]][key_[1]]["count"] != hits:
+            failures.append(f"{key_[0]}.{key_[1]}.count: report {got[key_[0]][key_[1]]['count']}, worked out {hits}")
     boot = got["bootstrap"]
     if boot["generator"] != "splitmix64":
         return [f"unknown generator {boot['generator']}"]
@@ -185,31 +204,8 @@ def main():
     host, corpus, out = sys.argv[1:4]
     subprocess.run([host, "report", corpus, "--out", out], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     report = json.load(open(out + "/report.json", encoding="utf-8"))
-    value = lambda p: (p["offenseRating"] + p["defenseRating"]) / 2
-    decided = higher = scored = top = 0
-    ratings, scores = [], []
-    for match in report["matches"]:
-        blue, orange = match["score"]
-        rated = [p for p in match["players"] if p["rated"]]
-        teams = {t: [value(p) for p in rated if p["team"] == t] for t in (0, 1)}
-        if blue != orange and teams[0] and teams[1]:
-            decided += 1
-            win = 0 if blue > orange else 1
-            higher += sum(teams[win]) / len(teams[win]) > sum(teams[1 - win]) / len(teams[1 - win])
-        if len(rated) >= 2 and all(p["score"] is not None for p in rated):
-            scored += 1
-            best, most = max(map(value, rated)), max(p["score"] for p in rated)
-            top += any(value(p) == best and p["score"] == most for p in rated)
-            ratings += [value(p) for p in rated]
-            scores += [p["score"] for p in rated]
-    got = report["calibration"]
-    expected = {"decided": decided, "winnerHigher": higher, "withScores": scored, "topRatedIsTopScorer": top,
-                "rankedPlayers": len(ratings)}
-    failures = [f"{k}: report {got[k]}, worked out {v}" for k, v in expected.items() if got[k] != v]
-    if abs(got["spearman"] - spearman(ratings, scores)) > 1e-9:
-        failures.append(f"spearman: report {got['spearman']}, worked out {spearman(ratings, scores)}")
-    failures += check_figures(report)
-    print("\n".join(failures) or f"agree: {expected}, spearman {got['spearman']:.4f}; figures {report['figures']}")
+    failures = check_figures(report)
+    print("\n".join(failures) or f"agree: figures {report['figures']}")
     return 1 if failures else 0
 
 

@@ -41,13 +41,12 @@ TEST(MatchScenario, TheArrayFollowsTheStreamAndGoalsAndTheEndTakeSnapshots) {
     replay::MatchTimeline timeline;
     timeline.frameTimes.assign(10, 1.0F);
     timeline.players.resize(3);
-    timeline.playerChanges = {
-        {0, 0, state("A", 0, 0)},
-        {0, 1, state("B", 1, 0)},
-        {2, 2, state("Watcher", -1, 0, false)},  // never on a team: never in the array
-        {4, 0, state("A", 0, 1)},
-        {7, 1, state("B", 1, 0, false)},  // B leaves
-    };
+    replay::PlayerChangeRecorder changes(timeline);
+    changes.record(0, 0, state("A", 0, 0));
+    changes.record(0, 1, state("B", 1, 0));
+    changes.record(2, 2, state("Watcher", -1, 0, false));  // never on a team: never in the array
+    changes.record(4, 0, state("A", 0, 1));
+    changes.record(7, 1, state("B", 1, 0, false));  // B leaves
     timeline.scoreChanges = {{4, 0, 1}};
     const scenario::Scenario scenario = scenario::matchScenario(timeline, "m.replay");
 
@@ -72,7 +71,7 @@ TEST(MatchScenario, EverySecondsAddsASnapshotAtTheFirstFrameOfEachStep) {
     replay::MatchTimeline timeline;
     for (int i = 0; i < 10; ++i) timeline.frameTimes.push_back(0.5F * static_cast<float>(i));  // 0 .. 4.5 s
     timeline.players.resize(1);
-    timeline.playerChanges = {{0, 0, state("A", 0, 0)}};
+    replay::PlayerChangeRecorder(timeline).record(0, 0, state("A", 0, 0));
     const std::vector<std::string> expected{
         "event game-started", "players A/0/0",
         "frames 4",           "frames 1 snapshot time-0002",
@@ -80,6 +79,21 @@ TEST(MatchScenario, EverySecondsAddsASnapshotAtTheFirstFrameOfEachStep) {
         "frames 1",           "event match-ended snapshot end",
     };
     EXPECT_EQ(shapeOf(scenario::matchScenario(timeline, "m.replay", 2.0)), expected);
+}
+
+// A change whose player index the timeline does not have is passed over, never read or written.
+TEST(MatchScenario, AChangeNamingNoPlayerOfTheTimelineIsPassedOver) {
+    replay::MatchTimeline timeline;
+    timeline.frameTimes.assign(3, 1.0F);
+    timeline.players.resize(1);
+    replay::PlayerChangeRecorder changes(timeline);
+    changes.record(0, 0, state("A", 0, 0));
+    timeline.playerChanges.push_back({1, 1'000'000, replay::PlayerField::Joined, 0});
+    timeline.playerChanges.push_back({1, 1'000'000, replay::PlayerField::Team, 1});
+    const std::vector<std::string> expected{
+        "event game-started", "players A/0/0", "frames 1", "frames 2", "event match-ended snapshot end",
+    };
+    EXPECT_EQ(shapeOf(scenario::matchScenario(timeline, "m.replay")), expected);
 }
 
 TEST(MatchScenario, ALicensedSampleReadsAsAScenarioNamedAfterItsFile) {

@@ -37,6 +37,11 @@ std::filesystem::path binDir() {
 
 std::filesystem::path sourceDir() { return std::filesystem::path(KORVEL_TEST_SOURCE_DIR).make_preferred(); }
 
+bool browserTestsRequired() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string_view(ci) == "true";
+}
+
 std::filesystem::path pluginModulePath() {
     return binDir() / (std::string("KorvelRatingPlugin") + core::moduleFileSuffix());
 }

@@ -15,6 +15,9 @@ std::filesystem::path hostBinaryPath();
 std::filesystem::path sdkLibraryPath();
 const char* moduleSuffix();
 
+// Under CI (CI=true) a page test whose browser or driver is missing fails instead of skipping.
+bool browserTestsRequired();
+
 // Runs a shell command; returns its exit code and standard output.
 struct CommandResult {
     int exitCode = -1;

@@ -25,6 +25,7 @@ report::MatchRecord match(const std::string& file, const std::string& date,
         line.rated = true;
         line.ratingValue = rating;
         line.rating = ratingText(rating);
+        line.row = line.name + ": " + line.rating;  // as the plugin draws a short name
         record.players.push_back(line);
     }
     return record;
@@ -52,6 +53,55 @@ TEST(WatchLiveSession, TheLastSessionFoundIsCurrentAndNewMatchesJoinOrStartOne) 
     EXPECT_EQ(view.players.at(0).name, "Cy");
     EXPECT_EQ(view.lastEvent, 2U);
     EXPECT_EQ(session.fullReport({}).matches.size(), 7U) << "every match stays for /report";
+}
+
+TEST(WatchLiveSession, SessionEdges) {
+    struct Case {
+        const char* name;
+        const char* date;
+        std::size_t matches;  // in the current session after it
+        const char* start;
+    };
+    // The session holds 20:00 and 20:20; the gap is 30 minutes.
+    const Case cases[] = {
+        {"just before its start", "2024-03-03 19-59-00", 3, "2024-03-03 19-59-00"},
+        {"a gap before its start", "2024-03-03 19-30-00", 3, "2024-03-03 19-30-00"},
+        {"past a gap before its start", "2024-03-03 19-29-59", 2, "2024-03-03 20-00-00"},
+        {"exactly a gap after its end", "2024-03-03 20-50-00", 3, "2024-03-03 20-00-00"},
+        {"a second past a gap after its end", "2024-03-03 20-50-01", 1, "2024-03-03 20-50-01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveSession session;
+        session.fill(
+            {match("a", "2024-03-03 20-00-00", {{"Ava", 40}}), match("b", "2024-03-03 20-20-00", {{"Ava", 40}})});
+        session.add(match("late", c.date, {{"Bo", 10}}));
+        const SessionView view = session.view();
+        EXPECT_EQ(view.matchCount, c.matches);
+        EXPECT_EQ(view.start, c.start);
+    }
+}
+
+TEST(WatchLiveSession, NamesReachThePagesWithoutBidirectionalControls) {
+    LiveSession session;
+    const std::string turned =
+        "\xE2\x80\xAE"
+        "BA";  // U+202E, then the name
+    session.add(match("m\xE2\x81\xA6.replay", "", {{turned, 35.04F}}));
+    const std::string json = session.sessionJson();
+    EXPECT_EQ(json.find("\xE2\x80\xAE"), std::string::npos) << json;
+    EXPECT_EQ(json.find("\xE2\x81\xA6"), std::string::npos) << "the file's name too" << json;
+    EXPECT_NE(json.find("\"name\":\"\xEF\xBF\xBD"
+                        "BA\""),
+              std::string::npos)
+        << "replaced as the served page does" << json;
+    EXPECT_NE(json.find("\"row\":\"\xEF\xBF\xBD"
+                        "BA: 35.04\""),
+              std::string::npos)
+        << json;
+    const EventBatch batch = session.eventsAfter(0, 0ms);
+    ASSERT_EQ(batch.events.size(), 1U);
+    EXPECT_EQ(batch.events[0].data.find("\xE2\x80\xAE"), std::string::npos) << batch.events[0].data;
 }
 
 TEST(WatchLiveSession, EventsAfterAnIdAndAResetWhenTooFarBehindOrAhead) {

@@ -1,6 +1,7 @@
 // korvel-host watch as a player runs it: matches already there make the session, each new match is one
-// line, copies and renames count once, a file written in two goes is rated when whole, a broken file is
-// reported once, SIGTERM ends it cleanly, and a restart finds the same session.
+// line, copies and renames count once, a file written in pieces is rated once when whole, a file is one
+// match however often it is written, a broken, damaged or cut file is reported once, SIGTERM ends it
+// cleanly, and a restart finds the same session.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +9,9 @@
 #include <thread>
 
 #include "tests/report/report_run.h"
+#include "tests/support/replay_writer.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_paths.h"
 #include "tests/watch/raw_http.h"
 #include "tests/watch/watch_process.h"
 
@@ -60,36 +63,98 @@ TEST_F(WatchCommandTest, NewMatchesOnceEachBrokenOnceAndTheSameSessionAfterARest
         EXPECT_EQ(countOf(watch.out(), "Cy: "), 1U) << watch.out();
         EXPECT_EQ(countOf(watch.out(), "Ada: "), 0U) << "the renamed match was there at start";
 
-        // Written in two goes with a pause past the settling time: rated once whole, never reported.
+        // Written in place in three pieces, pauses past the settling time, the header whole in the first:
+        // rated once, when whole, and never reported.
         const auto e = matchAt("2024-03-03 21-20-00", "Gus", "Hal");
-        const std::size_t half = e.size() / 2;
-        s.write("matches/e.replay", std::vector<std::uint8_t>(e.begin(), e.begin() + static_cast<long>(half)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        {
-            std::ofstream rest(matches_ / "e.replay", std::ios::binary | std::ios::app);
-            rest.write(reinterpret_cast<const char*>(e.data() + half), static_cast<std::streamsize>(e.size() - half));
+        const std::size_t piece = e.size() / 3;
+        s.write("matches/e.replay", std::vector<std::uint8_t>(e.begin(), e.end() - static_cast<long>(2 * piece)));
+        for (int rest = 1; rest >= 0; --rest) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            std::ofstream more(matches_ / "e.replay", std::ios::binary | std::ios::app);
+            const std::size_t from = e.size() - (static_cast<std::size_t>(rest) + 1) * piece;
+            more.write(reinterpret_cast<const char*>(e.data() + from), static_cast<std::streamsize>(piece));
         }
         ASSERT_TRUE(watch.waitFor("Gus: ")) << watch.out() << watch.err();
 
         place(s, "matches/junk.replay", std::vector<std::uint8_t>(300, 0x5A));
         ASSERT_TRUE(watch.waitFor("junk.replay", 1, true)) << watch.err();
+        // Whole but for a changed byte of its body, and cut short for good: each reported once, neither a match.
+        auto damaged = matchAt("2024-03-03 21-30-00", "Kim", "Lu");
+        damaged.back() ^= 0x01;
+        place(s, "matches/damaged.replay", damaged);
+        const auto cut = matchAt("2024-03-03 21-35-00", "Max", "Ned");
+        place(s, "matches/cut.replay", std::vector<std::uint8_t>(cut.begin(), cut.end() - 5));
+        ASSERT_TRUE(watch.waitFor("damaged.replay: not a whole saved match: the body's CRC is wrong", 1, true))
+            << watch.err();
+        ASSERT_TRUE(watch.waitFor("cut.replay: not a whole saved match: body cut short", 1, true)) << watch.err();
         place(s, "matches/f.replay", matchAt("2024-03-03 21-40-00", "Ivy", "Jo"));
         ASSERT_TRUE(watch.waitFor("Ivy: ")) << watch.out();
+        // A file taken is one match: written over later with another, it is not counted again.
+        s.write("matches/f.replay", matchAt("2024-03-03 21-45-00", "Oz", "Pia"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(countOf(watch.out(), "Oz: "), 0U) << watch.out();
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const std::string err = watch.err();
         EXPECT_EQ(countOf(err, "junk.replay"), 1U) << err;
-        EXPECT_EQ(countOf(err, "e.replay"), 0U) << "the half-written file is not reported" << err;
+        EXPECT_EQ(countOf(err, "damaged.replay"), 1U) << err;
+        EXPECT_EQ(countOf(err, "/cut.replay"), 1U) << err;
+        EXPECT_EQ(countOf(err, "/e.replay"), 0U) << "the file written in pieces is not reported" << err;
+        EXPECT_EQ(countOf(watch.out(), "Gus: "), 1U) << "announced once, whole" << watch.out();
+        EXPECT_EQ(countOf(watch.out(), "Kim: ") + countOf(watch.out(), "Max: "), 0U) << watch.out();
         EXPECT_EQ(err.rfind("korvel-host watch: ", 0), 0U) << err;
 
         const std::string session = get(port, "/session.json");
         EXPECT_NE(session.find("\"matches\":6"), std::string::npos) << session;
-        EXPECT_NE(session.find("\"broken\":1"), std::string::npos) << session;
+        EXPECT_NE(session.find("\"broken\":3"), std::string::npos) << session;
         EXPECT_EQ(watch.stop(), 0);
         EXPECT_NE(watch.out().find("stopped: 4 new matches while watching"), std::string::npos) << watch.out();
     }
     WatchProcess again(matches_.string() + common_, scratch_.path());
     EXPECT_TRUE(again.waitFor("7 matches there, 6 in the current session")) << again.out() << again.err();
     EXPECT_EQ(again.stop(), 0);
+}
+
+// A match whose blue player's name starts with U+202E (stored as UTF-16, as the game stores such names).
+std::vector<std::uint8_t> turnedNameMatch() {
+    ListWriter turned;
+    turned.wideStrProp("Name",
+                       u"\u202E"
+                       u"BA");
+    addPlayerCounts(turned, {"OnlinePlatform_Steam", 0, 0, 200, 1, 0, 0, 2, false});
+    ListWriter plain;
+    plain.strProp("Name", "Bo");
+    addPlayerCounts(plain, {"OnlinePlatform_Steam", 0, 1, 100, 0, 0, 1, 1, false});
+    ListWriter top;
+    top.intProp("TeamSize", 1).intProp("Team0Score", 1);
+    top.arrayProp("PlayerStats", {turned, plain})
+        .nameProp("MapName", "Stadium_P")
+        .strProp("Date", "2024-03-03 20-00-00");
+    ReplayLayout layout;
+    layout.properties = top.bytes();
+    return buildReplay(layout);
+}
+
+// The session page's own script refreshing its rows, in chromium (tests/browser/session_page.mjs).
+TEST_F(WatchCommandTest, SessionPageRowsKeepNoBidirectionalControlAfterARefresh) {
+    const std::string chromium = runCommand("command -v chromium 2>/dev/null").output;
+    const std::string node = runCommand("command -v node 2>/dev/null").output;
+    const fs::path driver = sourceDir() / "tests" / "browser";
+    if (chromium.empty() || node.empty() || !fs::exists(driver / "node_modules" / "puppeteer-core")) {
+        const char* why =
+            "chromium, node or tests/browser/node_modules is missing (KORVEL_DEPS=browser scripts/bootstrap-deps)";
+        if (browserTestsRequired()) FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+    fs::create_directories(matches_);
+    const fs::path staged = scratch_.write("turned.replay", turnedNameMatch());
+    WatchProcess watch(matches_.string() + common_, scratch_.path());
+    ASSERT_TRUE(watch.waitFor("serving ")) << watch.out() << watch.err();
+    const std::string url = "http://127.0.0.1:" + std::to_string(watch.port()) + "/";
+    const CommandResult run =
+        runCommand("node " + (driver / "session_page.mjs").string() + " " + chromium.substr(0, chromium.find('\n')) +
+                   " " + url + " " + staged.string() + " " + matches_.string() + " 2>&1");
+    EXPECT_EQ(run.exitCode, 0) << run.output << watch.err();
+    EXPECT_EQ(watch.stop(), 0);
 }
 
 TEST_F(WatchCommandTest, PollingFindsNewMatchesToo) {

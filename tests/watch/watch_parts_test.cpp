@@ -2,11 +2,17 @@
 // overlay's look from the saved settings and the query, the drawn row, and content keys.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "host/watch/content_key.h"
 #include "host/watch/file_settling.h"
 #include "host/watch/live_session.h"
 #include "host/watch/overlay_look.h"
 #include "host/watch/request_guard.h"
+#include "host/watch/whole_match.h"
+#include "tests/support/replay_writer.h"
+#include "tests/support/test_paths.h"
 
 namespace korvel::test {
 namespace {
@@ -33,6 +39,15 @@ TEST(WatchHostHeader, LoopbackNamesAndAddressesOnly) {
         {"evil.example:8765", false, false},
         {"localhost.evil.example", false, false},
         {"127.0.0.1.nip.io", false, false},
+        {"127.0.0.1.something", false, false},
+        {"127.0.0.1.something:8765", false, false},
+        {"127.0.0.1.", false, false},
+        {"127.0.0", false, false},
+        {"127.0.0.1.2", false, false},
+        {"10.0.0.1.example", false, false},
+        {"localhost.", false, false},
+        {"localhost.localdomain", false, false},
+        {"localhostx", false, false},
         {"192.168.1.5:8765", false, true},
         {"[fe80::1]:80", false, true},
         {"127.0.0.1:80x", false, false},
@@ -135,10 +150,38 @@ TEST(WatchOverlayLook, SettingsAsLiveSavesThemAndTheQuery) {
     }
 }
 
-TEST(WatchOverlayRow, CutAsThePluginCutsIt) {
-    EXPECT_EQ(overlayRow("Ava", "35.01"), "Ava: 35.01");
-    EXPECT_EQ(overlayRow("ThirteenChars", "1.00"), "ThirteenChars: 1.00");
-    EXPECT_EQ(overlayRow("FourteenChars!", "1.00"), "FourteenChar...: 1.00");
+// A session's mean takes the place of the rating in the last row the plugin drew for the player; the
+// name stays as the plugin cut it.
+TEST(WatchOverlayRow, ASessionRowIsTheLastDrawnRowWithTheMeanInPlaceOfItsRating) {
+    const struct {
+        std::string name, row, rating;
+        std::string want;  // after a second match rated 50.00
+    } cases[] = {
+        {"Ava", "Ava: 35.01", "35.01", "Ava: 42.50"},
+        {"FourteenChars!", "FourteenChar...: 35.01", "35.01", "FourteenChar...: 42.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        report::MatchRecord first;
+        first.date = "2024-03-03 20-00-00";
+        report::PlayerLine line;
+        line.name = c.name;
+        line.team = 0;
+        line.rated = true;
+        line.row = c.row;
+        line.rating = c.rating;
+        line.ratingValue = 35.0F;
+        first.players.push_back(line);
+        report::MatchRecord second = first;
+        second.date = "2024-03-03 20-10-00";
+        second.players[0].ratingValue = 50.0F;
+        second.players[0].rating = "50.00";
+        second.players[0].row = c.row.substr(0, c.row.size() - c.rating.size()) + "50.00";
+        LiveSession session;
+        session.fill({first, second});
+        ASSERT_EQ(session.view().players.size(), 1U);
+        EXPECT_EQ(meanRow(session.view().players[0]), c.want);
+    }
     EXPECT_EQ(ratingText(50), "50.00");
 }
 
@@ -147,6 +190,57 @@ TEST(WatchContentKey, SameBytesSameKey) {
     EXPECT_NE(contentKey("abc"), contentKey("abd"));
     EXPECT_NE(contentKey(std::string_view("\0", 1)), contentKey(std::string_view("\0\0", 2)));
     EXPECT_EQ(contentKey("").size, 0U);
+}
+
+std::string asText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+TEST(WatchWholeMatch, OnlyAFileWholeWithBothCrcsRightIsAMatch) {
+    ReplayLayout layout;
+    layout.body = std::vector<std::uint8_t>(64, 0x42);
+    const std::string whole = asText(buildReplay(layout));
+    std::string badBody = whole;
+    badBody.back() = 0x43;
+    ReplayLayout badHeaderLayout = layout;
+    badHeaderLayout.validCrc = false;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* why;  // nullptr: whole
+    };
+    const Case cases[] = {
+        {"whole", whole, nullptr},
+        {"the body cut", whole.substr(0, whole.size() - 10), "body cut short: 54 of 64 bytes"},
+        {"the body not begun", whole.substr(0, headerEnd(buildReplay(layout))), "cut short after the header"},
+        {"the header cut", whole.substr(0, 20), "header: "},
+        {"a byte of the body changed", badBody, "the body's CRC is wrong"},
+        {"a wrong header CRC", asText(buildReplay(badHeaderLayout)), "header crc mismatch"},
+        {"bytes after the body", whole + "xy", "2 bytes after the body"},
+        {"empty", "", "header: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::string> why = notWholeMatch(c.bytes);
+        if (c.why == nullptr) {
+            EXPECT_FALSE(why) << *why;
+        } else {
+            ASSERT_TRUE(why);
+            EXPECT_NE(why->find(c.why), std::string::npos) << *why;
+        }
+    }
+}
+
+TEST(WatchWholeMatch, EverySampleMatchIsWhole) {
+    std::size_t seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(sourceDir() / "examples" / "replays")) {
+        if (entry.path().extension() != ".replay") continue;
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::optional<std::string> why = notWholeMatch(bytes);
+        EXPECT_FALSE(why) << *why;
+        ++seen;
+    }
+    EXPECT_EQ(seen, 5U);
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <thread>
 
+#include "host/watch/guarded_server.h"
 #include "host/watch/watch_server.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/watch/raw_http.h"
@@ -22,7 +25,9 @@ using namespace korvel::watch;
 using test::get;
 using test::statusOf;
 
-report::MatchRecord oneRowMatch(const std::string& file, const std::string& name, float rating) {
+// ROW is the row the plugin drew; by default the name whole, as it draws a short one.
+report::MatchRecord oneRowMatch(const std::string& file, const std::string& name, float rating,
+                                const std::string& row = "") {
     report::MatchRecord record;
     record.file = file;
     record.date = "2024-03-03 20-00-00";
@@ -32,6 +37,7 @@ report::MatchRecord oneRowMatch(const std::string& file, const std::string& name
     line.rated = true;
     line.ratingValue = rating;
     line.rating = ratingText(rating);
+    line.row = row.empty() ? line.name + ": " + line.rating : row;
     record.players.push_back(line);
     return record;
 }
@@ -109,8 +115,13 @@ TEST_F(WatchServerTest, FixedRoutesAnswerAndNothingElseDoes) {
 
 TEST_F(WatchServerTest, RefusesOtherMethodsBodiesForeignHostsAndCrowdedHeaders) {
     const std::string host = "127.0.0.1:" + std::to_string(port_);
-    std::string crowded;
-    for (int i = 0; i < 70; ++i) crowded += "X-Filler-" + std::to_string(i) + ": 1\r\n";
+    // `count` headers besides Host.
+    const auto fillers = [](int count) {
+        std::string headers;
+        for (int i = 0; i < count; ++i) headers += "X-Filler-" + std::to_string(i) + ": 1\r\n";
+        return headers;
+    };
+    const std::string crowded = fillers(70);
     struct Case {
         const char* name;
         std::string request;
@@ -129,6 +140,9 @@ TEST_F(WatchServerTest, RefusesOtherMethodsBodiesForeignHostsAndCrowdedHeaders) 
         {"no Host", "GET / HTTP/1.1\r\n\r\n", 403},
         {"two Hosts", "GET / HTTP/1.1\r\nHost: " + host + "\r\nHost: evil.example\r\n\r\n", 403},
         {"70 more headers", "GET / HTTP/1.1\r\nHost: " + host + "\r\n" + crowded + "\r\n", 431},
+        {"61 headers", "GET / HTTP/1.1\r\nHost: " + host + "\r\n" + fillers(60) + "\r\n", 200},
+        {"64 headers", "GET / HTTP/1.1\r\nHost: " + host + "\r\n" + fillers(63) + "\r\n", 200},
+        {"65 headers", "GET / HTTP/1.1\r\nHost: " + host + "\r\n" + fillers(64) + "\r\n", 431},
         {"localhost", "GET / HTTP/1.1\r\nHost: localhost:" + std::to_string(port_) + "\r\n\r\n", 200},
         {"[::1]", "GET / HTTP/1.1\r\nHost: [::1]:" + std::to_string(port_) + "\r\n\r\n", 200},
         {"HEAD", "HEAD / HTTP/1.1\r\nHost: " + host + "\r\n\r\n", 200},
@@ -167,7 +181,7 @@ TEST_F(WatchServerTest, PagesRunUnderOnePolicyWithTheirOwnNonceAndEscapeNames) {
 }
 
 TEST_F(WatchServerTest, OverlayTakesTheSavedSettingsAndTheQuery) {
-    session_.add(oneRowMatch("a.replay", "FourteenChars!", 35.0F));
+    session_.add(oneRowMatch("a.replay", "FourteenChars!", 35.0F, "FourteenChar...: 35.00"));
     const std::string plain = get(port_, "/overlay");
     EXPECT_NE(plain.find("width:320px;height:250px;background:rgba(0,0,0,1.0000)"), std::string::npos) << plain;
     EXPECT_NE(plain.find("transform:scale(1.000)"), std::string::npos);
@@ -209,6 +223,18 @@ TEST_F(WatchServerTest, EventStreamResumesFromLastEventId) {
     EXPECT_NE(ahead.find("event: reset\n"), std::string::npos) << "an id from another run: start over";
 }
 
+TEST(WatchServerStop, StoppingRightAfterTheStartAlwaysEnds) {
+    // The server's thread may not have reached its accept loop yet when stop comes.
+    LiveSession session;
+    for (int round = 0; round < 200; ++round) {
+        ServeOptions options;
+        options.port = 0;
+        auto started = WatchServer::start(session, options);
+        ASSERT_TRUE(started) << started.error();
+        (*started)->stop();
+    }
+}
+
 int connectTo(int port) {
     const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -238,6 +264,64 @@ TEST_F(WatchServerTest, StalledClientsDoNotHoldUpOthersAndEventStreamsAreCapped)
     EXPECT_EQ(statusOf(get(port_, "/events")), 503) << "past the streams' cap";
     EXPECT_EQ(statusOf(get(port_, "/overlay")), 200) << "pages still answer";
     for (const int socket : stalled) ::close(socket);
+}
+
+// Connections that send their request a byte at a time, one more byte each every 400 ms while `trickle` runs.
+class Trickle {
+public:
+    Trickle(int port, int connections) {
+        for (int i = 0; i < connections; ++i) {
+            const int socket = connectTo(port);
+            if (socket < 0) continue;
+            const std::string start = "GET / HTTP/1.1\r\nX-Slow: ";
+            if (::send(socket, start.data(), start.size(), MSG_NOSIGNAL) > 0) sockets_.push_back(socket);
+        }
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                for (const int socket : sockets_) ::send(socket, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            }
+        });
+    }
+    ~Trickle() {
+        stop_ = true;
+        thread_.join();
+        for (const int socket : sockets_) ::close(socket);
+    }
+    std::size_t size() const { return sockets_.size(); }
+    // Whether the server has closed the first connection: a read gives its end (0), or an error.
+    bool firstClosedByServer() const {
+        char byte = 0;
+        for (;;) {
+            const ssize_t got = ::recv(sockets_.front(), &byte, 1, MSG_DONTWAIT);
+            if (got > 0) continue;  // a refusal's text, before the end
+            return got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        }
+    }
+
+private:
+    std::vector<int> sockets_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST_F(WatchServerTest, ACrowdSendingAByteAtATimeDoesNotStarveThePages) {
+    // More slow connections than workers: each would hold one for as long as it trickles.
+    const Trickle crowd(port_, kServerThreads + 5);
+    ASSERT_EQ(crowd.size(), static_cast<std::size_t>(kServerThreads + 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string reply =
+        test::sendRequest(port_, "GET /session.json HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", "", 3);
+    EXPECT_EQ(statusOf(reply), 200) << "no answer while the crowd trickles: " << reply;
+}
+
+TEST_F(WatchServerTest, ARequestHeadMustBeWholeWithinItsDeadline) {
+    const Trickle slow(port_, 1);
+    ASSERT_EQ(slow.size(), 1U);
+    // Each byte comes well within the read timeout; the head as a whole never ends.
+    std::this_thread::sleep_for(kRequestHeadDeadline + std::chrono::seconds(2));
+    EXPECT_TRUE(slow.firstClosedByServer())
+        << "still reading a head begun " << kRequestHeadDeadline.count() + 2 << " s ago";
 }
 
 }  // namespace

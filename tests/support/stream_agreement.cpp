@@ -1,10 +1,12 @@
 // Pairs header players with stream players by name and explains each difference or calls it unexplained.
-#include "host/replay/stream_agreement.h"
+#include "tests/support/stream_agreement.h"
 
 #include <array>
 #include <cstdlib>
 
-namespace korvel::replay {
+namespace korvel::test {
+
+using namespace korvel::replay;
 namespace {
 
 bool countsEqual(const PlayerStats& header, const TimelinePlayerState& stream) {
@@ -149,4 +151,4 @@ StreamAgreement compareWithHeader(const MatchStats& stats, const std::vector<Hea
     return agreement;
 }
 
-}  // namespace korvel::replay
+}  // namespace korvel::test

@@ -1,9 +1,9 @@
 // std::to_chars gives the shortest round-trip text of a float.
-#include "host/rating/float_text.h"
+#include "host/base/float_text.h"
 
 #include <charconv>
 
-namespace korvel::rating {
+namespace korvel::base {
 
 std::string shortestFloat(float value) {
     char buffer[32];
@@ -11,4 +11,4 @@ std::string shortestFloat(float value) {
     return std::string(buffer, result.ptr);
 }
 
-}  // namespace korvel::rating
+}  // namespace korvel::base

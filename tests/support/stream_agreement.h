@@ -1,4 +1,4 @@
-// Whether a match's stream and its header's end-of-match statistics tell the same story, and where they part.
+// For the tests: whether a match's stream and its header's end-of-match statistics tell the same story, and where they part.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 #include "host/replay/match_stats.h"
 #include "host/replay/match_timeline.h"
 
-namespace korvel::replay {
+namespace korvel::test {
 
 enum class HeaderDifference {
     None,             // team and all five counts equal
@@ -58,12 +58,12 @@ struct StreamAgreement {
 };
 
 // The header's goal log (`Goals`: frame and team of each goal), in file order.
-std::vector<HeaderGoal> headerGoals(const PropertyList& properties);
+std::vector<HeaderGoal> headerGoals(const replay::PropertyList& properties);
 
 // How far a logged goal's frame may lie from the frame where the stream's team score rises.
 inline constexpr std::int32_t kGoalFrameTolerance = 16;
 
-StreamAgreement compareWithHeader(const MatchStats& stats, const std::vector<HeaderGoal>& goals,
-                                  const MatchTimeline& timeline, std::uint32_t framesExpected);
+StreamAgreement compareWithHeader(const replay::MatchStats& stats, const std::vector<HeaderGoal>& goals,
+                                  const replay::MatchTimeline& timeline, std::uint32_t framesExpected);
 
-}  // namespace korvel::replay
+}  // namespace korvel::test

@@ -1,0 +1,107 @@
+// Work on many items spread over threads, the results handed on one at a time in the items' order.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace korvel::base {
+
+// The threads worth starting on this machine: one per core it lets us use, at least one.
+std::size_t availableCores();
+
+// Results made but not yet handed on, per worker: enough to keep each busy while the consumer catches up.
+inline constexpr std::size_t kResultsPerWorker = 2;
+
+// Runs make(i) for every i below `count` on `workers` threads (none are started for one: it all runs on
+// the calling thread) and hands each result to use(i, result) on the calling thread, in order of i: what
+// `use` sees is the same at every worker count. At most workers * kResultsPerWorker results wait, so
+// memory stays flat however many items there are. When `stop` is set, or `use` returns false, no new item
+// is started and the items under way are finished and dropped; the return is the number handed on. An
+// exception from `make` reaches the caller at its item's turn.
+template <typename Made>
+std::size_t forEachInOrder(std::size_t count, std::size_t workers, const std::function<Made(std::size_t)>& make,
+                           const std::function<bool(std::size_t, Made&&)>& use,
+                           const std::atomic<bool>* stop = nullptr) {
+    const auto stopped = [stop] { return stop != nullptr && stop->load(std::memory_order_relaxed); };
+    if (workers <= 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (stopped() || !use(i, make(i))) return i;
+        }
+        return count;
+    }
+    const std::size_t window = workers * kResultsPerWorker;
+    struct Slot {
+        std::optional<Made> made;
+        std::exception_ptr error;
+        bool ready = false;
+    };
+    std::vector<Slot> slots(window);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t next = 0;    // the next item a worker takes
+    std::size_t handed = 0;  // items handed on so far
+    bool ending = false;     // no item is started any more
+    const auto work = [&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return ending || next >= count || next < handed + window; });
+            if (ending || next >= count) return;
+            const std::size_t i = next++;
+            lock.unlock();
+            Slot done;  // left empty once stopped: the consumer ends at this item
+            if (!stopped()) {
+                try {
+                    done.made.emplace(make(i));
+                } catch (...) {
+                    done.error = std::current_exception();
+                }
+            }
+            done.ready = true;
+            lock.lock();
+            slots[i % window] = std::move(done);
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(std::min(workers, count));
+    for (std::size_t t = 0; t < std::min(workers, count); ++t) threads.emplace_back(work);
+    const auto end = [&] {
+        {
+            std::lock_guard lock(mutex);
+            ending = true;
+        }
+        changed.notify_all();
+        for (std::thread& thread : threads) thread.join();
+    };
+    std::size_t i = 0;
+    try {
+        for (; i < count; ++i) {
+            Slot slot;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return slots[i % window].ready; });
+                slot = std::move(slots[i % window]);
+                slots[i % window] = Slot();
+                ++handed;
+            }
+            changed.notify_all();
+            if (slot.error) std::rethrow_exception(slot.error);
+            if (!slot.made || stopped() || !use(i, std::move(*slot.made))) break;
+        }
+    } catch (...) {
+        end();
+        throw;
+    }
+    end();
+    return i;
+}
+
+}  // namespace korvel::base

@@ -1,0 +1,146 @@
+// Walks the timeline once with its cursor, printing each change as it is applied.
+#include "host/cli/timeline_output.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "host/base/counted.h"
+#include "host/base/float_text.h"
+#include "host/base/terminal_text.h"
+
+namespace korvel::cli {
+namespace {
+
+using replay::TeamScoreChange;
+using replay::TimelineCursor;
+using replay::TimelinePlayerState;
+
+std::string jsonText(std::string_view text) {
+    return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string minutesSeconds(std::int64_t seconds) {
+    const std::string secondsText = std::to_string(seconds % 60);
+    return std::to_string(seconds / 60) + ":" + (secondsText.size() < 2 ? "0" : "") + secondsText;
+}
+
+std::string_view teamName(std::int32_t team) { return team == 0 ? "blue" : team == 1 ? "orange" : "no team"; }
+
+// The next frame shown: the next change, else the last frame until the walk has reached it.
+std::optional<std::uint32_t> nextShownFrame(const TimelineCursor& cursor) {
+    if (const std::optional<std::uint32_t> change = cursor.nextChangeFrame()) return change;
+    if (cursor.timeline().frameTimes.empty() || (cursor.started() && cursor.frame() >= cursor.lastFrame()))
+        return std::nullopt;
+    return cursor.lastFrame();
+}
+
+void describeCounts(std::string& line, const TimelinePlayerState& before, const TimelinePlayerState& after) {
+    const struct {
+        std::string_view name;
+        std::int32_t was, now;
+    } counts[] = {{"goals", before.goals, after.goals},
+                  {"assists", before.assists, after.assists},
+                  {"saves", before.saves, after.saves},
+                  {"shots", before.shots, after.shots},
+                  {"score", before.score, after.score}};
+    bool first = true;
+    for (const auto& count : counts) {
+        if (count.was == count.now) continue;
+        line += first ? ": " : ", ";
+        line += std::string(count.name) + " " + std::to_string(count.now);
+        first = false;
+    }
+}
+
+// A line for each change of one frame, told by the cursor as it applies them.
+class ChangeLines : public replay::TimelineObserver {
+public:
+    ChangeLines(std::ostream& out, const TimelineCursor& cursor) : out_(out), cursor_(cursor) {}
+
+    void playerChanged(std::uint32_t, const TimelinePlayerState& before, const TimelinePlayerState& after,
+                       bool first) override {
+        const std::string who = base::terminalText(after.name.empty() ? "(unnamed)" : after.name, false);
+        std::string line;
+        if (after.present && (first || !before.present)) {
+            line = who + " joins " + std::string(teamName(after.team));
+            if (after.bot) line += " (bot)";
+        } else if (!after.present && !first && before.present) {
+            line = who + " leaves " + std::string(teamName(before.team));
+        } else if (!first && before.name != after.name && !before.name.empty()) {
+            line = base::terminalText(before.name, false) + " is now " + who;
+        }
+        std::string counts;
+        describeCounts(counts, first ? TimelinePlayerState{} : before, after);
+        if (!counts.empty()) line += (line.empty() ? who : "; " + who) + counts;
+        if (!line.empty()) out_ << prefix() << line << "\n";
+    }
+
+    void scoreChanged(const TeamScoreChange& change) override {
+        std::array<std::int32_t, 2> score = cursor_.score();  // the cursor takes the change in after this
+        score[static_cast<std::size_t>(change.team)] = change.score;
+        out_ << prefix() << "score " << score[0] << "-" << score[1] << "\n";
+    }
+
+private:
+    std::string prefix() const {
+        return "  " + matchClock(cursor_) + "  frame " + std::to_string(cursor_.frame()) + "  ";
+    }
+
+    std::ostream& out_;
+    const TimelineCursor& cursor_;
+};
+
+}  // namespace
+
+std::string matchClock(const TimelineCursor& cursor) {
+    const replay::ClockChange* current = cursor.clock();
+    if (!current) return "-:--";
+    const replay::ClockChange* overtimeStart = cursor.overtimeStart();
+    const std::vector<float>& times = cursor.timeline().frameTimes;
+    const std::uint32_t frame = cursor.frame();
+    if (current->overtime && overtimeStart && frame < times.size() && overtimeStart->frame < times.size()) {
+        const double elapsed = times[frame] - times[overtimeStart->frame];
+        // Appended, not "+" + text: GCC 12 at -O3 warns falsely about the copy's size.
+        std::string clock(1, '+');
+        clock += minutesSeconds(static_cast<std::int64_t>(std::max(0.0, std::floor(elapsed))));
+        return clock;
+    }
+    return minutesSeconds(std::max<std::int32_t>(0, current->secondsRemaining));
+}
+
+void writeTimelineText(std::ostream& out, std::string_view file, TimelineCursor& cursor) {
+    const replay::MatchTimeline& timeline = cursor.timeline();
+    out << base::terminalText(file, false) << ": " << base::counted(timeline.frameTimes.size(), "frame")
+        << ", final score " << timeline.finalScore[0] << "-" << timeline.finalScore[1] << "\n";
+    ChangeLines lines(out, cursor);
+    while (const std::optional<std::uint32_t> frame = nextShownFrame(cursor)) cursor.moveTo(*frame, &lines);
+}
+
+void writeTimelineJson(std::ostream& out, std::string_view file, TimelineCursor& cursor) {
+    const replay::MatchTimeline& timeline = cursor.timeline();
+    const std::string fileText = jsonText(file);
+    while (const std::optional<std::uint32_t> frame = nextShownFrame(cursor)) {
+        cursor.moveTo(*frame);
+        out << "{\"file\":" << fileText << ",\"frame\":" << *frame
+            << ",\"time\":" << base::shortestFloat(timeline.frameTimes[*frame])
+            << ",\"clock\":" << jsonText(matchClock(cursor)) << ",\"score\":[" << cursor.score()[0] << ","
+            << cursor.score()[1] << "],\"players\":[";
+        bool first = true;
+        for (std::size_t i = 0; i < timeline.players.size(); ++i) {
+            if (!cursor.joined(i)) continue;
+            const TimelinePlayerState& p = cursor.player(i);
+            out << (first ? "" : ",") << "{\"name\":" << jsonText(p.name) << ",\"team\":" << p.team
+                << ",\"goals\":" << p.goals << ",\"assists\":" << p.assists << ",\"saves\":" << p.saves
+                << ",\"shots\":" << p.shots << ",\"score\":" << p.score << ",\"bot\":" << (p.bot ? "true" : "false")
+                << ",\"present\":" << (p.present ? "true" : "false") << "}";
+            first = false;
+        }
+        out << "]}\n";
+    }
+}
+
+}  // namespace korvel::cli

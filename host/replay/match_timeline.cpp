@@ -1,0 +1,68 @@
+// A player's changes stored field by field: a name only when it changes, counts as the values they became.
+#include "host/replay/match_timeline.h"
+
+namespace korvel::replay {
+namespace {
+
+void add(MatchTimeline& timeline, std::uint32_t frame, std::uint32_t player, PlayerField field, std::int32_t value) {
+    timeline.playerChanges.push_back(PlayerChange{frame, player, field, value});
+}
+
+}  // namespace
+
+std::size_t applyPlayerChanges(const MatchTimeline& timeline, std::size_t index, TimelinePlayerState& state) {
+    const auto& changes = timeline.playerChanges;
+    if (index >= changes.size()) return index;
+    const std::uint32_t frame = changes[index].frame;
+    const std::uint32_t player = changes[index].player;
+    for (; index < changes.size() && changes[index].frame == frame && changes[index].player == player; ++index) {
+        const PlayerChange& change = changes[index];
+        switch (change.field) {
+            case PlayerField::Joined: state = TimelinePlayerState{}; break;
+            case PlayerField::Name:
+                // The decoder never makes a bad index; a reader never trusts one.
+                if (change.value >= 0 && static_cast<std::size_t>(change.value) < timeline.names.size())
+                    state.name = timeline.names[static_cast<std::size_t>(change.value)];
+                break;
+            case PlayerField::Team: state.team = change.value; break;
+            case PlayerField::Goals: state.goals = change.value; break;
+            case PlayerField::Assists: state.assists = change.value; break;
+            case PlayerField::Saves: state.saves = change.value; break;
+            case PlayerField::Shots: state.shots = change.value; break;
+            case PlayerField::Score: state.score = change.value; break;
+            case PlayerField::Bot: state.bot = change.value != 0; break;
+            case PlayerField::Present: state.present = change.value != 0; break;
+        }
+    }
+    return index;
+}
+
+void PlayerChangeRecorder::record(std::uint32_t frame, std::uint32_t player, const TimelinePlayerState& state) {
+    if (player >= previous_.size()) previous_.resize(std::size_t{player} + 1);
+    auto& previous = previous_[player];
+    if (previous && *previous == state) return;
+    const TimelinePlayerState before = previous.value_or(TimelinePlayerState{});
+    if (!previous) add(timeline_, frame, player, PlayerField::Joined, 0);
+    if (state.name != before.name) {
+        add(timeline_, frame, player, PlayerField::Name, static_cast<std::int32_t>(timeline_.names.size()));
+        timeline_.names.push_back(state.name);
+    }
+    const struct {
+        PlayerField field;
+        std::int32_t was, now;
+    } values[] = {{PlayerField::Team, before.team, state.team},
+                  {PlayerField::Goals, before.goals, state.goals},
+                  {PlayerField::Assists, before.assists, state.assists},
+                  {PlayerField::Saves, before.saves, state.saves},
+                  {PlayerField::Shots, before.shots, state.shots},
+                  {PlayerField::Score, before.score, state.score},
+                  {PlayerField::Bot, before.bot, state.bot},
+                  {PlayerField::Present, before.present, state.present}};
+    for (const auto& value : values) {
+        if (value.was != value.now) add(timeline_, frame, player, value.field, value.now);
+    }
+    previous = state;
+    if (player < timeline_.players.size()) timeline_.players[player].last = state;
+}
+
+}  // namespace korvel::replay

@@ -1,0 +1,19 @@
+// The report's files in its folder: index.html and report.json both or neither, and a page per match.
+#pragma once
+
+#include <filesystem>
+#include <variant>
+
+#include "host/base/result.h"
+#include "host/report/match_report.h"
+
+namespace korvel::report {
+
+// DIR/index.html and DIR/report.json, each streamed into a temporary beside its target as it is made,
+// then both renamed under the folder's lock: a failure leaves both as they were. The first error.
+Result<std::monostate> writeReportFiles(const MatchReport& report, const std::filesystem::path& dir);
+
+// A page per match under DIR/matches; that folder is one the tool names, so a link planted there is refused.
+Result<std::monostate> writeMatchPages(const MatchReport& report, const std::filesystem::path& dir);
+
+}  // namespace korvel::report

@@ -1,0 +1,48 @@
+// The session page in Debian's headless chromium while `korvel-host watch` runs: a match arriving after
+// the page is open is shown by the page's own script from /session.json, and a name holding a
+// bidirectional control reaches the rows without it, in a <bdi> of its own, as the served page has it.
+// Usage: node session_page.mjs CHROMIUM PAGE_URL STAGED_MATCH MATCH_FOLDER. Prints what failed; exit 1 then.
+import puppeteer from 'puppeteer-core';
+import fs from 'node:fs';
+import path from 'node:path';
+
+const [chromium, url, staged, folder] = process.argv.slice(2);
+const failures = [];
+const expect = (ok, what) => { if (!ok) failures.push(what); };
+const kControls = /[\u202A-\u202E\u2066-\u2069]/;
+
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run'],
+});
+try {
+  const page = await browser.newPage();
+  const messages = [];
+  page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
+  page.on('pageerror', (error) => messages.push(`page error: ${error.message}`));
+  await page.goto(url, {waitUntil: 'load'});
+  // The event stream is open once the page has loaded; the match comes after that.
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  fs.renameSync(staged, path.join(folder, path.basename(staged)));
+  await page.waitForFunction(() => document.body.dataset.event === '1', {timeout: 30000});
+
+  const rows = await page.$$eval('#players tr', (trs) => trs.map((tr) => ({
+    text: tr.textContent,
+    isolated: tr.cells[0].querySelector('bdi')?.textContent ?? null,
+  })));
+  expect(rows.length === 2, `two players: ${JSON.stringify(rows)}`);
+  for (const row of rows) {
+    expect(!kControls.test(row.text), `no bidirectional control in a row: ${JSON.stringify(row.text)}`);
+    expect(row.isolated !== null && row.isolated !== '', `the name in a <bdi>: ${JSON.stringify(row)}`);
+  }
+  const lines = await page.$$eval('#matches li', (lis) => lis.map((li) => ({
+    text: li.textContent, names: li.querySelectorAll('bdi').length })));
+  expect(lines.length === 1 && lines[0].names === 2, `one match line, each name isolated: ${JSON.stringify(lines)}`);
+  expect(lines.every((l) => !kControls.test(l.text)), `no bidirectional control in a match line: ${JSON.stringify(lines)}`);
+  expect(messages.length === 0, `console: ${messages.join(' | ')}`);
+} finally {
+  await browser.close();
+}
+for (const failure of failures) console.log(failure);
+process.exit(failures.length ? 1 : 0);
