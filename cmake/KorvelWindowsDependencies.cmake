@@ -56,9 +56,9 @@ target_link_libraries(korvel_httplib INTERFACE ws2_32)
 # on the include path would shadow the MinGW C library's headers.
 set(korvelHeaderOnly ${CMAKE_BINARY_DIR}/header-only)
 file(MAKE_DIRECTORY ${korvelHeaderOnly})
-foreach(folder IN ITEMS CLI nlohmann)
+foreach(folder IN ITEMS CLI nlohmann boost)
   if(NOT EXISTS /usr/include/${folder})
-    message(FATAL_ERROR "/usr/include/${folder} not found: install libcli11-dev and nlohmann-json3-dev")
+    message(FATAL_ERROR "/usr/include/${folder} not found: install libcli11-dev, nlohmann-json3-dev and libboost-dev")
   endif()
   file(CREATE_LINK /usr/include/${folder} ${korvelHeaderOnly}/${folder} SYMBOLIC)
 endforeach()
@@ -66,6 +66,11 @@ add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${korvelHeaderOnly})
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${korvelHeaderOnly})
+# Boost's headers (Asio and Beast for the live feed); Asio on Windows needs Winsock.
+add_library(Boost::headers INTERFACE IMPORTED)
+target_include_directories(Boost::headers SYSTEM INTERFACE ${korvelHeaderOnly})
+target_compile_definitions(Boost::headers INTERFACE _WIN32_WINNT=0x0A00)
+target_link_libraries(Boost::headers INTERFACE ws2_32 mswsock)
 
 # GoogleTest and GoogleMock, built from the sources Debian ships in /usr/src/googletest.
 if(KORVEL_BUILD_TESTS)

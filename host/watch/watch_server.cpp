@@ -204,9 +204,12 @@ void WatchServer::stop() {
     if (!running_) return;
     // The library's stop does nothing until its accept loop has begun, which would then wait for ever:
     // wait for that loop first, unless it has ended already.
-    while (!running_->http.is_running() && !running_->listenEnded) std::this_thread::yield();
-    running_->http.stop();
-    if (running_->thread.joinable()) running_->thread.join();
+    // A server whose port could not be bound never started that loop.
+    if (running_->thread.joinable()) {
+        while (!running_->http.is_running() && !running_->listenEnded) std::this_thread::yield();
+        running_->http.stop();
+        running_->thread.join();
+    }
     running_.reset();
 }
 
