@@ -9,9 +9,7 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-}  // namespace
-
-std::string displayText(std::string_view bytes) {
+std::string replacedText(std::string_view bytes, bool bidiToo) {
     std::string text;
     text.reserve(bytes.size());
     std::size_t at = 0;
@@ -22,10 +20,21 @@ std::string displayText(std::string_view bytes) {
             at += 1;
             continue;
         }
+        if (bidiToo && base::isBidiControl(sequence.code)) {
+            text += kReplacement;  // one mark for the one character
+            at += sequence.length;
+            continue;
+        }
         text.append(bytes.substr(at, sequence.length));
         at += sequence.length;
     }
     return text;
 }
+
+}  // namespace
+
+std::string displayText(std::string_view bytes) { return replacedText(bytes, false); }
+
+std::string pageDrawText(std::string_view bytes) { return replacedText(bytes, true); }
 
 }  // namespace korvel::canvas

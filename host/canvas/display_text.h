@@ -11,5 +11,8 @@ namespace korvel::canvas {
 // replaced by U+FFFD. A name cut inside a multi-byte character therefore shows a marker, not garbage,
 // and a NUL or newline cannot end or break the line.
 std::string displayText(std::string_view bytes);
+// The same with the bidirectional controls replaced too, for a page's text engine, which would obey them
+// and could reorder the rating drawn after a name (the font renderer lays glyphs out in order anyway).
+std::string pageDrawText(std::string_view bytes);
 
 }  // namespace korvel::canvas

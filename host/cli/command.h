@@ -8,7 +8,8 @@
 
 namespace korvel::cli {
 
-enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2 };
+// kInterrupted: stopped by Ctrl-C or SIGTERM before the end, as a shell reports a command SIGINT ended.
+enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2, kInterrupted = 130 };
 
 struct GlobalOptions {
     std::string pluginPath;  // empty: the module next to korvel-host
@@ -41,12 +42,14 @@ void applyOptionRules(CLI::App& app);
 
 void addModelCommand(CLI::App& app, Outcome& outcome);
 void addTimelineCommand(CLI::App& app, Outcome& outcome);
+void addServeFeedCommand(CLI::App& app, Outcome& outcome);
 void addLiveCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
 void addPlayCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
 void addPanelCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
 void addCheckCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
 void addReportCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
 void addWatchCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
+void addFeedCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome);
 void printVersion(const GlobalOptions& global, Outcome& outcome);
 
 }  // namespace korvel::cli

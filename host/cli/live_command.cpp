@@ -7,6 +7,8 @@
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
 #include "host/core/config_file.h"
+#include "host/feed/feed_address.h"
+#include "host/feed_run/client_source.h"
 #include "host/gui/live_window.h"
 #include "host/replay/match_file.h"
 
@@ -20,6 +22,7 @@ void addLiveCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
         bool noConfig = false;
         std::vector<std::string> script;
         std::string replay;
+        std::optional<std::string> feed;  // set, maybe empty: the default address
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = addCommand(app, "live",
@@ -38,10 +41,16 @@ void addLiveCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     command->add_option("--replay", options->replay,
                         "play a saved match (FILE.replay) at its own speed: its players in the online game frame by "
                         "frame; space pauses, the arrow keys seek by 10 s");
+    command
+        ->add_option("--feed", options->feed,
+                     "follow the game's live stats feed at ADDRESS (default 127.0.0.1:49123; ws://HOST:PORT/ for "
+                     "its WebSocket port): the online game holds its match; Tab held opens the scoreboard")
+        ->expected(0, 1);
     command->add_option(
         "--script", options->script,
-        "run steps instead of waiting for input, then close: frames:N, event:NAME, "
-        "key:NAME, click:X,Y, status, screenshot:FILE.png, draws:FILE.txt, quit (repeatable, in order)");
+        "run steps instead of waiting for input, then close: frames:N, event:NAME, key:NAME, hold:NAME, "
+        "release:NAME, click:X,Y, until:EVENT, status, screenshot:FILE.png, draws:FILE.txt, quit (repeatable, in "
+        "order)");
     command->callback([options, &global, &outcome] {
         gui::LiveOptions live;
         live.modulePath = global.modulePath();
@@ -73,6 +82,14 @@ void addLiveCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
                 return;
             }
             live.replay = match.stream.timeline;
+        }
+        if (options->feed) {
+            if (live.replay) return usage("--feed and --replay: one match at a time");
+            auto address = feed::parseFeedAddress(*options->feed);
+            if (!address) return usage("--feed: " + address.error());
+            feed::FeedClientOptions client;
+            client.address = address.value();
+            live.feed = std::make_shared<feed_run::ClientSource>(client);
         }
         // The settings are kept between runs: read before the module loads, saved once it has gone.
         std::optional<std::filesystem::path> configPath;

@@ -30,6 +30,8 @@ int run(int argc, char** argv) {
     addRateCommand(app, global, outcome);
     addReportCommand(app, global, outcome);
     addTimelineCommand(app, outcome);
+    addServeFeedCommand(app, outcome);
+    addFeedCommand(app, global, outcome);
 #if defined(KORVEL_HAS_WATCH)
     addWatchCommand(app, global, outcome);
 #endif

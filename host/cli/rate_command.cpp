@@ -9,6 +9,7 @@
 
 #include "host/base/ordered_work.h"
 #include "host/base/output_file.h"
+#include "host/base/stop_signals.h"
 #include "host/base/terminal_text.h"
 #include "host/base/terminal_width.h"
 #include "host/cli/fail.h"
@@ -106,6 +107,7 @@ std::string summaryLine(const std::vector<RatedFile>& files) {
 }
 
 void run(const RateOptions& options, const GlobalOptions& global, Outcome& outcome) {
+    const base::StopSignals stopSignals;  // before any thread starts, the module's own included
     const replay::FoundReplays found = replay::findReplayFiles(options.paths);
     for (const replay::RefusedPath& refused : found.refused) fail("rate", refused.error);
     for (const std::string& note : found.leftOut) fail("rate", note);
@@ -123,13 +125,23 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
         ProgressLine progress;
         base::forEachInOrder<replay::CompletedStats>(
             found.files.size(), options.jobs.workers(),
-            [&](std::size_t i) { return replay::readCompletedStats(found.files[i], readOptions, !options.headerOnly); },
+            [&](std::size_t i) {
+                auto completed = replay::readCompletedStats(found.files[i], readOptions, !options.headerOnly);
+                completed.timeline = {};  // not needed here, and freed on the thread that made it
+                return completed;
+            },
             [&](std::size_t i, replay::CompletedStats&& completed) {
                 progress.showFile("rating", i + 1, found.files.size(), found.files[i].string());
                 rated.push_back((*rater)->rateRead(found.files[i].string(), std::move(completed.read)));
                 rated.back().completion = std::move(completed.completion);
                 return true;
-            });
+            },
+            &stopSignals.requested());
+    }
+    if (stopSignals.requested()) {
+        (void)(*rater)->stop();
+        outcome.exitCode = fail("rate", "stopped before the end; nothing printed", kInterrupted);
+        return;
     }
 
     // Errors go to stderr in every format, each naming its file once; stdout keeps the report.
@@ -172,7 +184,7 @@ void addRateCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     command->add_option("--out", options->outDir,
                         "also write each file's frame as DIR/NAME.draws.txt and DIR/NAME.png");
     command->add_flag("--accept-bad-crc", options->acceptBadCrc,
-                      "read a header whose CRC does not match (a warning instead of an error)");
+                      "read a header or a stream whose CRC does not match (a warning instead of an error)");
     command->add_flag("--header-only", options->headerOnly,
                       "use the header's statistics as they stand, without decoding the network stream (faster)");
     addJobsOption(*command, options->jobs);

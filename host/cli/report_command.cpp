@@ -7,6 +7,7 @@
 #include "host/base/counted.h"
 #include "host/base/ordered_work.h"
 #include "host/base/output_file.h"
+#include "host/base/stop_signals.h"
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
@@ -36,6 +37,7 @@ struct ReportOptions {
 };
 
 int run(const ReportOptions& options, const GlobalOptions& global) {
+    const base::StopSignals stopSignals;  // before any thread starts, the module's own included
     const fs::path dir = options.outDir;
     if (auto made = base::makeOutputFolder(dir, base::FolderLink::Follow); !made) return fail("report", made.error());
 #if defined(KORVEL_HAS_PICTURES)
@@ -63,13 +65,13 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     {
         // Read and decoded on the workers; rated here through the one module, a file at a time, in path order.
         ProgressLine progress;  // cleared when it goes, before the errors are listed
-        base::forEachInOrder<replay::CompletedStats>(
+        base::forEachInOrder<report::ReadRecord>(
             found.files.size(), options.jobs.workers(),
-            [&](std::size_t i) { return replay::readCompletedStats(found.files[i], {}, !options.headerOnly); },
-            [&](std::size_t i, replay::CompletedStats&& completed) {
+            [&](std::size_t i) { return report::readRecord(found.files[i], options.headerOnly); },
+            [&](std::size_t i, report::ReadRecord&& read) {
                 std::vector<canvas::DrawCall> frame;
-                auto match = report::rateCompleted(**rater, found.files[i], std::move(completed),
-                                                   options.pictures ? &frame : nullptr);
+                auto match =
+                    report::rateRead(**rater, found.files[i], std::move(read), options.pictures ? &frame : nullptr);
                 progress.showBar(i + 1, found.files.size());
                 if (!match) {
                     errors.push_back({found.files[i].string(), match.error()});
@@ -88,8 +90,10 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
 #endif
                 matches.push_back(std::move(*match));
                 return true;
-            });
+            },
+            &stopSignals.requested());
     }
+    if (stopSignals.requested()) return fail("report", "stopped before the end; nothing written", kInterrupted);
 
     for (const report::FileError& error : errors) fail("report", error.error);
     const std::vector<std::string> unmatched = report::unmatchedPlayers(matches, options.filter.players);

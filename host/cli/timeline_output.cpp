@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "host/base/clock_text.h"
 #include "host/base/counted.h"
 #include "host/base/float_text.h"
 #include "host/base/terminal_text.h"
@@ -21,11 +21,6 @@ using replay::TimelinePlayerState;
 
 std::string jsonText(std::string_view text) {
     return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string minutesSeconds(std::int64_t seconds) {
-    const std::string secondsText = std::to_string(seconds % 60);
-    return std::to_string(seconds / 60) + ":" + (secondsText.size() < 2 ? "0" : "") + secondsText;
 }
 
 std::string_view teamName(std::int32_t team) { return team == 0 ? "blue" : team == 1 ? "orange" : "no team"; }
@@ -106,10 +101,10 @@ std::string matchClock(const TimelineCursor& cursor) {
         const double elapsed = times[frame] - times[overtimeStart->frame];
         // Appended, not "+" + text: GCC 12 at -O3 warns falsely about the copy's size.
         std::string clock(1, '+');
-        clock += minutesSeconds(static_cast<std::int64_t>(std::max(0.0, std::floor(elapsed))));
+        clock += base::minutesSecondsText(elapsed);
         return clock;
     }
-    return minutesSeconds(std::max<std::int32_t>(0, current->secondsRemaining));
+    return base::minutesSecondsText(current->secondsRemaining);
 }
 
 void writeTimelineText(std::ostream& out, std::string_view file, TimelineCursor& cursor) {

@@ -1,5 +1,5 @@
-// watch FOLDER... [--serve ADDRESS:PORT] [--player NAME-OR-ID]... [--session-gap MIN]: wiring of the
-// folder watch, the live session and the local server.
+// watch FOLDER... [--serve ADDRESS:PORT] [--player NAME-OR-ID]... [--session-gap MIN] [--canvas WxH]: wiring
+// of the folder watch, the live session, the overlay's drawing and the local server.
 #include <algorithm>
 #include <iostream>
 #include <memory>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/base/ordered_work.h"
+#include "host/base/pixel_size.h"
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
@@ -18,6 +19,7 @@
 #include "host/watch/live_session.h"
 #include "host/watch/match_intake.h"
 #include "host/watch/match_line.h"
+#include "host/watch/saved_overlay.h"
 #include "host/watch/watch_server.h"
 
 namespace korvel::cli {
@@ -44,6 +46,7 @@ struct WatchOptions {
     int sessionGap = static_cast<int>(report::kSessionGap.count());
     std::vector<std::string> players;
     std::string config;
+    std::string canvas = "1920x1080";
     JobsOption jobs;
 };
 
@@ -54,8 +57,10 @@ bool print(const std::string& line) {
 
 // Takes each due file: a new match is announced (when `announce`) or gathered; a broken one reported once.
 // The files are read and decoded on `workers` threads and taken here, one at a time, in their order.
-void takeDue(const std::vector<fs::path>& due, watch::MatchIntake& intake, watch::FileSettling& settling,
+// Whether a new match was announced.
+bool takeDue(const std::vector<fs::path>& due, watch::MatchIntake& intake, watch::FileSettling& settling,
              watch::LiveSession& session, std::vector<report::MatchRecord>* gathered, std::size_t workers) {
+    bool announced = false;
     base::forEachInOrder<watch::ReadMatch>(
         due.size(), workers, [&](std::size_t i) { return watch::readMatch(due[i]); },
         [&](std::size_t i, watch::ReadMatch&& read) {
@@ -75,9 +80,11 @@ void takeDue(const std::vector<fs::path>& due, watch::MatchIntake& intake, watch
             } else {
                 print(watch::matchLine(**taken));
                 session.add(std::move(**taken));
+                announced = true;
             }
             return true;
         });
+    return announced;
 }
 
 int run(const WatchOptions& options, const GlobalOptions& global) {
@@ -87,12 +94,13 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
             return fail("watch", base::terminalText(folder, false) + ": not a folder", kUsage);
     }
     if (options.sessionGap < 1) return fail("watch", "--session-gap: at least 1 minute", kUsage);
+    const auto canvas = base::parsePixelSize(options.canvas, base::kCanvasSizeLimits);
+    if (!canvas) return fail("watch", "--canvas: " + canvas.error(), kUsage);
     std::optional<watch::ServeOptions> serve;
     if (!options.noServe) {
         auto parsed = watch::parseServeAddress(options.serve, options.listenAnywhere);
         if (!parsed) return fail("watch", parsed.error(), kUsage);
         serve = *parsed;
-        serve->config = options.config.empty() ? core::defaultConfigPath() : fs::path(options.config);
         serve->players = options.players;
     }
     // First, before any thread starts: the stop signals are read from a descriptor from here on.
@@ -101,16 +109,32 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
     auto rater = rating::ReplayRater::start(global.modulePath());
     if (!rater) return fail("watch", rater.error());
 
+    // The viewer's canvas and saved settings, which ratings never see.
+    std::optional<watch::SavedOverlay> overlay;
+    if (serve) {
+        overlay.emplace(**rater, *canvas,
+                        options.config.empty() ? core::defaultConfigPath() : fs::path(options.config));
+    }
+
     watch::MatchIntake intake(**rater);
     watch::FileSettling settling(kSettle, kGiveUp);
-    watch::LiveSession session(std::chrono::minutes(options.sessionGap));
+    watch::LiveSession session(std::chrono::minutes(options.sessionGap), *canvas);
+    const auto showLatest = [&] {
+        if (!overlay) return;
+        const std::optional<report::MatchRecord> latest = session.view().latest;
+        if (!latest) return;
+        if (auto shown = overlay->show(*latest, session.overlay()); !shown) fail("watch", shown.error());
+    };
     {
         std::vector<report::MatchRecord> found;
-        const auto listing = watch::listReplayFiles(options.folders);
+        std::vector<std::string> notes;
+        const auto listing = watch::listReplayFiles(options.folders, &notes);
+        for (const std::string& note : notes) fail("watch", note);
         settling.listed(listing, watch::WatchClock::now(), true);
         takeDue(settling.due(watch::WatchClock::now()), intake, settling, session, &found, options.jobs.workers());
         const std::size_t count = found.size();
         session.fill(std::move(found));
+        showLatest();
         const watch::SessionView view = session.view();
         print("watching " + std::to_string(options.folders.size()) +
               (options.folders.size() == 1 ? " folder" : " folders") + (wake->get()->polling() ? " (polling)" : "") +
@@ -153,7 +177,7 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
                 if (const auto stamp = watch::stampOf(file)) settling.seen({file, *stamp}, now);
             }
         }
-        takeDue(settling.due(now), intake, settling, session, nullptr, options.jobs.workers());
+        if (takeDue(settling.due(now), intake, settling, session, nullptr, options.jobs.workers())) showLatest();
     }
     session.stop();
     if (server) server->stop();
@@ -181,6 +205,9 @@ void addWatchCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
                         "minutes between matches that start a new session (default: 30)");
     command->add_option("--config", options->config,
                         "the plugin's settings for /overlay (default: " + core::defaultConfigPath().string() + ")");
+    command->add_option("--canvas", options->canvas,
+                        "the game screen's size in pixels that /overlay draws on: the browser source's size "
+                        "(default: 1920x1080)");
     command->add_flag("--poll", options->polling, "list the folders twice a second instead of using inotify");
     addJobsOption(*command, options->jobs);
     command->callback([options, &global, &outcome] { outcome.exitCode = run(*options, global); });

@@ -200,7 +200,7 @@ Result<UpdateState> readUpdateState(const json& payload, DecodeCounters& counter
             }
         }
         state.game.playlistId = errors.take(members.integer("PlaylistId", 0, kMaxCount, 0));
-        state.game.timeSeconds = errors.take(members.integer("TimeSeconds", 0, kMaxCount, 0));
+        state.game.timeSeconds = errors.take(members.integer("TimeSeconds", 0, kMaxClockSeconds, 0));
         state.game.overtime = errors.take(members.boolean("bOvertime"));
         state.game.replay = errors.take(members.boolean("bReplay"));
         state.game.hasWinner = errors.take(members.boolean("bHasWinner"));
@@ -229,7 +229,7 @@ Result<FeedBody> readBody(FeedEvent kind, const json& payload, DecodeCounters& c
         case FeedEvent::clockUpdatedSeconds: {
             const Members members(payload, "ClockUpdatedSeconds", {"MatchGuid", "TimeSeconds", "bOvertime"}, counters);
             ClockUpdate clock;
-            clock.timeSeconds = errors.take(members.integer("TimeSeconds", 0, kMaxCount, 0));
+            clock.timeSeconds = errors.take(members.integer("TimeSeconds", 0, kMaxClockSeconds, 0));
             clock.overtime = errors.take(members.boolean("bOvertime"));
             if (errors.failed()) return Error{errors.message()};
             return FeedBody{clock};

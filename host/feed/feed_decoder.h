@@ -14,6 +14,8 @@ namespace korvel::feed {
 
 inline constexpr std::size_t kMaxPlayersPerState = 64;
 inline constexpr std::int64_t kMaxCount = 100'000;
+// A clock reading: an unlimited match shows 9999:00, far past any count.
+inline constexpr std::int64_t kMaxClockSeconds = 10'000'000;
 
 struct DecodeCounters {
     std::size_t decoded = 0;

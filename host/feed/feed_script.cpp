@@ -7,13 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/base/team.h"
 #include "host/replay/timeline_cursor.h"
 
 namespace korvel::feed {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;  // members in the order the game writes them
 
 // Seconds of the feed's own phases around a match's frames, as the note's orders give them.
 constexpr double kLoadSeconds = 1.0;       // states with no players before MatchCreated
@@ -59,7 +60,7 @@ json playerRef(const std::string& name, std::int64_t shortcut, std::int64_t team
     return json{{"Name", name}, {"Shortcut", shortcut}, {"TeamNum", team}};
 }
 
-std::int64_t teamNumber(std::int32_t team) { return team == 0 || team == 1 ? team : 255; }
+std::int64_t teamNumber(std::int32_t team) { return base::onPlayingTeam(team) ? team : 255; }
 
 std::int64_t playlistFor(const ScriptedMatch& match) {
     if (match.matchType == "Private") return 6;
@@ -210,7 +211,7 @@ private:
         std::vector<bool> used(rises_.size(), false);
         std::array<std::int32_t, 2> scores{0, 0};
         for (const replay::TeamScoreChange& change : timeline_.scoreChanges) {
-            if (change.team != 0 && change.team != 1) continue;
+            if (!base::onPlayingTeam(change.team)) continue;
             const bool goal = change.score > scores[change.team];
             scores[change.team] = change.score;
             if (!goal) continue;

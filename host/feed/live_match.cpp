@@ -11,10 +11,6 @@ bool sameCounts(const core::Player& a, const core::Player& b) {
            a.shots == b.shots;
 }
 
-bool samePerson(const LivePlayer& a, const LivePlayer& b) {
-    return a.primaryId == b.primaryId && a.player.name == b.player.name && a.player.team == b.player.team;
-}
-
 bool anyCount(const LiveSnapshot& snapshot) {
     if (snapshot.teamScores[0] != 0 || snapshot.teamScores[1] != 0) return true;
     return std::any_of(snapshot.players.begin(), snapshot.players.end(), [](const LivePlayer& p) {
@@ -80,15 +76,8 @@ std::vector<std::string_view> LiveMatch::onSnapshot(const LiveSnapshot& snapshot
     lastTime_ = snapshot.timeSeconds;
     overtime_ = snapshot.overtime;
     teamScores_ = snapshot.teamScores;
-    if (!ended_ || players_.empty()) {
-        players_ = snapshot.players;
-    } else {
-        for (LivePlayer& kept : players_) {
-            const auto same = std::find_if(snapshot.players.begin(), snapshot.players.end(),
-                                           [&](const LivePlayer& now) { return samePerson(kept, now); });
-            if (same != snapshot.players.end()) kept = *same;
-        }
-    }
+    // The game's own array: a leaver is gone from it, on the podium too, as from the real host's.
+    players_ = snapshot.players;
     // A match joined in progress has no MatchInitialized: play shows in a running clock or a count.
     if (!started_ && !snapshot.replay && (clockMoved || anyCount(snapshot))) return startOnce();
     return {};
@@ -106,8 +95,9 @@ std::vector<std::string_view> LiveMatch::onEvent(std::string_view event, std::st
         return {"loading-screen"};
     }
     if (event == "MatchCreated") {
-        // The id already seen in a snapshot of this load is this match; anything else is a new one.
-        if (!(open_ && guid_ == matchGuid && !started_)) openMatch(matchGuid);
+        // The id already seen in a snapshot is this match (even one that showed play: a join in
+        // progress); another id, or the same after this match ended, is a new one.
+        if (!(open_ && guid_ == matchGuid && !ended_)) openMatch(matchGuid);
         return {};
     }
     if (event == "MatchInitialized" || event == "CountdownBegin" || event == "RoundStarted") {

@@ -42,9 +42,8 @@ std::string clockText(std::optional<std::int32_t> timeSeconds, bool overtime);
 // One match at a time. A match opens on MatchCreated, or on a snapshot with a match id when none is
 // open (the new id often comes first; a late connect sees no MatchCreated at all); MatchDestroyed
 // closes whichever is open, whatever id it carries. The online game is on while a match with an id
-// is open, and holds the latest snapshot's players; after MatchEnded the roster stays as it was
-// (players leave the podium) and only the counts of those still listed follow. Counts come from
-// snapshots only. A saved replay (ReplayCreated until MatchDestroyed) changes nothing.
+// is open, and holds the latest snapshot's players in its order (a leaver is gone from the next one).
+// Counts come from snapshots only, so a goal's replay copy never counts twice. A saved replay (ReplayCreated until MatchDestroyed) changes nothing.
 class LiveMatch {
 public:
     // Each returns the game events to fire, in order, as core::kGameEvents aliases.

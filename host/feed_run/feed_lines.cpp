@@ -2,17 +2,17 @@
 #include "host/feed_run/feed_lines.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include <nlohmann/json.hpp>
 
+#include "host/base/float_text.h"
+#include "host/base/team.h"
 #include "host/base/terminal_text.h"
 
 namespace korvel::feed_run {
 namespace {
 
 std::string_view teamName(std::uint8_t team) { return team == 0 ? "blue" : team == 1 ? "orange" : "no team"; }
-bool onTeam(std::uint8_t team) { return team == 0 || team == 1; }
 bool isBot(const feed::LivePlayer& p) { return p.primaryId == "Unknown|0|0"; }
 bool samePerson(const feed::LivePlayer& a, const feed::LivePlayer& b) {
     return a.primaryId == b.primaryId && a.player.name == b.player.name;
@@ -40,12 +40,6 @@ void describeCounts(std::string& line, const feed::LivePlayer& before, const fee
 
 std::string jsonText(std::string_view text) {
     return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string shortest(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 }  // namespace
@@ -89,13 +83,13 @@ void FeedLines::playerLines(const feed::LiveMatch& match, std::vector<FeedLine>&
         }
         const feed::LivePlayer before = found < players_.size() ? players_[found] : feed::LivePlayer{};
         if (found < players_.size()) matched[found] = true;
-        const bool wasOn = found < players_.size() && onTeam(before.player.team);
+        const bool wasOn = found < players_.size() && base::onPlayingTeam(before.player.team);
         if (wasOn && before.player.team != after.player.team) {
             out.push_back(FeedLine{
                 "leave", clock + shown(after.player.name) + " leaves " + std::string(teamName(before.player.team)),
                 after.player.name});
         }
-        if (onTeam(after.player.team) && (!wasOn || before.player.team != after.player.team)) {
+        if (base::onPlayingTeam(after.player.team) && (!wasOn || before.player.team != after.player.team)) {
             out.push_back(FeedLine{"join",
                                    clock + shown(after.player.name) + " joins " +
                                        std::string(teamName(after.player.team)) + (isBot(after) ? " (bot)" : ""),
@@ -107,7 +101,7 @@ void FeedLines::playerLines(const feed::LiveMatch& match, std::vector<FeedLine>&
             out.push_back(FeedLine{"counts", clock + shown(after.player.name) + counts, after.player.name});
     }
     for (std::size_t i = 0; i < players_.size(); ++i) {
-        if (matched[i] || !onTeam(players_[i].player.team)) continue;
+        if (matched[i] || !base::onPlayingTeam(players_[i].player.team)) continue;
         out.push_back(FeedLine{
             "leave",
             clock + shown(players_[i].player.name) + " leaves " + std::string(teamName(players_[i].player.team)),
@@ -156,7 +150,7 @@ std::string FeedLines::json(const FeedLine& line, double seconds, const feed::Li
                             const std::vector<std::string>& rows) {
     std::string out = "{\"event\":" + jsonText(line.event) +
                       (line.player.empty() ? std::string() : ",\"player\":" + jsonText(line.player)) +
-                      ",\"time\":" + shortest(seconds) +
+                      ",\"time\":" + base::shortestFloat(static_cast<float>(seconds)) +
                       ",\"match\":" + jsonText(match.online() ? match.matchGuid() : "") +
                       ",\"clock\":" + jsonText(match.clock()) + ",\"score\":[" + std::to_string(match.teamScores()[0]) +
                       "," + std::to_string(match.teamScores()[1]) + "],\"players\":[";

@@ -31,7 +31,12 @@ constexpr std::string_view feedStateName(FeedStatus::State state) {
     return "waiting";
 }
 
-using FeedItem = std::variant<feed::FeedMessage, FeedStatus>;
+// Something the feed's reader or decoder refused or dropped, as one line for the log.
+struct FeedNote {
+    std::string text;
+};
+
+using FeedItem = std::variant<feed::FeedMessage, FeedStatus, FeedNote>;
 
 class FeedSource {
 public:

@@ -10,8 +10,8 @@ std::vector<std::string_view> LiveFeedDriver::apply(const FeedItem& item) {
     if (const auto* status = std::get_if<FeedStatus>(&item)) {
         if (status->state != FeedStatus::State::connected) match_.onConnectionLost();
         status_ = *status;
-    } else {
-        fired = match_.onMessage(std::get<feed::FeedMessage>(item));
+    } else if (const auto* message = std::get_if<feed::FeedMessage>(&item)) {
+        fired = match_.onMessage(*message);
     }
     // The array and the flag first, so a registering event's next frame draws this state.
     match_.applyTo(host_.match());

@@ -15,7 +15,14 @@ namespace korvel::gui {
 namespace {
 
 constexpr const char* kExpected =
-    "expected frames:N, event:NAME, screenshot:FILE, draws:FILE, key:NAME, click:X,Y, status or quit";
+    "expected frames:N, event:NAME, screenshot:FILE, draws:FILE, key:NAME, hold:NAME, release:NAME, click:X,Y, "
+    "until:EVENT, status or quit";
+
+std::string knownAliases() {
+    std::string known;
+    for (const auto& event : core::kGameEvents) known += (known.empty() ? "" : ", ") + std::string(event.alias);
+    return known;
+}
 
 }  // namespace
 
@@ -44,9 +51,7 @@ Result<LiveStep> parseLiveStep(std::string_view text) {
     if (verb == "event") {
         const auto path = core::resolveGameEvent(argument);
         if (!path) {
-            std::string known;
-            for (const auto& event : core::kGameEvents) known += (known.empty() ? "" : ", ") + std::string(event.alias);
-            return bad("unknown event; known: " + known + ", or a path starting with \"Function \"");
+            return bad("unknown event; known: " + knownAliases() + ", or a path starting with \"Function \"");
         }
         step.kind = LiveStep::Kind::Event;
         step.eventPath = std::string(*path);
@@ -62,8 +67,18 @@ Result<LiveStep> parseLiveStep(std::string_view text) {
         step.draws = std::filesystem::path(argument);
         return step;
     }
-    if (verb == "key") {
-        step.kind = LiveStep::Kind::Key;
+    if (verb == "until") {
+        if (!core::resolveGameEvent(argument) || argument.starts_with("Function ")) {
+            return bad("until takes an event's alias: " + knownAliases());
+        }
+        step.kind = LiveStep::Kind::Until;
+        step.eventAlias = std::string(argument);
+        return step;
+    }
+    if (verb == "key" || verb == "hold" || verb == "release") {
+        step.kind = verb == "key"    ? LiveStep::Kind::Key
+                    : verb == "hold" ? LiveStep::Kind::Hold
+                                     : LiveStep::Kind::Release;
         step.keyCode = SDL_GetKeyFromName(std::string(argument).c_str());
         if (step.keyCode == SDLK_UNKNOWN) return bad("unknown key; keys are named as SDL names them: F1, H, Escape");
         return step;

@@ -7,6 +7,7 @@
 #include <imgui_impl_sdlrenderer.h>
 #include <cstdlib>
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "host/canvas/recording_canvas.h"
 #include "host/core/game_events.h"
 #include "host/core/host_state.h"
+#include "host/feed_run/live_feed_driver.h"
 #include "host/gui/canvas_fit.h"
 #include "host/gui/gui_context.h"
 #include "host/gui/hangup_watch.h"
@@ -138,6 +140,8 @@ bool drawsNowhere(const char* driver) {
 }
 
 constexpr double kSeekSeconds = 10.0;
+// An until step gives up after this many frames (minutes at the window's pace).
+constexpr int kMaxUntilFrames = 100000;
 
 // F1 hides and brings back the host controls (the key their checkbox names); a saved match pauses
 // on space and seeks with the arrow keys.
@@ -243,15 +247,17 @@ struct ScriptCursor {
     std::size_t next = 0;
     int framesToRun = 0;
     std::optional<ImVec2> click;
-    int clickFrame = 0;  // the click's frames so far
+    int clickFrame = 0;      // the click's frames so far
+    std::string untilEvent;  // an until step: the feed's event the script waits for
+    int untilFrames = 0;     // frames waited for it so far
 
     // Screenshots and draws files wait for the frame after their step has been drawn.
     bool outputIsDue() const {
-        if (framesToRun != 0 || next >= steps.size()) return false;
+        if (framesToRun != 0 || !untilEvent.empty() || next >= steps.size()) return false;
         const LiveStep::Kind kind = steps[next].kind;
         return kind == LiveStep::Kind::Screenshot || kind == LiveStep::Kind::Draws;
     }
-    bool finished() const { return !steps.empty() && next == steps.size() && framesToRun == 0; }
+    bool finished() const { return !steps.empty() && next == steps.size() && framesToRun == 0 && untilEvent.empty(); }
 };
 
 // One frame after another until the window closes, the terminal hangs up or the script ends.
@@ -262,7 +268,9 @@ public:
               ReplayPlayback* played, ReplayDriver* driver)
         : options_(options), session_(session), sdl_(sdl), controls_(host, session), script_(options.script),
           played_(played), driver_(driver), frameClock_(!options.script.empty()), panel_(session.settingsWindow()),
-          title_(panel_ != nullptr ? panel_->panelName() : std::string("Settings (this plugin has no panel)")) {}
+          title_(panel_ != nullptr ? panel_->panelName() : std::string("Settings (this plugin has no panel)")) {
+        if (options.feed) feed_ = std::make_unique<feed_run::LiveFeedDriver>(host, session);
+    }
 
     Result<std::monostate> run() {
         for (std::int64_t frameIndex = 0;; ++frameIndex) {
@@ -270,6 +278,11 @@ public:
             if (running) running = runStepsBetweenFrames();
             if (!running || script_.finished()) return std::monostate{};
             if (script_.framesToRun > 0) --script_.framesToRun;
+            if (!script_.untilEvent.empty() && ++script_.untilFrames > kMaxUntilFrames) {
+                return Error{"the feed did not fire " + script_.untilEvent + " within " +
+                             std::to_string(kMaxUntilFrames) + " frames"};
+            }
+            if (feed_ != nullptr) followFeed();
             if (driver_ != nullptr) {
                 // The clock runs between frames, so a status step reads the frame about to be drawn.
                 played_->advance(frameClock_.tick());
@@ -283,6 +296,34 @@ public:
     }
 
 private:
+    // Everything the feed sent since the last frame, applied in order before this frame is drawn.
+    void followFeed() {
+        items_.clear();
+        options_.feed->drain(items_);
+        for (const feed_run::FeedItem& item : items_) {
+            if (const auto* note = std::get_if<feed_run::FeedNote>(&item)) {
+                std::cerr << "korvel-host live: " << base::terminalText(note->text, false) << '\n';
+                continue;
+            }
+            for (const std::string_view alias : feed_->apply(item)) firedSinceUntil_.emplace_back(alias);
+        }
+        untilReached();
+    }
+
+    // An until step is done once its event has fired since the last until step was done.
+    void untilReached() {
+        if (script_.untilEvent.empty()) return;
+        if (std::find(firedSinceUntil_.begin(), firedSinceUntil_.end(), script_.untilEvent) != firedSinceUntil_.end()) {
+            script_.untilEvent.clear();
+            firedSinceUntil_.clear();
+        }
+    }
+
+    // The game opens the scoreboard while Tab is held and closes it when Tab goes up.
+    void scoreboard(bool open) {
+        session_.fireEvent(*core::resolveGameEvent(open ? "scoreboard-opened" : "scoreboard-closed"));
+    }
+
     // False once the window has been closed or the terminal has hung up.
     bool takeEvents() {
         bool open = true;
@@ -291,17 +332,30 @@ private:
             ImGui_ImplSDL2_ProcessEvent(&event);
             if (event.type == SDL_QUIT) open = false;
             if (event.type == SDL_KEYDOWN && event.key.repeat == 0) onKey(event.key.keysym.sym, controls_, played_);
+            if (feed_ != nullptr && event.key.repeat == 0 && event.key.keysym.sym == SDLK_TAB &&
+                (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)) {
+                scoreboard(event.type == SDL_KEYDOWN);
+            }
         }
         return open && !hangup_.hungUp();
     }
 
     // False when a step quits.
     bool runStepsBetweenFrames() {
-        while (script_.framesToRun == 0 && script_.next < script_.steps.size() && !script_.outputIsDue()) {
+        while (script_.framesToRun == 0 && script_.untilEvent.empty() && script_.next < script_.steps.size() &&
+               !script_.outputIsDue()) {
             const LiveStep& step = script_.steps[script_.next++];
             if (step.kind == LiveStep::Kind::Frames) script_.framesToRun = step.frames;
             if (step.kind == LiveStep::Kind::Event) session_.fireEvent(step.eventPath);
             if (step.kind == LiveStep::Kind::Key) onKey(step.keyCode, controls_, played_);
+            if (step.kind == LiveStep::Kind::Hold || step.kind == LiveStep::Kind::Release) {
+                if (feed_ != nullptr && step.keyCode == SDLK_TAB) scoreboard(step.kind == LiveStep::Kind::Hold);
+            }
+            if (step.kind == LiveStep::Kind::Until) {
+                script_.untilEvent = step.eventAlias;
+                script_.untilFrames = 0;
+                untilReached();
+            }
             if (step.kind == LiveStep::Kind::Click) {
                 script_.click = ImVec2(static_cast<float>(step.x), static_cast<float>(step.y));
                 script_.clickFrame = 0;
@@ -372,6 +426,7 @@ private:
         line.scale = fitCanvas(line.canvas, window, controls_.reservedWidth()).scale;
         line.controlsHidden = controls_.hidden();
         if (played_ != nullptr) line.replay = played_->statusText();
+        if (feed_ != nullptr) line.replay = feed_->statusText();
         if (screen_.recording != nullptr) line.offCanvas = canvas::offCanvasNotes(screen_.recording->calls());
         return line;
     }
@@ -384,6 +439,9 @@ private:
     ScriptCursor script_;
     ReplayPlayback* played_;
     ReplayDriver* driver_;
+    std::unique_ptr<feed_run::LiveFeedDriver> feed_;
+    std::vector<feed_run::FeedItem> items_;
+    std::vector<std::string> firedSinceUntil_;  // the feed's events since the last until step was done
     FrameClock frameClock_;
     BakkesMod::Plugin::PluginSettingsWindow* panel_;
     const std::string title_;
@@ -393,13 +451,14 @@ private:
 }  // namespace
 
 Result<std::monostate> runLiveWindow(const LiveOptions& options, core::HostState& host) {
-    host.match().setOnline(true);
+    // The feed says when a match is online; until it does, none is.
+    host.match().setOnline(!options.feed);
     std::optional<ReplayPlayback> playback;
     std::optional<ReplayDriver> driver;
     if (options.replay) {
         playback.emplace(*options.replay);
         driver.emplace(*playback, host);
-    } else {
+    } else if (!options.feed) {
         host.match().setPlayers(presetTeams(3));
     }
     ReplayPlayback* played = playback ? &*playback : nullptr;

@@ -3,11 +3,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "host/base/result.h"
 #include "host/core/host_state.h"
+#include "host/feed_run/feed_source.h"
 #include "host/gui/live_script.h"
 #include "host/replay/match_timeline.h"
 #include "pluginsdk/vector2.h"
@@ -22,6 +24,8 @@ struct LiveOptions {
     std::optional<Vector2> canvas = Vector2{1920, 1080};
     // A saved match to play at its own speed: the online game holds its players frame by frame.
     std::optional<replay::MatchTimeline> replay;
+    // The game's live feed: the online game follows its match; Tab held opens the scoreboard.
+    std::shared_ptr<feed_run::FeedSource> feed;
     std::vector<LiveStep> script;  // when given, run it instead of waiting for a person, then close
     // Runs once the window has closed and the module has been stopped (not when the window never
     // opened): the live command saves the settings there.

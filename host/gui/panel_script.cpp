@@ -19,9 +19,9 @@ Result<PanelInput> parseDragInput(std::string_view text) {
     return PanelInput{PanelInput::Kind::Drag, std::string(text.substr(0, equals)), *value};
 }
 
-Result<Done> runPanelScript(SettingsWindowHost& window, const std::vector<PanelInput>& inputs) {
+Result<std::monostate> runPanelScript(SettingsWindowHost& window, const std::vector<PanelInput>& inputs) {
     for (const PanelInput& input : inputs) {
-        Result<Done> done = Done{};
+        Result<std::monostate> done = std::monostate{};
         switch (input.kind) {
             case PanelInput::Kind::Click: done = window.click(input.label); break;
             case PanelInput::Kind::Drag: done = window.drag(input.label, input.value); break;
@@ -29,7 +29,7 @@ Result<Done> runPanelScript(SettingsWindowHost& window, const std::vector<PanelI
         }
         if (!done) return done;
     }
-    return Done{};
+    return std::monostate{};
 }
 
 std::vector<std::string> unknownLabels(const std::vector<PanelInput>& inputs, const std::vector<std::string>& known) {

@@ -22,7 +22,7 @@ struct PanelInput {
 Result<PanelInput> parseDragInput(std::string_view text);
 
 // Applies the inputs in order; stops at the first that fails, with its message.
-Result<Done> runPanelScript(SettingsWindowHost& window, const std::vector<PanelInput>& inputs);
+Result<std::monostate> runPanelScript(SettingsWindowHost& window, const std::vector<PanelInput>& inputs);
 
 // Labels the inputs name that the panel has no widget for, each once, in order of the inputs.
 std::vector<std::string> unknownLabels(const std::vector<PanelInput>& inputs, const std::vector<std::string>& known);

@@ -4,17 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/base/clock_text.h"
+
 namespace korvel::gui {
-
-namespace {
-
-std::string minutesAndSeconds(double seconds) {
-    const auto whole = static_cast<long long>(std::floor(std::max(seconds, 0.0)));
-    const long long rest = whole % 60;
-    return std::to_string(whole / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
-}
-
-}  // namespace
 
 ReplayPlayback::ReplayPlayback(replay::MatchTimeline timeline) : timeline_(std::move(timeline)), cursor_(timeline_) {
     cursor_.moveTo(0);
@@ -46,7 +38,7 @@ std::vector<core::Player> ReplayPlayback::players() const {
 }
 
 std::string ReplayPlayback::statusText() const {
-    return "replay " + minutesAndSeconds(clock_) + " / " + minutesAndSeconds(length_) + ", frame " +
+    return "replay " + base::minutesSecondsText(clock_) + " / " + base::minutesSecondsText(length_) + ", frame " +
            std::to_string(cursor_.frame()) + (paused_ ? " (paused)" : "");
 }
 

@@ -206,7 +206,7 @@ std::string SettingsWindowHost::unknownLabel(std::string_view label) {
     return unknownLabelMessage(label, known);
 }
 
-Result<Done> SettingsWindowHost::click(std::string_view label) {
+Result<std::monostate> SettingsWindowHost::click(std::string_view label) {
     parkPointer();
     auto rect = locate(label);
     if (!rect) return Error{rect.error()};
@@ -216,17 +216,17 @@ Result<Done> SettingsWindowHost::click(std::string_view label) {
     releasePointer();
     frame();
     parkPointer();
-    return Done{};
+    return std::monostate{};
 }
 
-Result<Done> SettingsWindowHost::hover(std::string_view label) {
+Result<std::monostate> SettingsWindowHost::hover(std::string_view label) {
     parkPointer();
     auto rect = locate(label);
     if (!rect) return Error{rect.error()};
     movePointer(rect->center());
     frame();
     frame();
-    return Done{};
+    return std::monostate{};
 }
 
 std::optional<int> SettingsWindowHost::sliderValue(const ScreenRect& frameRect) const {
@@ -238,7 +238,7 @@ std::optional<int> SettingsWindowHost::sliderValue(const ScreenRect& frameRect) 
     return std::nullopt;
 }
 
-Result<Done> SettingsWindowHost::drag(std::string_view label, int value) {
+Result<std::monostate> SettingsWindowHost::drag(std::string_view label, int value) {
     parkPointer();
     auto located = locate(label);
     if (!located) return Error{located.error()};
@@ -278,7 +278,7 @@ Result<Done> SettingsWindowHost::drag(std::string_view label, int value) {
         return Error{"slider " + quoteLabel(label) + " cannot show " + std::to_string(value) + "; it stops at " +
                      std::to_string(*now)};
     }
-    return Done{};
+    return std::monostate{};
 }
 
 picture::Picture SettingsWindowHost::snapshot() {

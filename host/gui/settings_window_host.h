@@ -40,8 +40,6 @@ struct WindowView {
     std::vector<DrawnText> texts;  // in drawing order
 };
 
-using Done = std::monostate;
-
 class SettingsWindowHost {
 public:
     // Every frame hands the panel this window's context (adoptGuiContext) before drawSettings.
@@ -64,12 +62,12 @@ public:
 
     // Scripted input. Each finds the widget in the frame before and runs the frames it needs.
     // Press and release over the widget (three frames); the pointer then leaves the window.
-    Result<Done> click(std::string_view label);
+    Result<std::monostate> click(std::string_view label);
     // Presses a slider's grab, moves until the slider shows `value`, releases; the pointer then leaves.
-    Result<Done> drag(std::string_view label, int value);
+    Result<std::monostate> drag(std::string_view label, int value);
     // Rests the pointer over the widget for two frames (a tooltip shows from its second frame) and
     // leaves it there.
-    Result<Done> hover(std::string_view label);
+    Result<std::monostate> hover(std::string_view label);
 
     // The widget's rectangle (a slider: its frame; a checkbox: box and label); runs one frame.
     Result<ScreenRect> locate(std::string_view label);

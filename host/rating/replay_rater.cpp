@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <exception>
+#include <optional>
 
 #include "host/base/team.h"
 #include "host/base/terminal_text.h"
@@ -132,31 +133,48 @@ RatedFile ReplayRater::rateRead(std::string displayName, replay::ReplayReadResul
     return rated;
 }
 
-void ReplayRater::runPlugin(RatedFile& rated) {
-    host_.match().setPlayers(gamePlayers(rated.players));
+Result<std::vector<canvas::DrawCall>> ReplayRater::drawMatchEnd(std::vector<core::Player> players,
+                                                                const ViewerSetup& viewer) {
+    // One plugin instance serves ratings and viewers: the viewer's values are held for this frame only.
+    std::vector<std::pair<std::string, std::string>> previous;
+    for (const auto& [name, text] : viewer.settings) {
+        if (const core::Setting* held = host_.settings().findAny(name)) previous.emplace_back(name, held->text);
+        host_.settings().supply(name, text);
+    }
+    host_.match().setPlayers(std::move(players));
     host_.match().setOnline(true);
 
-    canvas::RecordingCanvas canvas(kRateCanvasSize);
+    canvas::RecordingCanvas canvas(viewer.canvas);
+    std::optional<std::string> thrown;
     try {
         session_->fireEvent(kMatchEnded);
         canvas.beginFrame(0);
         session_->drawFrame(canvas);
-        // Leaving the match is what ends the overlay in the game; it also keeps files apart.
+        // Leaving the match is what ends the overlay in the game; it also keeps matches apart.
         session_->fireEvent(kExitToMainMenu);
     } catch (const std::exception& error) {
-        rated.status = replay::ReplayStatus::Error;
-        rated.error =
-            base::terminalText(rated.file, false) + ": the plugin threw: " + base::terminalText(error.what(), false);
+        thrown = "the plugin threw: " + base::terminalText(error.what(), false);
     } catch (...) {
-        rated.status = replay::ReplayStatus::Error;
-        rated.error = base::terminalText(rated.file, false) + ": the plugin threw a non-standard exception";
+        thrown = "the plugin threw a non-standard exception";
     }
-    // Whatever the plugin left registered must not draw into the next file's frame.
+    // Whatever the plugin left registered must not draw into the next match's frame.
     if (session_->game().drawableCount() != 0) session_->game().unregisterDrawables();
     host_.match().setOnline(false);
     host_.match().setPlayers({});
-    rated.draws = canvas.calls();
-    if (rated.status == replay::ReplayStatus::Ok) assignRows(rated);
+    for (const auto& [name, text] : previous) host_.settings().supply(name, text);
+    if (thrown) return Error{*thrown};
+    return canvas.calls();
+}
+
+void ReplayRater::runPlugin(RatedFile& rated) {
+    auto drawn = drawMatchEnd(gamePlayers(rated.players));
+    if (!drawn) {
+        rated.status = replay::ReplayStatus::Error;
+        rated.error = base::terminalText(rated.file, false) + ": " + drawn.error();
+        return;
+    }
+    rated.draws = std::move(*drawn);
+    assignRows(rated);
 }
 
 }  // namespace korvel::rating

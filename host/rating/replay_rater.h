@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/base/result.h"
@@ -35,6 +36,16 @@ struct RatedFile {
     replay::MatchStats match;             // the header's facts (date, map, team size, score); players are above
 };
 
+// The canvas every rating frame is drawn on.
+inline constexpr Vector2 kRateCanvasSize{1920, 1080};
+
+// A match's end as a viewer sees it: their canvas, and setting values (name, text) held for that frame only;
+// ratings keep the defaults.
+struct ViewerSetup {
+    Vector2 canvas = kRateCanvasSize;
+    std::vector<std::pair<std::string, std::string>> settings;
+};
+
 // One module load serves every file; files do not see each other's state.
 class ReplayRater {
 public:
@@ -47,6 +58,10 @@ public:
     RatedFile rateFile(const std::filesystem::path& file, const replay::ReadOptions& options);
     // The same for a file already read (`displayName` is what reports show).
     RatedFile rateRead(std::string displayName, replay::ReplayReadResult read);
+    // The plugin's frame at the end of a match with these players as the online game's array; the error
+    // says what the plugin threw. The viewer's settings are put back as they were afterwards.
+    Result<std::vector<canvas::DrawCall>> drawMatchEnd(std::vector<core::Player> players,
+                                                       const ViewerSetup& viewer = {});
     // Unloads the module; the error says what its onUnload threw. Rating after this is not allowed.
     Result<std::monostate> stop();
 
@@ -57,8 +72,5 @@ private:
     core::HostState host_;
     std::unique_ptr<session::PluginSession> session_;
 };
-
-// The canvas every rating frame is drawn on.
-inline constexpr Vector2 kRateCanvasSize{1920, 1080};
 
 }  // namespace korvel::rating

@@ -38,31 +38,35 @@ std::size_t applyPlayerChanges(const MatchTimeline& timeline, std::size_t index,
 }
 
 void PlayerChangeRecorder::record(std::uint32_t frame, std::uint32_t player, const TimelinePlayerState& state) {
-    if (player >= previous_.size()) previous_.resize(std::size_t{player} + 1);
-    auto& previous = previous_[player];
-    if (previous && *previous == state) return;
-    const TimelinePlayerState before = previous.value_or(TimelinePlayerState{});
-    if (!previous) add(timeline_, frame, player, PlayerField::Joined, 0);
-    if (state.name != before.name) {
+    if (player >= timeline_.players.size()) timeline_.players.resize(std::size_t{player} + 1);
+    if (player >= joined_.size()) joined_.resize(std::size_t{player} + 1, false);
+    TimelinePlayerState& previous = timeline_.players[player].last;
+    if (!joined_[player]) {
+        previous = TimelinePlayerState{};
+        add(timeline_, frame, player, PlayerField::Joined, 0);
+        joined_[player] = true;
+    } else if (previous == state) {
+        return;
+    }
+    if (state.name != previous.name) {
         add(timeline_, frame, player, PlayerField::Name, static_cast<std::int32_t>(timeline_.names.size()));
         timeline_.names.push_back(state.name);
     }
     const struct {
         PlayerField field;
         std::int32_t was, now;
-    } values[] = {{PlayerField::Team, before.team, state.team},
-                  {PlayerField::Goals, before.goals, state.goals},
-                  {PlayerField::Assists, before.assists, state.assists},
-                  {PlayerField::Saves, before.saves, state.saves},
-                  {PlayerField::Shots, before.shots, state.shots},
-                  {PlayerField::Score, before.score, state.score},
-                  {PlayerField::Bot, before.bot, state.bot},
-                  {PlayerField::Present, before.present, state.present}};
+    } values[] = {{PlayerField::Team, previous.team, state.team},
+                  {PlayerField::Goals, previous.goals, state.goals},
+                  {PlayerField::Assists, previous.assists, state.assists},
+                  {PlayerField::Saves, previous.saves, state.saves},
+                  {PlayerField::Shots, previous.shots, state.shots},
+                  {PlayerField::Score, previous.score, state.score},
+                  {PlayerField::Bot, previous.bot, state.bot},
+                  {PlayerField::Present, previous.present, state.present}};
     for (const auto& value : values) {
         if (value.was != value.now) add(timeline_, frame, player, value.field, value.now);
     }
     previous = state;
-    if (player < timeline_.players.size()) timeline_.players[player].last = state;
 }
 
 }  // namespace korvel::replay

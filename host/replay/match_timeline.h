@@ -70,8 +70,8 @@ struct MatchTimeline {
 // state before them); returns the index after them.
 std::size_t applyPlayerChanges(const MatchTimeline& timeline, std::size_t index, TimelinePlayerState& state);
 
-// Records whole states as the changes from each player's previous one (the first record of a player
-// is its joining); also keeps `players[player].last` when that player exists.
+// Records whole states as the changes from each player's previous one, which `players[player].last`
+// keeps (the list grows to hold the player); the first record of a player is its joining.
 class PlayerChangeRecorder {
 public:
     explicit PlayerChangeRecorder(MatchTimeline& timeline) : timeline_(timeline) {}
@@ -81,7 +81,7 @@ public:
 
 private:
     MatchTimeline& timeline_;
-    std::vector<std::optional<TimelinePlayerState>> previous_;
+    std::vector<bool> joined_;
 };
 
 }  // namespace korvel::replay

@@ -39,7 +39,8 @@ fs::path resolved(const fs::path& path) {
 // Searches FOLDER and every folder under it, links to folders included, each resolved folder once.
 class FolderWalk {
 public:
-    FolderWalk(FoundReplays& found, std::set<fs::path>& searched) : found_(found), searched_(searched) {}
+    FolderWalk(FoundReplays& found, std::set<fs::path>& searched, FolderLinks folderLinks)
+        : found_(found), searched_(searched), folderLinks_(folderLinks) {}
 
     void walk(const fs::path& top) {
         std::vector<fs::path> files;
@@ -65,6 +66,10 @@ private:
         for (; !error && it != fs::directory_iterator(); it.increment(error)) {
             std::error_code typeError;
             if (it->is_directory(typeError)) {  // through a link too: the loop guard is the searched set
+                if (folderLinks_ == FolderLinks::LeaveOut && it->is_symlink(typeError)) {
+                    found_.leftOut.push_back(shown(it->path()) + ": a link to a folder; not followed");
+                    continue;
+                }
                 subfolders.push_back(it->path());
             } else if (hasReplayExtension(it->path())) {
                 files.push_back(it->path());
@@ -78,6 +83,7 @@ private:
 
     FoundReplays& found_;
     std::set<fs::path>& searched_;
+    FolderLinks folderLinks_;
 };
 
 // Keeps the regular files; the others are refused with the reason.
@@ -198,7 +204,8 @@ void countEachMatchOnce(FoundReplays& found, SameBytes sameBytes) {
 
 }  // namespace
 
-FoundReplays findReplayFiles(const std::vector<std::string>& paths, NonRegular nonRegular, SameBytes sameBytes) {
+FoundReplays findReplayFiles(const std::vector<std::string>& paths, NonRegular nonRegular, SameBytes sameBytes,
+                             FolderLinks folderLinks) {
     FoundReplays found;
     std::set<fs::path> searched;
     bool anyFolder = false;
@@ -206,7 +213,7 @@ FoundReplays findReplayFiles(const std::vector<std::string>& paths, NonRegular n
         std::error_code error;
         if (fs::is_directory(path, error)) {
             anyFolder = true;
-            FolderWalk(found, searched).walk(path);
+            FolderWalk(found, searched, folderLinks).walk(path);
         } else {
             found.files.emplace_back(path);
         }

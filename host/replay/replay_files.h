@@ -32,14 +32,18 @@ enum class NonRegular { LeaveToReader, Refuse };
 // Whether two files holding the same bytes count as one match (a history) or as two files (a listing).
 enum class SameBytes { CountOnce, CountEach };
 
+// Whether a link to a folder found in a folder is searched (rate, report), or left out with a note (watch,
+// which lists its folders again and again: a link up to `/` would have it search the whole machine each time).
+enum class FolderLinks { Follow, LeaveOut };
+
 // Every file whose name ends in ".replay" (in any case) under each folder, at any depth. A link to a
-// folder is followed once: a folder reached again (a loop, or two ways in) is not searched twice. A
+// folder is followed once (unless FolderLinks::LeaveOut): a folder reached again (a loop, or two ways in) is not searched twice. A
 // folder or subfolder that cannot be listed is refused, as is a run that finds no file at all. A path
 // that is not a folder is taken as it stands, whatever its name. A file reached twice (by the same
 // resolved path) is counted once, the later left out; with SameBytes::CountOnce, so is a file holding the
 // same bytes as one already found. Copies are looked for by each file's own fingerprint (its size and its
 // sections' sizes and CRCs, from its first bytes); only files that share one are read and compared.
 FoundReplays findReplayFiles(const std::vector<std::string>& paths, NonRegular nonRegular = NonRegular::LeaveToReader,
-                             SameBytes sameBytes = SameBytes::CountEach);
+                             SameBytes sameBytes = SameBytes::CountEach, FolderLinks folderLinks = FolderLinks::Follow);
 
 }  // namespace korvel::replay

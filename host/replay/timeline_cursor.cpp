@@ -66,7 +66,7 @@ void TimelineCursor::applyThrough(std::uint32_t frame, TimelineObserver* observe
     }
     for (; due(timeline_.scoreChanges, nextScore_); ++nextScore_, ++changesApplied_) {
         const TeamScoreChange& change = timeline_.scoreChanges[nextScore_];
-        if (change.team != 0 && change.team != 1) continue;
+        if (!base::onPlayingTeam(change.team)) continue;
         if (observer) observer->scoreChanged(change);
         score_[static_cast<std::size_t>(change.team)] = change.score;
     }

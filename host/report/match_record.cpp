@@ -21,15 +21,27 @@ bool headerListsFullTeams(const replay::MatchStats& stats) {
 
 Result<MatchRecord> rateMatch(rating::ReplayRater& rater, const std::filesystem::path& file,
                               std::vector<canvas::DrawCall>* frame, bool headerOnly) {
-    return rateCompleted(rater, file, replay::readCompletedStats(file, {}, !headerOnly), frame);
+    return rateRead(rater, file, readRecord(file, headerOnly), frame);
 }
 
-Result<MatchRecord> rateCompleted(rating::ReplayRater& rater, const std::filesystem::path& file,
-                                  replay::CompletedStats completed, std::vector<canvas::DrawCall>* frame) {
+ReadRecord readRecord(const std::filesystem::path& file, bool headerOnly) {
+    return recordFrom(replay::readCompletedStats(file, {}, !headerOnly));
+}
+
+ReadRecord recordFrom(replay::CompletedStats completed) {
+    ReadRecord read{std::move(completed), {}};
+    read.course = matchCourse(read.completed.timeline);
+    read.completed.timeline = {};  // freed on the thread that made it
+    return read;
+}
+
+Result<MatchRecord> rateRead(rating::ReplayRater& rater, const std::filesystem::path& file, ReadRecord readFile,
+                             std::vector<canvas::DrawCall>* frame) {
+    replay::CompletedStats& completed = readFile.completed;
     replay::ReplayReadResult& read = completed.read;
     MatchRecord record;
     record.source = completed.completion.source;
-    record.course = matchCourse(completed.timeline);
+    record.course = std::move(readFile.course);
     record.playersKnown = record.source != replay::StatsSource::HeaderOnly || headerListsFullTeams(read.stats);
     record.file = file.string();
     record.date = read.stats.date;

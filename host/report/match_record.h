@@ -62,8 +62,17 @@ struct FileError {
 Result<MatchRecord> rateMatch(rating::ReplayRater& rater, const std::filesystem::path& file,
                               std::vector<canvas::DrawCall>* frame = nullptr, bool headerOnly = false);
 
-// The same for a file already read (on another thread: reading needs no module); only the rating runs here.
-Result<MatchRecord> rateCompleted(rating::ReplayRater& rater, const std::filesystem::path& file,
-                                  replay::CompletedStats completed, std::vector<canvas::DrawCall>* frame = nullptr);
+// A file read for the report, its course worked out and its timeline let go: all that needs no module,
+// so many are made at once on other threads.
+struct ReadRecord {
+    replay::CompletedStats completed;  // without its timeline
+    MatchCourse course;
+};
+ReadRecord readRecord(const std::filesystem::path& file, bool headerOnly);
+ReadRecord recordFrom(replay::CompletedStats completed);
+
+// The same as rateMatch for a file already read; only the rating runs here, through the module.
+Result<MatchRecord> rateRead(rating::ReplayRater& rater, const std::filesystem::path& file, ReadRecord read,
+                             std::vector<canvas::DrawCall>* frame = nullptr);
 
 }  // namespace korvel::report

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 
+#include "host/base/clock_text.h"
 #include "host/base/terminal_text.h"
 #include "host/core/game_events.h"
 #include "host/replay/match_file.h"
@@ -44,15 +47,17 @@ std::vector<std::pair<std::uint32_t, std::string>> everyFrames(const replay::Mat
     std::vector<std::pair<std::uint32_t, std::string>> frames;
     if (!every || !(*every > 0) || timeline.frameTimes.empty()) return frames;
     const double start = timeline.frameTimes.front();
-    std::int64_t step = 1;
+    double mark = *every;  // seconds from the start of the next snapshot
     for (std::uint32_t frame = 0; frame < timeline.frameTimes.size(); ++frame) {
         const double elapsed = timeline.frameTimes[frame] - start;
-        if (elapsed < static_cast<double>(step) * *every) continue;
-        const auto seconds = static_cast<std::int64_t>(static_cast<double>(step) * *every);
-        std::string digits = std::to_string(seconds);
+        if (!(elapsed >= mark)) continue;
+        std::string digits = std::to_string(base::wholeSeconds(mark));
         if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
         frames.emplace_back(frame, "time-" + digits);
-        while (elapsed >= static_cast<double>(step) * *every) ++step;
+        // Every mark this frame's time passed, at once: a gap of any length is one snapshot. Past the
+        // precision of a double no later mark can be told apart.
+        mark = (std::floor(elapsed / *every) + 1.0) * *every;
+        if (!(mark > elapsed)) mark = std::numeric_limits<double>::infinity();
     }
     return frames;
 }

@@ -95,10 +95,10 @@ Result<RunReport> ScenarioRunner::run() {
     return report;
 }
 
-Result<bool> ScenarioRunner::runAction(const Step& step, const StepAction& action, RunReport& report) {
+Result<std::monostate> ScenarioRunner::runAction(const Step& step, const StepAction& action, RunReport& report) {
     core::Match& match = host_.match();
     return std::visit(Overloaded{
-                          [&](const EventAction& event) -> Result<bool> {
+                          [&](const EventAction& event) -> Result<std::monostate> {
                               const std::size_t before = session_->game().drawableCount();
                               session_->fireEvent(event.path);
                               // Kept so a later empty snapshot can say what took the overlay away.
@@ -106,9 +106,9 @@ Result<bool> ScenarioRunner::runAction(const Step& step, const StepAction& actio
                                   emptiedByEvent_ = event.event;
                                   emptiedAtStep_ = step.index;
                               }
-                              return true;
+                              return std::monostate{};
                           },
-                          [&](const StatsAction& stats) -> Result<bool> {
+                          [&](const StatsAction& stats) -> Result<std::monostate> {
                               // The reader checked the index against the player array this step meets.
                               assert(stats.playerIndex < match.players().size());
                               core::Player& player = match.editPlayers()[stats.playerIndex];
@@ -116,9 +116,9 @@ Result<bool> ScenarioRunner::runAction(const Step& step, const StepAction& actio
                               if (stats.assists) player.assists = *stats.assists;
                               if (stats.saves) player.saves = *stats.saves;
                               if (stats.shots) player.shots = *stats.shots;
-                              return true;
+                              return std::monostate{};
                           },
-                          [&](const SetAction& set) -> Result<bool> {
+                          [&](const SetAction& set) -> Result<std::monostate> {
                               // As the host console would: only a registered setting can be set, and the plugin is not told.
                               for (const auto& value : set.values) {
                                   core::Setting* setting = host_.settings().find(value.name);
@@ -128,25 +128,25 @@ Result<bool> ScenarioRunner::runAction(const Step& step, const StepAction& actio
                                   }
                                   host_.settings().setText(*setting, value.text);
                               }
-                              return true;
+                              return std::monostate{};
                           },
-                          [&](const OnlineAction& online) -> Result<bool> {
+                          [&](const OnlineAction& online) -> Result<std::monostate> {
                               match.setOnline(online.online);
-                              return true;
+                              return std::monostate{};
                           },
-                          [&](const PlayersAction& players) -> Result<bool> {
+                          [&](const PlayersAction& players) -> Result<std::monostate> {
                               match.setPlayers(players.players);
-                              return true;
+                              return std::monostate{};
                           },
-                          [&](const FramesAction& frames) -> Result<bool> {
+                          [&](const FramesAction& frames) -> Result<std::monostate> {
                               for (int i = 0; i < frames.count; ++i) {
                                   scratch_.clear();
                                   frame(scratch_);
                               }
                               scratch_.clear();
-                              return true;
+                              return std::monostate{};
                           },
-                          [&](const PanelAction& panel) -> Result<bool> {
+                          [&](const PanelAction& panel) -> Result<std::monostate> {
                               // Checked in run(): panel steps only run with a driver.
                               assert(options_.panel != nullptr);
                               auto outcome = options_.panel->run(panel, step.snapshot, host_, *session_);
@@ -163,18 +163,18 @@ Result<bool> ScenarioRunner::runAction(const Step& step, const StepAction& actio
                                   shot.files = std::move(outcome->files);
                                   report.snapshots.push_back(std::move(shot));
                               }
-                              return true;
+                              return std::monostate{};
                           },
-                          [&](const UnloadAction&) -> Result<bool> {
+                          [&](const UnloadAction&) -> Result<std::monostate> {
                               if (auto stopped = session_->stop(); !stopped)
                                   return stepError(step, "unload", stopped.error());
-                              return true;
+                              return std::monostate{};
                           },
                       },
                       action);
 }
 
-Result<bool> ScenarioRunner::snapshot(const Step& step, RunReport& report) {
+Result<std::monostate> ScenarioRunner::snapshot(const Step& step, RunReport& report) {
     SnapshotReport shot;
     shot.name = *step.snapshot;
     shot.step = step.index;
@@ -199,7 +199,7 @@ Result<bool> ScenarioRunner::snapshot(const Step& step, RunReport& report) {
         for (auto& file : sink->finish(shot.name)) shot.files.push_back(std::move(file));
     }
     report.snapshots.push_back(std::move(shot));
-    return true;
+    return std::monostate{};
 }
 
 void ScenarioRunner::frame(sdk::Canvas& canvas) {

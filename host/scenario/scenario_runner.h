@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "host/base/result.h"
@@ -70,8 +71,8 @@ public:
     session::PluginSession* session() { return session_.get(); }
 
 private:
-    Result<bool> runAction(const Step& step, const StepAction& action, RunReport& report);
-    Result<bool> snapshot(const Step& step, RunReport& report);
+    Result<std::monostate> runAction(const Step& step, const StepAction& action, RunReport& report);
+    Result<std::monostate> snapshot(const Step& step, RunReport& report);
     void frame(sdk::Canvas& canvas);
     Error stepError(const Step& step, const std::string& key, const std::string& problem) const;
 

@@ -56,8 +56,10 @@ bool FileSettling::failed(const std::filesystem::path& path, WatchClock::time_po
     return true;
 }
 
-std::vector<ListedFile> listReplayFiles(const std::vector<std::string>& folders) {
-    const replay::FoundReplays found = replay::findReplayFiles(folders, replay::NonRegular::Refuse);
+std::vector<ListedFile> listReplayFiles(const std::vector<std::string>& folders, std::vector<std::string>* notes) {
+    const replay::FoundReplays found = replay::findReplayFiles(
+        folders, replay::NonRegular::Refuse, replay::SameBytes::CountEach, replay::FolderLinks::LeaveOut);
+    if (notes) *notes = found.leftOut;
     std::vector<ListedFile> listing;
     listing.reserve(found.files.size());
     for (const std::filesystem::path& path : found.files) {

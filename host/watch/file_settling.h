@@ -63,11 +63,14 @@ private:
     std::uint64_t listing_ = 0;
 };
 
-// The file's stamp, when it is a regular file (a link is not followed).
+// The file's stamp, when it is a regular file or a link to one (followed, as `rate` follows it: the
+// stamp is the target's).
 std::optional<FileStamp> stampOf(const std::filesystem::path& path);
 
-// Every *.replay under the folders (as `findReplayFiles` finds them) with its stamp; files that vanish
-// between the walk and the look are left out.
-std::vector<ListedFile> listReplayFiles(const std::vector<std::string>& folders);
+// Every *.replay under the folders (as `findReplayFiles` finds them, links to folders left out) with its
+// stamp; files that vanish between the walk and the look are left out. What was left out, each a
+// printable line, goes to `notes` when given.
+std::vector<ListedFile> listReplayFiles(const std::vector<std::string>& folders,
+                                        std::vector<std::string>* notes = nullptr);
 
 }  // namespace korvel::watch

@@ -1,5 +1,5 @@
-// A file's stamp on Windows: size and last write time; a link (a reparse point) is not a file here, as
-// lstat(2) has it on Linux. No inode: a file replaced by one of the same size and time is not seen.
+// A file's stamp on Windows: size and last write time, through a link as on Linux. No inode: a file
+// replaced by one of the same size and time is not seen.
 #include "host/watch/file_settling.h"
 
 #include <system_error>
@@ -8,7 +8,7 @@ namespace korvel::watch {
 
 std::optional<FileStamp> stampOf(const std::filesystem::path& path) {
     std::error_code error;
-    if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::regular || error)
+    if (std::filesystem::status(path, error).type() != std::filesystem::file_type::regular || error)
         return std::nullopt;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error) return std::nullopt;

@@ -216,6 +216,7 @@ void LiveSession::stop() {
         stopped_ = true;
     }
     changed_.notify_all();
+    overlay_.stop();
 }
 
 }  // namespace korvel::watch

@@ -16,6 +16,7 @@
 #include "host/report/match_record.h"
 #include "host/report/match_report.h"
 #include "host/report/match_sessions.h"
+#include "host/watch/overlay_board.h"
 
 namespace korvel::watch {
 
@@ -25,6 +26,8 @@ inline constexpr std::size_t kMaxKeptErrors = 1'000;      // broken files listed
 inline constexpr std::size_t kMaxRecentMatches = 50;      // of the session, on its page
 inline constexpr std::size_t kMaxSessionPlayers = 1'000;  // players summed over the session
 inline constexpr std::size_t kMaxKeptEvents = 256;        // for a client that reconnects
+// The overlay's canvas unless --canvas says otherwise: a 1080p stream.
+inline constexpr base::PixelSize kOverlayCanvas{1920, 1080};
 
 struct WatchEvent {
     std::uint64_t id = 0;  // 1, 2, ... within one run
@@ -59,7 +62,8 @@ struct SessionView {
 
 class LiveSession {
 public:
-    explicit LiveSession(std::chrono::minutes gap = report::kSessionGap) : gap_(gap) {}
+    explicit LiveSession(std::chrono::minutes gap = report::kSessionGap, base::PixelSize canvas = kOverlayCanvas)
+        : gap_(gap), overlay_(canvas) {}
 
     // The matches found at start: the session they end with becomes the current one. No events.
     void fill(std::vector<report::MatchRecord> matches);
@@ -74,7 +78,11 @@ public:
     std::uint64_t lastEvent() const;
     // The events after `after`, waiting up to `timeout` when there are none yet.
     EventBatch eventsAfter(std::uint64_t after, std::chrono::milliseconds timeout) const;
-    // Wakes every waiting client for good.
+    // What /overlay draws; it has a lock of its own, as live frames come far more often than matches.
+    OverlayBoard& overlay() { return overlay_; }
+    const OverlayBoard& overlay() const { return overlay_; }
+
+    // Wakes every waiting client for good, those of the overlay's drawings too.
     void stop();
 
 private:
@@ -83,6 +91,7 @@ private:
     bool inCurrentSession(const report::MatchRecord& match) const;
 
     std::chrono::minutes gap_;
+    OverlayBoard overlay_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     bool stopped_ = false;

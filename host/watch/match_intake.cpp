@@ -27,7 +27,7 @@ ReadMatch readMatch(const std::filesystem::path& file) {
         return read;
     }
     read.key = contentKey(bytes->bytes());
-    read.completed = replay::completedFromMatch(replay::readMatchBytes(bytes->bytes(), file));
+    read.record = report::recordFrom(replay::completedFromMatch(replay::readMatchBytes(bytes->bytes(), file)));
     return read;
 }
 
@@ -42,7 +42,7 @@ Result<std::optional<report::MatchRecord>> MatchIntake::take(const std::filesyst
         takenFiles_.insert(file.string());
         return std::optional<report::MatchRecord>();
     }
-    auto match = report::rateCompleted(rater_, file, std::move(read.completed));
+    auto match = report::rateRead(rater_, file, std::move(read.record));
     if (!match) return Error{match.error()};
     known_.insert(*read.key);
     takenFiles_.insert(file.string());

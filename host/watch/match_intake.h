@@ -8,7 +8,6 @@
 
 #include "host/base/result.h"
 #include "host/rating/replay_rater.h"
-#include "host/replay/stats_completion.h"
 #include "host/report/match_record.h"
 #include "host/watch/content_key.h"
 
@@ -18,7 +17,7 @@ namespace korvel::watch {
 // many are read at once on other threads.
 struct ReadMatch {
     Result<ContentKey> key = Error{};  // an error when the file cannot be read (yet: it may be being written)
-    replay::CompletedStats completed;
+    report::ReadRecord record;
 };
 
 ReadMatch readMatch(const std::filesystem::path& file);

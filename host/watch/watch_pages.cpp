@@ -1,6 +1,7 @@
-// The pages are drawn on the server from the session as it stands, then kept current by a small script
-// that refetches /session.json on each event; outside text is escaped once, by htmlText or textContent,
-// and on the session page each name sits in a <bdi>, served or refreshed alike.
+// The session page is drawn on the server from the session as it stands, then kept current by a small
+// script that refetches /session.json on each event; the overlay is drawn by its script from /draws.
+// Outside text is escaped once, by htmlText or textContent, and on the session page each name sits in a
+// <bdi>, served or refreshed alike.
 #include "host/watch/watch_pages.h"
 
 #include <array>
@@ -47,24 +48,51 @@ events.addEventListener('match', refresh);
 events.addEventListener('reset', refresh);
 )";
 
+// Draws the plugin's draw log as the host's canvas does: a box from start to end (exclusive) when the end
+// is past the start, text with its top-left at the position, 13 px times its scales. No layout of its own.
 constexpr std::string_view kOverlayScript = R"(
-const box = document.getElementById('box');
-const rowList = document.getElementById('rows');
-function show(state) {
-  const rows = [];
-  if (box.dataset.rows === 'session') {
-    for (const p of state.session.players) rows.push(p.row);
-  } else if (state.latest) {
-    for (const p of state.latest.players) if (p.row !== null) rows.push(p.row);
+const screen = document.getElementById('screen');
+const kBaseTextPixels = 13;
+function usableScale(s) { return Number.isFinite(s) && s > 0; }
+function clampScale(s) { return Math.min(256, Math.max(1 / 64, s)); }
+function rgba(c) { return 'rgba(' + c[0] + ',' + c[1] + ',' + c[2] + ',' + (c[3] / 255) + ')'; }
+function draw(drawing) {
+  const nodes = [];
+  let color = [255, 255, 255, 255];
+  let at = [0, 0];
+  for (const call of drawing.calls) {
+    if (call.call === 'color') color = call.rgba;
+    else if (call.call === 'position') at = call.at;
+    else if (call.call === 'rect') {
+      if (call.to[0] <= call.from[0] || call.to[1] <= call.from[1]) continue;
+      const box = document.createElement('div');
+      box.className = 'rect';
+      box.style.left = call.from[0] + 'px';
+      box.style.top = call.from[1] + 'px';
+      box.style.width = (call.to[0] - call.from[0]) + 'px';
+      box.style.height = (call.to[1] - call.from[1]) + 'px';
+      box.style.background = rgba(color);
+      nodes.push(box);
+    } else if (call.call === 'text') {
+      const [sx, sy] = call.scale;
+      if (!usableScale(sx) || !usableScale(sy) || color[3] === 0 || call.text === '') continue;
+      const text = document.createElement('div');
+      text.className = 'text';
+      text.textContent = call.text;
+      text.style.left = at[0] + 'px';
+      text.style.top = at[1] + 'px';
+      text.style.fontSize = (kBaseTextPixels * clampScale(sy)) + 'px';
+      text.style.transform = 'scaleX(' + (clampScale(sx) / clampScale(sy)) + ')';
+      text.style.color = rgba(color);
+      nodes.push(text);
+    }
   }
-  rowList.replaceChildren(...rows.map((text) => {
-    const row = document.createElement('div');
-    row.className = 'row';
-    row.textContent = text;
-    return row;
-  }));
-  box.dataset.event = state.lastEvent;
+  screen.replaceChildren(...nodes);
+  screen.dataset.source = drawing.source;
+  screen.dataset.change = drawing.change;
 }
+const drawings = new EventSource('/draws');
+drawings.addEventListener('draws', (event) => draw(JSON.parse(event.data)));
 )";
 
 constexpr std::string_view kSessionScript = R"(
@@ -128,36 +156,22 @@ std::string contentSecurityPolicy(std::string_view nonce) {
            "; connect-src 'self'; img-src 'self'; base-uri 'none'; form-action 'none'";
 }
 
-std::string overlayPage(const SessionView& session, const OverlayLook& look, std::string_view nonce) {
-    char box[256];
-    std::snprintf(box, sizeof box,
-                  "#box{position:absolute;left:0;top:0;width:%dpx;height:%dpx;background:rgba(0,0,0,%.4f);"
-                  "transform-origin:0 0;transform:scale(%.3f)}",
-                  look.width, look.height, look.opacity / 255.0, look.scale);
+std::string overlayPage(base::PixelSize canvas, std::string_view nonce) {
+    char screen[160];
+    std::snprintf(screen, sizeof screen,
+                  "#screen{position:absolute;left:0;top:0;width:%dpx;height:%dpx;overflow:hidden}", canvas.width,
+                  canvas.height);
     std::string style = "html,body{margin:0;background:transparent;overflow:hidden}";
-    style += box;
-    // The plugin's text: white, 13 px times 2 for the title and 1.5 for the rows, 15 px in from the box's
-    // corner, rows from 50 px down, 20 px apart, drawn past the box's bottom when there are many.
+    style += screen;
+    // Text is laid out left to right in the order drawn, as the game's canvas draws it: no name can
+    // turn the rating around (the texts come with their bidirectional controls already replaced).
     style +=
-        "#box,#box h1{color:#fff;font-family:'DejaVu Sans',sans-serif;font-weight:normal}"
-        "#box h1{position:absolute;left:15px;top:15px;margin:0;font-size:26px;line-height:1;white-space:pre}"
-        "#rows{position:absolute;left:15px;top:50px}"
-        ".row{height:20px;font-size:19.5px;line-height:20px;white-space:pre}";
+        ".rect,.text{position:absolute}"
+        ".text{font-family:'DejaVu Sans',sans-serif;line-height:1;white-space:pre;transform-origin:0 0;"
+        "direction:ltr;unicode-bidi:bidi-override}";
     std::string page = pageHead("Korvel Rating overlay", nonce, style);
-    page += "<body><div id=\"box\" data-rows=\"";
-    page += look.rows == OverlayRows::Session ? "session" : "latest";
-    page += "\" data-event=\"" + std::to_string(session.lastEvent) + "\"><h1>Korvel Rating</h1><div id=\"rows\">";
-    if (look.rows == OverlayRows::Session) {
-        for (const SessionPlayer& p : session.players) {
-            page += "<div class=\"row\">" + htmlText(meanRow(p)) + "</div>";
-        }
-    } else if (session.latest) {
-        for (const report::PlayerLine& p : session.latest->players) {
-            if (p.rated) page += "<div class=\"row\">" + htmlText(p.row) + "</div>";
-        }
-    }
-    page += "</div></div>";
-    appendScript(page, nonce, std::string(kOverlayScript) + std::string(kRefreshScript));
+    page += "<body><div id=\"screen\" data-change=\"0\" data-source=\"none\"></div>";
+    appendScript(page, nonce, kOverlayScript);
     page += "</body></html>\n";
     return page;
 }

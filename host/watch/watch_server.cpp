@@ -9,6 +9,7 @@
 
 #include "host/report/report_page.h"
 #include "host/watch/guarded_server.h"
+#include "host/watch/overlay_board.h"
 #include "host/watch/request_guard.h"
 #include "host/watch/watch_pages.h"
 
@@ -57,9 +58,16 @@ std::optional<std::uint64_t> lastEventId(const httplib::Request& req) {
     return id;
 }
 
-std::optional<std::string> param(const httplib::Request& req, const char* name) {
-    if (!req.has_param(name)) return std::nullopt;
-    return req.get_param_value(name);
+// One of the kMaxEventClients stream slots, /events and /draws together, held by the stream's provider:
+// free again once the stream is gone. Null (and a 503 said) when all are taken.
+std::shared_ptr<std::atomic<int>> eventSlot(std::atomic<int>& clients, httplib::Response& res) {
+    if (clients.fetch_add(1) >= kMaxEventClients) {
+        clients.fetch_sub(1);
+        res.status = 503;
+        res.set_content("too many event streams\n", "text/plain; charset=utf-8");
+        return nullptr;
+    }
+    return {&clients, [](std::atomic<int>* held) { held->fetch_sub(1); }};
 }
 
 }  // namespace
@@ -126,14 +134,9 @@ Result<std::unique_ptr<WatchServer>> WatchServer::start(LiveSession& session, Se
         const std::string nonce = pageNonce();
         setPage(res, sessionPage(session.view(), nonce), nonce);
     });
-    http.Get("/overlay", [&session, config = options.config](const httplib::Request& req, httplib::Response& res) {
-        // Read on each request, so a change saved by `live` shows on the next load.
-        auto look = loadOverlayLook(config);
-        const std::optional<std::string> scale = param(req, "scale");
-        const std::optional<std::string> rows = param(req, "rows");
-        const OverlayLook chosen = withQuery(look ? *look : OverlayLook{}, scale, rows);
+    http.Get("/overlay", [&session](const httplib::Request&, httplib::Response& res) {
         const std::string nonce = pageNonce();
-        setPage(res, overlayPage(session.view(), chosen, nonce), nonce);
+        setPage(res, overlayPage(session.overlay().canvas(), nonce), nonce);
     });
     // Browsers ask for it on their own; nothing, rather than a 404 in the page's console.
     http.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
@@ -145,14 +148,8 @@ Result<std::unique_ptr<WatchServer>> WatchServer::start(LiveSession& session, Se
         setPage(res, withNonce(report::reportPage(session.fullReport(players)), nonce), nonce);
     });
     http.Get("/events", [&session, &running](const httplib::Request& req, httplib::Response& res) {
-        if (running.eventClients.fetch_add(1) >= kMaxEventClients) {
-            running.eventClients.fetch_sub(1);
-            res.status = 503;
-            res.set_content("too many event streams\n", "text/plain; charset=utf-8");
-            return;
-        }
-        // Held by the stream's provider: the slot is free again once the stream is gone.
-        auto slot = std::shared_ptr<void>(nullptr, [&running](void*) { running.eventClients.fetch_sub(1); });
+        auto slot = eventSlot(running.eventClients, res);
+        if (!slot) return;
         std::uint64_t after = lastEventId(req).value_or(session.lastEvent());
         res.set_chunked_content_provider(
             "text/event-stream", [&session, slot, after, first = true](std::size_t, httplib::DataSink& sink) mutable {
@@ -174,6 +171,29 @@ Result<std::unique_ptr<WatchServer>> WatchServer::start(LiveSession& session, Se
             });
     });
 
+    // The overlay's drawing: the current one at once, then each new one; a page that falls behind gets the
+    // newest, never a queue.
+    http.Get("/draws", [&session, &running](const httplib::Request&, httplib::Response& res) {
+        auto slot = eventSlot(running.eventClients, res);
+        if (!slot) return;
+        res.set_chunked_content_provider("text/event-stream", [&session, slot, shown = std::optional<std::uint64_t>()](
+                                                                  std::size_t, httplib::DataSink& sink) mutable {
+            const OverlayBoard& board = session.overlay();
+            const OverlayDrawing drawing = shown ? board.after(*shown, kEventWait) : board.current();
+            if (drawing.stopped) {
+                sink.done();
+                return true;
+            }
+            std::string out = shown ? "" : "retry: 1000\n\n";
+            if (!shown || drawing.change != *shown) {
+                out += "event: draws\ndata: " + drawing.json + "\n\n";
+            } else {
+                out += ": still here\n\n";
+            }
+            shown = drawing.change;
+            return sink.write(out.data(), out.size());
+        });
+    });
 #ifndef _WIN32
     // One server a port: the library's default on Linux is SO_REUSEPORT, which lets a second server
     // bind the same port and take part of its connections. SO_REUSEADDR alone still allows a quick

@@ -22,7 +22,6 @@ struct ServeOptions {
     std::string address = "127.0.0.1";
     int port = 8765;  // 0: any free port
     bool anywhere = false;
-    std::filesystem::path config;      // the plugin's settings as `live` saves them
     std::vector<std::string> players;  // --player, for /report
 };
 

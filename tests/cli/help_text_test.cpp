@@ -42,7 +42,7 @@ Options optionsIn(const std::string& text, const std::regex& pattern) {
 std::map<std::string, Options> readmeOptions() {
     std::ifstream readme(korvel::test::sourceDir() / "README.md", std::ios::binary);
     std::map<std::string, Options> lists;
-    const std::regex start("^`korvel-host ([a-z]+)` options: (.*)$");
+    const std::regex start("^`korvel-host ([a-z-]+)` options: (.*)$");
     const std::regex option("`(--[a-z][a-z-]*)");
     std::string current;
     for (std::string line; std::getline(readme, line);) {

@@ -402,9 +402,18 @@ TEST_F(RateCommandTest, TheStreamAddsThePlayersTheHeaderLacks) {
         std::sort(added.begin(), added.end());
         EXPECT_EQ(added, c.added);
     }
-    const RunResult broken = run(fs::absolute(corpus / "bx_bad_fuzz-large-object-id.replay").make_preferred().string());
+    // Its body fails its CRC: the header alone, and why; accepted, its stream is read and stops.
+    const std::string brokenFile =
+        fs::absolute(corpus / "bx_bad_fuzz-large-object-id.replay").make_preferred().string();
+    const RunResult broken = run(brokenFile);
+    EXPECT_NE(broken.out.find("warning: body crc mismatch at offset 1548: stored 0x8695b35f, body gives 0x34e751a3; "
+                              "the stream is not used, only the header"),
+              std::string::npos)
+        << broken.out;
     EXPECT_NE(broken.out.find("counts: header-only: "), std::string::npos) << broken.out;
-    EXPECT_NE(broken.out.find("class id 1547"), std::string::npos) << broken.out;
+    const RunResult accepted = run("--accept-bad-crc " + brokenFile);
+    EXPECT_NE(accepted.out.find("warning: body crc mismatch at offset 1548"), std::string::npos) << accepted.out;
+    EXPECT_NE(accepted.out.find("class id 1547"), std::string::npos) << accepted.out;
     const RunResult noStats = run("--json " + fs::absolute(corpus / "bx_good_0e62.replay").make_preferred().string());
     const auto parsed = nlohmann::json::parse(noStats.out);
     EXPECT_EQ(parsed[0]["status"], "ok");

@@ -218,6 +218,23 @@ TEST(FeedBounds, TeamScoreOutsideTheCountsRefusesTheState) {
     EXPECT_FALSE(decoder.decode(doubleEncoded("UpdateState", state), {}).ok());
 }
 
+TEST(FeedBounds, AClockIsNotACount) {
+    // An unlimited match's clock reads 9999:00; past ten million seconds it is refused.
+    const struct {
+        std::int64_t seconds;
+        bool ok;
+    } cases[] = {{599940, true}, {10'000'000, true}, {10'000'001, false}, {-1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        json state = stateWith(json::array());
+        state["Game"]["TimeSeconds"] = c.seconds;
+        FeedDecoder decoder;
+        EXPECT_EQ(decoder.decode(doubleEncoded("UpdateState", state), {}).ok(), c.ok);
+        const json clock = {{"TimeSeconds", c.seconds}};
+        EXPECT_EQ(decoder.decode(doubleEncoded("ClockUpdatedSeconds", clock), {}).ok(), c.ok);
+    }
+}
+
 TEST(FeedBounds, NestingDepthInDataTextAndInTheEnvelope) {
     std::string deep = "{\"a\":";
     for (int i = 0; i < 40; ++i) deep += "[";

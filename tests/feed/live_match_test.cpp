@@ -56,6 +56,8 @@ struct Situation {
     std::vector<Step> steps;
 };
 
+void PrintTo(const Situation& situation, std::ostream* out) { *out << situation.name; }
+
 class LiveMatchSituations : public ::testing::TestWithParam<Situation> {};
 
 TEST_P(LiveMatchSituations, FireTheGamesEventsAndSwitchTheOnlineGame) {
@@ -77,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Situation{"full_match",
                   {event("ClockUpdatedSeconds", "", {}, false), state(snapshot("", {}), {}, false),
-                   state(snapshot(kGuid, {}), {}, true),  // the new id comes before MatchCreated
+                   state(snapshot(kGuid, {}), {}, true),        // the new id comes before MatchCreated
+                   event("ClockUpdatedSeconds", "", {}, true),  // the load's full-time reading: no play yet
                    event("MatchCreated", kGuid, {}, true), state(snapshot(kGuid, {kAnn, kBo}), {}, true),
                    event("MatchInitialized", kGuid, {"game-started"}, true), event("CountdownBegin", kGuid, {}, true),
                    event("RoundStarted", kGuid, {}, true), state(snapshot(kGuid, {kAnn, kBo}, 299), {}, true),
@@ -89,6 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
                    state(snapshot(kGuid, {kAnn, kBo}, 198), {}, true)}},
         Situation{"connected_late_with_a_count_fires_at_the_first_state",
                   {state(snapshot(kGuid, {player("Ann", 0, 2), kBo}, 120), {"game-started"}, true)}},
+        Situation{
+            "early_id_showing_play_then_MatchCreated_starts_once",
+            {state(snapshot(kGuid, {player("Ann", 0, 2)}, 181), {"game-started"}, true),
+             event("MatchCreated", kGuid, {}, true), state(snapshot(kGuid, {player("Ann", 0, 2)}, 180), {}, true)}},
         Situation{"lobby_that_never_starts",
                   {event("MatchCreated", kGuid, {}, true), event("PlayerJoined", kGuid, {}, true),
                    state(snapshot(kGuid, {kAnn}), {}, true), state(snapshot(kGuid, {kAnn}), {}, true),
@@ -112,6 +119,23 @@ INSTANTIATE_TEST_SUITE_P(
             {event("ReplayCreated", "", {}, false), state(snapshot(kGuid, {player("Ann", 0, 3)}), {}, false),
              event("MatchInitialized", kGuid, {}, false), event("MatchEnded", kGuid, {}, false),
              event("MatchDestroyed", kGuid, {"loading-screen"}, false), state(snapshot(kGuid, {kAnn}), {}, true)}},
+        Situation{"overtime_ends_in_one_tick",
+                  {event("MatchCreated", kGuid, {}, true), event("MatchInitialized", kGuid, {"game-started"}, true),
+                   state(snapshot(kGuid, {kAnn, kBo}, 0), {}, true), event("RoundStarted", kGuid, {}, true),
+                   event("GoalScored", kGuid, {}, true), event("GoalReplayStart", kGuid, {}, true),
+                   event("StatfeedEvent", kGuid, {}, true), event("GoalScored", kGuid, {}, true),
+                   event("GoalReplayEnd", kGuid, {}, true), event("ClockUpdatedSeconds", kGuid, {}, true),
+                   event("MatchEnded", kGuid, {"match-ended"}, true)}},
+        Situation{
+            "forfeit_with_time_left",
+            {event("MatchCreated", kGuid, {}, true), event("MatchInitialized", kGuid, {"game-started"}, true),
+             state(snapshot(kGuid, {kAnn, kBo}, 140), {}, true), event("MatchEnded", kGuid, {"match-ended"}, true),
+             event("MatchDestroyed", kGuid, {"loading-screen"}, false)}},
+        Situation{"leaver_replaced_by_a_bot",
+                  {event("MatchCreated", kGuid, {}, true), event("MatchInitialized", kGuid, {"game-started"}, true),
+                   state(snapshot(kGuid, {kAnn, kBo}, 200), {}, true), event("PlayerLeft", kGuid, {}, true),
+                   state(snapshot(kGuid, {kAnn}, 199), {}, true), event("PlayerJoined", kGuid, {}, true),
+                   state(snapshot(kGuid, {kAnn, player("Bo", 1, 0, "Unknown|0|0")}, 198), {}, true)}},
         Situation{"a_second_match_end_fires_nothing",
                   {event("MatchCreated", kGuid, {}, true), event("MatchEnded", kGuid, {"match-ended"}, true),
                    event("MatchEnded", kGuid, {}, true)}}),
@@ -142,16 +166,26 @@ TEST(LiveMatch, TheOnlineGameHoldsTheLatestSnapshotsPlayersInTheFeedsOrder) {
     EXPECT_TRUE(match.players().empty());
 }
 
-TEST(LiveMatch, AfterTheMatchEndsLeaversStayAndTheCountsOfThoseListedFollow) {
+TEST(LiveMatch, APodiumLeaverIsGoneFromTheArrayAndTheLateCountsShow) {
     LiveMatch live;
     live.onEvent("MatchCreated", kGuid);
     live.onSnapshot(snapshot(kGuid, {player("Ann", 0, 1), player("Bo", 1, 0, "Steam|2|0")}));
     live.onEvent("MatchEnded", kGuid);
     // The podium: Bo has gone, Ann's last goal shows late.
     live.onSnapshot(snapshot(kGuid, {player("Ann", 0, 2)}));
-    ASSERT_EQ(live.players().size(), 2U);
+    ASSERT_EQ(live.players().size(), 1U);
     EXPECT_EQ(live.players()[0].player.goals, 2);
-    EXPECT_EQ(live.players()[1].player.name, "Bo");
+}
+
+TEST(LiveMatch, TheIdSeenBeforeMatchCreatedIsTheSameMatch) {
+    LiveMatch live;
+    live.onSnapshot(snapshot(kGuid, {kAnn}));
+    live.onEvent("MatchCreated", kGuid);
+    EXPECT_EQ(live.players().size(), 1U);
+    // Another id is another match.
+    live.onEvent("MatchCreated", kNextGuid);
+    EXPECT_TRUE(live.players().empty());
+    EXPECT_EQ(live.matchGuid(), kNextGuid);
 }
 
 TEST(LiveMatch, TheArrayIsReplacedOnlyWhenItChanged) {

@@ -98,6 +98,33 @@ TEST(MatchStats, WarnsAboutMissingTeamAndMistypedValues) {
     EXPECT_NE(warnings.find("TeamSize has type StrProperty, expected IntProperty"), std::string::npos) << warnings;
 }
 
+// Below zero or past a million is damage, not a count: the file's value is not used, and said.
+TEST(MatchStats, CountsOutsideZeroToAMillionReadAsZeroWithAWarning) {
+    ListWriter entry;
+    entry.strProp("Name", "Odd")
+        .intProp("Team", 0)
+        .intProp("Goals", -2147483647 - 1)
+        .intProp("Saves", 1'000'001)
+        .intProp("Shots", 1'000'000)
+        .intProp("Score", -5);
+    ListWriter top;
+    top.intProp("Team0Score", -2147483647 - 1).intProp("Team1Score", 2).arrayProp("PlayerStats", {entry});
+    const ReplayReadResult result = readLayout(withProperties(top));
+    ASSERT_EQ(result.status, ReplayStatus::Ok) << result.error;
+    EXPECT_EQ(result.stats.team0Score, 0);
+    EXPECT_EQ(result.stats.team1Score, 2);
+    const PlayerStats& p = result.stats.players.at(0);
+    EXPECT_EQ(std::tie(p.goals, p.saves, p.shots, p.score), std::make_tuple(0, 0, 1'000'000, 0));
+    EXPECT_TRUE(p.hasScore);
+    const std::vector<std::string> expected{
+        "Team0Score is -2147483648, not a count (0..1000000); read as 0",
+        "PlayerStats[0].Goals is -2147483648, not a count (0..1000000); read as 0",
+        "PlayerStats[0].Saves is 1000001, not a count (0..1000000); read as 0",
+        "PlayerStats[0].Score is -5, not a count (0..1000000); read as 0",
+    };
+    EXPECT_EQ(result.warnings, expected);
+}
+
 TEST(MatchStats, AKeyGivenTwiceUsesTheFirstAndSaysSo) {
     ListWriter first;
     first.strProp("Name", "First").intProp("Team", 0).intProp("Goals", 2).intProp("Goals", 9);

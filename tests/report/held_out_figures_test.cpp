@@ -96,5 +96,40 @@ TEST(HeldOutFigures, SplitHalfComparesOddAndEvenMatchesOfPlayersWithTwentyOrMore
     EXPECT_FALSE(figures.ratingReliability);
 }
 
+TEST(HeldOutFigures, EqualTeamValuesCountAHalf) {
+    // X and Y rate 50 and score no goal in every match: each prediction is a tie, 10 halves of 10.
+    std::vector<MatchRecord> matches;
+    for (int i = 0; i < 10; ++i) {
+        matches.push_back(match(std::to_string(i), 1, 0, {player("X", 1, 0, 50, 0), player("Y", 2, 1, 50, 0)}));
+    }
+    const HeldOutFigures figures = computeHeldOutFigures(matches);
+    EXPECT_EQ(figures.matches, 10U);
+    EXPECT_DOUBLE_EQ(*figures.rating.accuracy, 0.5);
+    EXPECT_DOUBLE_EQ(*figures.goals.accuracy, 0.5);
+    EXPECT_DOUBLE_EQ(*figures.rating.auc, 0.5);
+}
+
+TEST(HeldOutFigures, SplitHalfWithAnOddNumberOfMatches) {
+    // P3 plays 21 matches: 70 in the 1st, 3rd, ... 21st (oldest first), 80 in the 10 between; P1 (50) and
+    // P2 (60) the 20 oldest. The odd half's mean is over 11 matches: 770/11 = 70, so the halves are
+    // 50 60 70 against 50 60 80 as in the even case above, 0.990908. Over 10 it would be 77: 0.99957.
+    std::vector<MatchRecord> matches;
+    for (int i = 21; i-- > 0;) {  // i = 20 first: the newest
+        const float third = i % 2 == 0 ? 70.0F : 80.0F;
+        std::vector<PlayerLine> lines = {player("P3", 3, 1, third, 0)};
+        if (i < 20) {
+            lines.push_back(player("P1", 1, 0, 50, 0));
+            lines.push_back(player("P2", 2, 0, 60, 0));
+        } else {
+            lines.push_back(player("P4", 4, 0, 10, 0));
+        }
+        matches.push_back(match(std::to_string(i), 1, 0, lines));
+    }
+    const HeldOutFigures figures = computeHeldOutFigures(matches);
+    EXPECT_EQ(figures.splitHalfPlayers, 3U);
+    ASSERT_TRUE(figures.ratingReliability);
+    EXPECT_NEAR(*figures.ratingReliability, 0.99090833947008, 1e-12);
+}
+
 }  // namespace
 }  // namespace korvel::test

@@ -13,13 +13,20 @@ using namespace korvel::report;
 
 using test::match;
 using test::rated;
+using test::unrated;
+
+PlayerLine bot(std::string name, std::int32_t team) {
+    PlayerLine line = unrated(std::move(name), team);
+    line.bot = true;
+    return line;
+}
 
 // Newest first, as the report orders them.
 std::vector<MatchRecord> history() {
     std::vector<MatchRecord> matches = {
         match("d", 1, 0, {rated("Nadir", 0, 50, 0, 7), rated("Zuko", 1, 40, 0, 8)}, "2024-03-04 23-59-59"),
         match("c", 1, 0, {rated("Nadir", 0, 50, 0, 7), rated("ada", 1, 40)}, "2024-03-03 10-00-00"),
-        match("b", 1, 0, {rated("Zuko", 0, 50, 0, 8), rated("ada", 1, 40)}, "2024-03-02 00-00-00"),
+        match("b", 1, 0, {rated("Zuko", 0, 50, 0, 8), rated("ada", 1, 40), bot("Robo", 1)}, "2024-03-02 00-00-00"),
         match("a", 1, 0, {rated("Zuko", 0, 50, 0, 8)}, ""),
     };
     matches[1].teamSize = 1;
@@ -55,6 +62,13 @@ TEST(MatchFilter, EachFilterKeepsItsMatchesOrNamesItselfWhenNoneAreLeft) {
         {"since a minute", set(&MatchFilter::since, std::string("2024-03-03 10:01")), "d", ""},
         {"until a day keeps the whole day", set(&MatchFilter::until, std::string("2024-03-04")), "dcb", ""},
         {"until the midnight before", set(&MatchFilter::until, std::string("2024-03-02 00:00")), "b", ""},
+        {"since a day keeps its first minute", set(&MatchFilter::since, std::string("2024-03-02")), "dcb", ""},
+        {"since a minute keeps that minute's start", set(&MatchFilter::since, std::string("2024-03-02 00:00")), "dcb",
+         ""},
+        {"until a minute keeps that whole minute", set(&MatchFilter::until, std::string("2024-03-04 23:59")), "dcb",
+         ""},
+        {"until a second before", set(&MatchFilter::until, std::string("2024-03-04 23:59:58")), "cb", ""},
+        {"with never matches a bot", set(&MatchFilter::with, Names{"Robo"}), "", "--with Robo leaves no match"},
         {"team size", set(&MatchFilter::teamSize, std::int32_t{1}), "c", ""},
         {"with a name in another case", set(&MatchFilter::with, Names{"NADIR"}), "dc", ""},
         {"with an ID's number", set(&MatchFilter::with, Names{"8"}), "dba", ""},

@@ -2,12 +2,20 @@
 // unreadable file's error in its place and the others still read.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
 
 #include "tests/report/report_run.h"
 
@@ -83,6 +91,58 @@ TEST_F(ReportJobsTest, AnUnreadableFileAmongManyHasItsErrorInItsPlace) {
     const RunResult report = run(in + " --jobs 4 --out " + (dir_ / "out").string());
     EXPECT_EQ(report.exitCode, 1);
     EXPECT_NE(report.out.find("23 matches, 24 players, 1 unreadable"), std::string::npos) << report.out;
+}
+
+// The threads a process has now.
+std::size_t threadCount(pid_t process) {
+    std::error_code error;
+    std::size_t count = 0;
+    for (fs::directory_iterator it("/proc/" + std::to_string(process) + "/task", error), end; !error && it != end;
+         it.increment(error))
+        ++count;
+    return count;
+}
+
+TEST_F(ReportJobsTest, CtrlCMidRunStopsTheWorkersAndWritesNothing) {
+    const std::string corpus = KORVEL_REPLAY_CORPUS;
+    if (corpus.empty() || !fs::is_directory(corpus))
+        GTEST_SKIP() << "no sample corpus configured (KORVEL_REPLAY_CORPUS)";
+    // Each sample three times, each copy with other bytes after its body: distinct matches, all decoded.
+    int written = 0;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        if (entry.path().extension() != ".replay") continue;
+        const std::string bytes = read(entry.path());
+        for (int copy = 0; copy < 3; ++copy)
+            scratch_.write("in/" + std::to_string(copy) + "-" + entry.path().filename().string(),
+                           bytes + std::string(4, static_cast<char>('a' + copy)));
+        ++written;
+    }
+    ASSERT_GT(written, 50);
+    fs::create_directories(dir_ / "out");
+    std::vector<std::string> words{hostBinaryPath().string(), "report", (dir_ / "in").string(), "--jobs", "2", "--out",
+                                   (dir_ / "out").string()};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // The main thread, the one waiting for signals and the two workers: the run is under way.
+    while (threadCount(child) < 4) std::this_thread::yield();
+    ASSERT_EQ(::kill(child, SIGINT), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    const std::string said = read(dir_ / "err.txt");
+    const std::string stopped = "korvel-host report: stopped before the end; nothing written\n";
+    EXPECT_TRUE(said.size() >= stopped.size() && said.substr(said.size() - stopped.size()) == stopped)
+        << said.substr(said.size() > 500 ? said.size() - 500 : 0);
+    EXPECT_TRUE(fs::is_empty(dir_ / "out"));  // no page, no JSON, no temporary
 }
 
 }  // namespace

@@ -81,6 +81,24 @@ TEST(MatchScenario, EverySecondsAddsASnapshotAtTheFirstFrameOfEachStep) {
     EXPECT_EQ(shapeOf(scenario::matchScenario(timeline, "m.replay", 2.0)), expected);
 }
 
+// A frame far past the last one before it passes every step between at once: one snapshot, no walk.
+TEST(MatchScenario, EverySecondsTakesOneSnapshotForAGapOfAnyLength) {
+    replay::MatchTimeline timeline;
+    timeline.frameTimes = {0.0F, 1.0F, 3.0e38F, 3.0e38F};
+    timeline.players.resize(1);
+    replay::PlayerChangeRecorder(timeline).record(0, 0, state("A", 0, 0));
+    const std::vector<std::string> expected{
+        "event game-started",
+        "players A/0/0",
+        "frames 1",
+        "frames 1 snapshot time-0001",
+        "frames 1 snapshot time-0002",
+        "frames 1",
+        "event match-ended snapshot end",
+    };
+    EXPECT_EQ(shapeOf(scenario::matchScenario(timeline, "m.replay", 1.0)), expected);
+}
+
 // A change whose player index the timeline does not have is passed over, never read or written.
 TEST(MatchScenario, AChangeNamingNoPlayerOfTheTimelineIsPassedOver) {
     replay::MatchTimeline timeline;

@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 // Sanitizers keep their own operator new; on Windows each DLL binds its own, so the module's
 // allocations would not be seen from here.
@@ -20,6 +23,8 @@ struct Watch {
     std::atomic<std::int64_t> releases{0};
     std::atomic<bool> recording{false};
     std::atomic<std::size_t> largestRequest{0};
+    std::atomic<std::int64_t> bytes{0};      // what the blocks in use hold, where the allocator says
+    std::atomic<std::int64_t> peakBytes{0};  // the most `bytes` reached while a probe records
 };
 
 // Process-wide by necessity: operator new has no other place to report to. Constant-initialised,
@@ -34,9 +39,27 @@ void note(std::size_t size) noexcept {
     }
 }
 
+std::int64_t blockBytes([[maybe_unused]] void* memory) noexcept {
+#if defined(__GLIBC__)
+    return static_cast<std::int64_t>(malloc_usable_size(memory));
+#else
+    return 0;
+#endif
+}
+
+void noteBytes(void* memory) noexcept {
+    const std::int64_t now = watch.bytes.fetch_add(blockBytes(memory), std::memory_order_relaxed) + blockBytes(memory);
+    if (watch.recording.load(std::memory_order_relaxed)) {
+        std::int64_t seen = watch.peakBytes.load(std::memory_order_relaxed);
+        while (now > seen && !watch.peakBytes.compare_exchange_weak(seen, now)) {}
+    }
+}
+
 void* allocateOrNull(std::size_t size) noexcept {
     note(size);
-    return std::malloc(size == 0 ? 1 : size);
+    void* memory = std::malloc(size == 0 ? 1 : size);
+    if (memory != nullptr) noteBytes(memory);
+    return memory;
 }
 
 void* allocate(std::size_t size) {
@@ -47,6 +70,7 @@ void* allocate(std::size_t size) {
 void release(void* memory) noexcept {
     if (memory == nullptr) return;
     watch.releases.fetch_add(1, std::memory_order_relaxed);
+    watch.bytes.fetch_sub(blockBytes(memory), std::memory_order_relaxed);
     std::free(memory);
 }
 
@@ -73,7 +97,10 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment) {
     note(size);
     const auto align = static_cast<std::size_t>(alignment);
     const std::size_t rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
-    if (void* memory = std::aligned_alloc(align, rounded)) return memory;
+    if (void* memory = std::aligned_alloc(align, rounded)) {
+        noteBytes(memory);
+        return memory;
+    }
     throw std::bad_alloc();
 }
 
@@ -98,9 +125,20 @@ bool allocationCountingAvailable() {
 #endif
 }
 
+bool byteCountingAvailable() {
+#if defined(__GLIBC__)
+    return allocationCountingAvailable();
+#else
+    return false;
+#endif
+}
+
 AllocationCounter::AllocationCounter()
     : startAllocations_(watch.allocations.load(std::memory_order_relaxed)),
-      startReleases_(watch.releases.load(std::memory_order_relaxed)) {}
+      startReleases_(watch.releases.load(std::memory_order_relaxed)),
+      startBytes_(watch.bytes.load(std::memory_order_relaxed)) {}
+
+std::int64_t AllocationCounter::bytesHeld() const { return watch.bytes.load(std::memory_order_relaxed) - startBytes_; }
 
 std::int64_t AllocationCounter::allocations() const {
     return watch.allocations.load(std::memory_order_relaxed) - startAllocations_;
@@ -111,13 +149,16 @@ std::int64_t AllocationCounter::held() const {
     return allocations() - releases;
 }
 
-AllocationProbe::AllocationProbe() {
+AllocationProbe::AllocationProbe() : startBytes_(watch.bytes.load()) {
     watch.largestRequest = 0;
+    watch.peakBytes = startBytes_;
     watch.recording = true;
 }
 
 AllocationProbe::~AllocationProbe() { watch.recording = false; }
 
 std::size_t AllocationProbe::largest() const { return watch.largestRequest.load(); }
+
+std::int64_t AllocationProbe::peakBytes() const { return watch.peakBytes.load() - startBytes_; }
 
 }  // namespace korvel::test

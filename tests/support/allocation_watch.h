@@ -11,6 +11,9 @@ namespace korvel::test {
 // executable's own code is seen everywhere.
 bool allocationCountingAvailable();
 
+// Also the bytes blocks hold (GNU C library builds where counting is available).
+bool byteCountingAvailable();
+
 // Allocations and releases anywhere in the process, the loaded module included, from construction on.
 class AllocationCounter {
 public:
@@ -19,13 +22,16 @@ public:
     std::int64_t allocations() const;
     // Allocations minus releases: what is still held of what was allocated meanwhile.
     std::int64_t held() const;
+    // Bytes in blocks allocated meanwhile and not released, as the allocator sized them.
+    std::int64_t bytesHeld() const;
 
 private:
     std::int64_t startAllocations_;
     std::int64_t startReleases_;
+    std::int64_t startBytes_;
 };
 
-// The largest single heap request made while a probe is alive.
+// The largest single heap request, and the most bytes held, while a probe is alive.
 class AllocationProbe {
 public:
     AllocationProbe();   // starts recording from zero
@@ -34,6 +40,12 @@ public:
     AllocationProbe& operator=(const AllocationProbe&) = delete;
 
     std::size_t largest() const;
+    // The most bytes held at once since the probe started, beyond what was held then (see
+    // byteCountingAvailable).
+    std::int64_t peakBytes() const;
+
+private:
+    std::int64_t startBytes_;
 };
 
 }  // namespace korvel::test

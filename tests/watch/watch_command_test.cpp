@@ -157,6 +157,30 @@ TEST_F(WatchCommandTest, SessionPageRowsKeepNoBidirectionalControlAfterARefresh)
     EXPECT_EQ(watch.stop(), 0);
 }
 
+TEST_F(WatchCommandTest, LinksToMatchesAreFollowedLinksToFoldersAreNot) {
+    fs::create_directories(matches_);
+    const ScratchFolder& s = scratch_;
+    s.write("matches/a.replay", matchAt("2024-03-03 20-00-00", "Ada", "Bo"));
+    fs::create_directories(scratch_ / "elsewhere");
+    s.write("elsewhere/linked.replay", matchAt("2024-03-03 20-10-00", "Cy", "Dee"));
+    s.write("elsewhere/other.replay", matchAt("2024-03-03 20-15-00", "Eve", "Fay"));
+    fs::create_symlink("../elsewhere/linked.replay", matches_ / "linked.replay");
+    // A link up to the folder that holds the watched one: followed, it would be walked on every listing.
+    fs::create_directory_symlink("..", matches_ / "up");
+    WatchProcess watch(matches_.string() + common_, scratch_.path());
+    ASSERT_TRUE(watch.waitFor("2 matches there, 2 in the current session")) << watch.out() << watch.err();
+    EXPECT_NE(watch.err().find("up: a link to a folder; not followed"), std::string::npos) << watch.err();
+    EXPECT_EQ(countOf(watch.err(), "not followed"), 1U) << watch.err();
+
+    s.write("elsewhere/later.replay", matchAt("2024-03-03 20-30-00", "Gus", "Hal"));
+    fs::create_symlink("../elsewhere/later.replay", matches_ / "later.replay");
+    ASSERT_TRUE(watch.waitFor("Gus: ")) << watch.out() << watch.err();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // past a whole listing
+    EXPECT_EQ(countOf(watch.out(), "Eve: "), 0U) << "nothing through the link up" << watch.out();
+    EXPECT_EQ(countOf(watch.err(), "not followed"), 1U) << "said once, at start" << watch.err();
+    EXPECT_EQ(watch.stop(), 0);
+}
+
 TEST_F(WatchCommandTest, PollingFindsNewMatchesToo) {
     fs::create_directories(matches_);
     WatchProcess watch(matches_.string() + " --poll --no-serve", scratch_.path());

@@ -1,14 +1,15 @@
 // The watch room's small rules, each on its own: the Host check and the refusals, file settling, the
-// overlay's look from the saved settings and the query, the drawn row, and content keys.
+// overlay's drawing as its pages get it, the drawn row, and content keys.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "host/watch/content_key.h"
 #include "host/watch/file_settling.h"
 #include "host/watch/live_session.h"
-#include "host/watch/overlay_look.h"
+#include "host/watch/overlay_board.h"
 #include "host/watch/request_guard.h"
 #include "host/watch/whole_match.h"
 #include "tests/support/replay_writer.h"
@@ -121,33 +122,70 @@ TEST(WatchFileSettling, TriesAFileOnceStillRetriesItAndGivesUpOnce) {
         << "changed after it was taken: tried again";
 }
 
-TEST(WatchOverlayLook, SettingsAsLiveSavesThemAndTheQuery) {
-    const OverlayLook defaults = overlayLookFromText("");
-    EXPECT_EQ(defaults.opacity, 173);
-    EXPECT_EQ(defaults.width, 300);
-    EXPECT_EQ(defaults.height, 250);
-    const OverlayLook saved = overlayLookFromText("kr_bgOpacity \"300\"\nkr_bgWidth \"320\"\nkr_bgHeight \"-5\"\n");
-    EXPECT_EQ(saved.opacity, 44) << "the low byte, as the plugin takes it";
-    EXPECT_EQ(saved.width, 320);
-    EXPECT_EQ(saved.height, 0);
+canvas::DrawCall textCall(std::string text, std::int64_t frame = 0) {
+    canvas::DrawCall call;
+    call.kind = canvas::DrawCall::Kind::Text;
+    call.text = std::move(text);
+    call.xScale = call.yScale = 1.5F;
+    call.frame = frame;
+    return call;
+}
 
-    struct Case {
-        const char* scale;
-        const char* rows;
-        double wantScale;
-        OverlayRows wantRows;
+std::vector<canvas::DrawCall> frameOf(std::int64_t index, std::string row) {
+    canvas::DrawCall frame;
+    frame.kind = canvas::DrawCall::Kind::Frame;
+    frame.frame = index;
+    return {frame, textCall(std::move(row))};
+}
+
+TEST(WatchOverlayBoard, LiveWhileOpenElseTheSavedEndAndAChangeOnlyWhenTheDrawingDiffers) {
+    OverlayBoard board({1280, 720});
+    EXPECT_EQ(board.current().change, 0U);
+    EXPECT_EQ(board.current().json, R"({"change":0,"source":"none","canvas":[1280,720],"calls":[]})");
+    struct Step {
+        const char* name;
+        int what;  // 0 saved, 1 live, 2 live closed
+        std::vector<canvas::DrawCall> calls;
+        std::uint64_t change;
+        const char* source;
+        const char* row;  // the row the shown drawing has; "" for none
     };
-    const Case cases[] = {
-        {"1.5", "session", 1.5, OverlayRows::Session}, {"0.25", "latest", 0.25, OverlayRows::LatestMatch},
-        {"9", "all", 1.0, OverlayRows::LatestMatch},   {"1.5x", "", 1.0, OverlayRows::LatestMatch},
-        {"nan", "x", 1.0, OverlayRows::LatestMatch},   {"0.1", "session", 1.0, OverlayRows::Session},
+    const Step steps[] = {
+        {"a saved match", 0, frameOf(0, "Ava: 1.00"), 1, "saved", "Ava: 1.00"},
+        {"the same end again", 0, frameOf(0, "Ava: 1.00"), 1, "saved", "Ava: 1.00"},
+        {"a live frame", 1, frameOf(7, "Bo: 2.00"), 2, "live", "Bo: 2.00"},
+        {"the next frame draws the same", 1, frameOf(8, "Bo: 2.00"), 2, "live", "Bo: 2.00"},
+        {"a count changed", 1, frameOf(9, "Bo: 3.00"), 3, "live", "Bo: 3.00"},
+        {"a match saved meanwhile", 0, frameOf(0, "Cy: 4.00"), 3, "live", "Bo: 3.00"},
+        {"the live match ends", 2, {}, 4, "saved", "Cy: 4.00"},
+        {"closed again", 2, {}, 4, "saved", "Cy: 4.00"},
+        {"a new live match draws nothing yet", 1, {}, 5, "live", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.scale) + " " + c.rows);
-        const OverlayLook look = withQuery(OverlayLook{}, std::string_view(c.scale), std::string_view(c.rows));
-        EXPECT_EQ(look.scale, c.wantScale);
-        EXPECT_EQ(look.rows, c.wantRows);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.what == 0) board.showSaved(step.calls);
+        if (step.what == 1) board.showLive(step.calls);
+        if (step.what == 2) board.liveClosed();
+        const OverlayDrawing shown = board.current();
+        EXPECT_EQ(shown.change, step.change);
+        EXPECT_NE(shown.json.find(std::string("\"source\":\"") + step.source + "\""), std::string::npos) << shown.json;
+        if (*step.row != 0) {
+            EXPECT_NE(shown.json.find(std::string("\"text\":\"") + step.row + "\""), std::string::npos) << shown.json;
+        } else {
+            EXPECT_NE(shown.json.find("\"calls\":[]"), std::string::npos) << shown.json;
+        }
     }
+}
+
+TEST(WatchOverlayBoard, AWaitingStreamWakesOnAChangeAndOnStop) {
+    OverlayBoard board({1920, 1080});
+    EXPECT_EQ(board.after(0, 1ms).change, 0U) << "nothing new: the same drawing after the wait";
+    std::thread drawer([&] { board.showLive(frameOf(1, "Ava: 1.00")); });
+    EXPECT_EQ(board.after(0, 10s).change, 1U);
+    drawer.join();
+    std::thread stopper([&] { board.stop(); });
+    EXPECT_TRUE(board.after(1, 10s).stopped);
+    stopper.join();
 }
 
 // A session's mean takes the place of the rating in the last row the plugin drew for the player; the

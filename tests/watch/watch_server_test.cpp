@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "host/canvas/recording_canvas.h"
 #include "host/watch/guarded_server.h"
 #include "host/watch/watch_server.h"
 #include "tests/support/scratch_folder.h"
@@ -55,7 +56,6 @@ protected:
         std::ofstream(folder_ / "settings.cfg") << "kr_bgOpacity \"255\"\nkr_bgWidth \"320\"\n";
         ServeOptions options;
         options.port = 0;
-        options.config = folder_ / "settings.cfg";
         auto started = WatchServer::start(session_, options);
         ASSERT_TRUE(started) << started.error();
         server_ = std::move(*started);
@@ -180,16 +180,36 @@ TEST_F(WatchServerTest, PagesRunUnderOnePolicyWithTheirOwnNonceAndEscapeNames) {
         << "a fresh nonce for each page";
 }
 
-TEST_F(WatchServerTest, OverlayTakesTheSavedSettingsAndTheQuery) {
-    session_.add(oneRowMatch("a.replay", "FourteenChars!", 35.0F, "FourteenChar...: 35.00"));
-    const std::string plain = get(port_, "/overlay");
-    EXPECT_NE(plain.find("width:320px;height:250px;background:rgba(0,0,0,1.0000)"), std::string::npos) << plain;
-    EXPECT_NE(plain.find("transform:scale(1.000)"), std::string::npos);
-    EXPECT_NE(plain.find("<div class=\"row\">FourteenChar...: 35.00</div>"), std::string::npos);
-    EXPECT_NE(plain.find("<h1>Korvel Rating</h1>"), std::string::npos);
-    const std::string scaled = get(port_, "/overlay?scale=1.5&rows=session");
-    EXPECT_NE(scaled.find("transform:scale(1.500)"), std::string::npos);
-    EXPECT_NE(scaled.find("data-rows=\"session\""), std::string::npos);
+TEST_F(WatchServerTest, OverlayIsAPageOfTheCanvasSizeThatDrawsWhatDrawsSends) {
+    const std::string page = get(port_, "/overlay");
+    EXPECT_NE(page.find("#screen{position:absolute;left:0;top:0;width:1920px;height:1080px;overflow:hidden}"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("new EventSource('/draws')"), std::string::npos);
+    EXPECT_NE(page.find("background:transparent"), std::string::npos);
+
+    canvas::DrawCall row;
+    row.kind = canvas::DrawCall::Kind::Text;
+    row.text = "<b>\"Eve\"</b>: 1.00";
+    row.xScale = row.yScale = 1.5F;
+    session_.overlay().showSaved({row});
+    const std::string host = "Host: 127.0.0.1\r\n";
+    const std::string first = test::sendRequest(port_, "GET /draws HTTP/1.1\r\n" + host + "\r\n", "\"scale\"");
+    EXPECT_EQ(statusOf(first), 200);
+    EXPECT_EQ(headerValue(first, "Content-Type"), "text/event-stream");
+    EXPECT_NE(first.find("event: draws\ndata: {\"change\":1,\"source\":\"saved\",\"canvas\":[1920,1080],\"calls\":"
+                         "[{\"call\":\"text\",\"text\":\"<b>\\\"Eve\\\"</b>: 1.00\""),
+              std::string::npos)
+        << first;
+
+    std::string next;
+    std::thread client(
+        [&] { next = test::sendRequest(port_, "GET /draws HTTP/1.1\r\n" + host + "\r\n", "\"change\":2"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    row.text = "Eve: 2.00";
+    session_.overlay().showLive({row});
+    client.join();
+    EXPECT_NE(next.find("\"change\":2,\"source\":\"live\""), std::string::npos) << next;
 }
 
 TEST_F(WatchServerTest, EventStreamResumesFromLastEventId) {
