@@ -78,7 +78,6 @@ TEST_F(WatchServerTest, ASecondServerOnATakenPortIsToldToTryTheNext) {
     LiveSession other;
     ServeOptions options;
     options.port = port_;
-    options.config = folder_ / "settings.cfg";
     const auto second = WatchServer::start(other, options);
     ASSERT_FALSE(second);
     EXPECT_EQ(second.error(),
