@@ -2,8 +2,10 @@
 PRESET ?= default
 BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
-CORPUS := $(abspath ../shared/replays)
-CORPUS_FLAG := $(if $(wildcard $(CORPUS)/expected.tsv),-DKORVEL_REPLAY_CORPUS=$(CORPUS),)
+# The sample corpus the corpus tests and benchmarks read (a folder with expected.tsv): passed to CMake
+# from here, its one default; a folder without expected.tsv configures none.
+KORVEL_REPLAY_CORPUS ?= $(abspath ../shared/replays)
+CORPUS_FLAG := -DKORVEL_REPLAY_CORPUS=$(if $(wildcard $(KORVEL_REPLAY_CORPUS)/expected.tsv),$(abspath $(KORVEL_REPLAY_CORPUS)),)
 # Debugging information after the build type's own, e.g. DEBUG_INFO=-g1 (CI) or -g0; empty: as the type says.
 DEBUG_INFO ?=
 CONFIGURE_FLAGS = $(CORPUS_FLAG) -DKORVEL_DEBUG_INFO=$(DEBUG_INFO)

@@ -55,4 +55,5 @@ if(NOT WIN32)
   target_link_options(korvel_module_options INTERFACE -Wl,--exclude-libs,ALL)
 endif()
 
+# Every static library may end up in the SDK library or a module: position-independent code, for all.
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)

@@ -38,6 +38,8 @@ int run(int argc, char** argv) {
 #if defined(KORVEL_HAS_PICTURES)
     addLiveCommand(app, global, outcome);
     addPanelCommand(app, global, outcome);
+#endif
+#if defined(KORVEL_HAS_CHECK)
     addCheckCommand(app, global, outcome);
 #endif
     applyOptionRules(app);

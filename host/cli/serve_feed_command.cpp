@@ -40,8 +40,7 @@ int run(const ServeFeedOptions& options) {
         }
         if (!match.stream.complete) {
             // What was decoded still plays; the stream's own words say where it stopped.
-            std::cerr << "korvel-host serve-feed: " << base::terminalText(match.stream.error, false)
-                      << " (serving the frames before it)\n";
+            note("serve-feed", base::terminalText(match.stream.error, false) + " (serving the frames before it)");
         }
         const replay::MatchStats& stats = match.header.stats;
         matches.push_back({std::filesystem::path(file).filename().string(), std::move(match.stream.timeline),

@@ -1,5 +1,5 @@
-// watch FOLDER... [--serve ADDRESS:PORT] [--player NAME-OR-ID]... [--session-gap MIN] [--canvas WxH]: wiring
-// of the folder watch, the live session, the overlay's drawing and the local server.
+// watch [FOLDER...] [--feed [ADDRESS]] [--serve ADDRESS:PORT] [--canvas WxH] ...: wiring of the folder
+// watch, the live feed, the live session, the overlay's drawing and the local server.
 #include <algorithm>
 #include <iostream>
 #include <memory>
@@ -13,9 +13,12 @@
 #include "host/cli/fail.h"
 #include "host/cli/jobs_option.h"
 #include "host/core/config_file.h"
+#include "host/feed/feed_address.h"
+#include "host/feed_run/client_source.h"
 #include "host/rating/replay_rater.h"
 #include "host/watch/file_settling.h"
 #include "host/watch/folder_wake.h"
+#include "host/watch/live_feed.h"
 #include "host/watch/live_session.h"
 #include "host/watch/match_intake.h"
 #include "host/watch/match_line.h"
@@ -36,6 +39,8 @@ constexpr auto kGiveUp = 5s;
 constexpr auto kSettlingLook = 100ms;
 constexpr auto kQuietLook = 2000ms;
 constexpr auto kPollingLook = 500ms;
+// With the feed: how soon the end of a live match is seen, and the saved matches waiting for it taken.
+constexpr auto kLiveLook = 250ms;
 
 struct WatchOptions {
     std::vector<std::string> folders;
@@ -47,6 +52,7 @@ struct WatchOptions {
     std::vector<std::string> players;
     std::string config;
     std::string canvas = "1920x1080";
+    std::optional<std::string> feed;  // set, maybe empty: the default address
     JobsOption jobs;
 };
 
@@ -93,7 +99,15 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
         if (!fs::is_directory(folder, error))
             return fail("watch", base::terminalText(folder, false) + ": not a folder", kUsage);
     }
+    if (options.folders.empty() && !options.feed)
+        return fail("watch", "give a folder of saved matches, --feed, or both", kUsage);
     if (options.sessionGap < 1) return fail("watch", "--session-gap: at least 1 minute", kUsage);
+    std::optional<feed::FeedAddress> feedAddress;
+    if (options.feed) {
+        auto address = feed::parseFeedAddress(*options.feed);
+        if (!address) return fail("watch", "--feed: " + address.error(), kUsage);
+        feedAddress = *address;
+    }
     const auto canvas = base::parsePixelSize(options.canvas, base::kCanvasSizeLimits);
     if (!canvas) return fail("watch", "--canvas: " + canvas.error(), kUsage);
     std::optional<watch::ServeOptions> serve;
@@ -106,19 +120,36 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
     // First, before any thread starts: the stop signals are read from a descriptor from here on.
     auto wake = watch::FolderWake::open(options.folders, options.polling);
     if (!wake) return fail("watch", wake.error());
-    auto rater = rating::ReplayRater::start(global.modulePath());
-    if (!rater) return fail("watch", rater.error());
+    const fs::path config = options.config.empty() ? core::defaultConfigPath() : fs::path(options.config);
+    watch::LiveSession session(std::chrono::minutes(options.sessionGap), *canvas);
+
+    // The plugin is one instance called from one thread: with the feed, the live runner's; saved matches
+    // are then rated on it between two frames, and only while no live match is open (a rating plays a
+    // match's end, which would end the live overlay).
+    std::unique_ptr<watch::LiveFeed> live;
+    std::unique_ptr<rating::ReplayRater> rater;
+    if (feedAddress) {
+        auto settings = watch::savedSettings(config);
+        if (!settings) return fail("watch", settings.error());
+        feed::FeedClientOptions client;
+        client.address = *feedAddress;
+        auto started = watch::LiveFeed::start({global.modulePath(), *canvas, std::move(*settings)},
+                                              std::make_unique<feed_run::ClientSource>(client), session);
+        if (!started) return fail("watch", started.error());
+        live = std::move(*started);
+        rater = rating::ReplayRater::borrow(live->caller());
+    } else {
+        auto started = rating::ReplayRater::start(global.modulePath());
+        if (!started) return fail("watch", started.error());
+        rater = std::move(*started);
+    }
 
     // The viewer's canvas and saved settings, which ratings never see.
     std::optional<watch::SavedOverlay> overlay;
-    if (serve) {
-        overlay.emplace(**rater, *canvas,
-                        options.config.empty() ? core::defaultConfigPath() : fs::path(options.config));
-    }
+    if (serve) overlay.emplace(*rater, *canvas, config);
 
-    watch::MatchIntake intake(**rater);
+    watch::MatchIntake intake(*rater);
     watch::FileSettling settling(kSettle, kGiveUp);
-    watch::LiveSession session(std::chrono::minutes(options.sessionGap), *canvas);
     const auto showLatest = [&] {
         if (!overlay) return;
         const std::optional<report::MatchRecord> latest = session.view().latest;
@@ -157,14 +188,19 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
         print("serving " + base::terminalText(base, false) + "/ (overlay: " + base::terminalText(base, false) +
               "/overlay)");
     }
+    if (feedAddress) {
+        print("following the game's live feed at " + base::terminalText(feedAddress->text(), false) +
+              ": while a match is open, the overlay draws it");
+    }
 
     // inotify names the files that changed; the whole listing runs only now and then, for what it missed.
     const auto listEvery = wake->get()->polling() ? kPollingLook : kQuietLook;
     auto nextListing = watch::WatchClock::now() + listEvery;
     for (;;) {
         const auto untilListing = nextListing - watch::WatchClock::now();
-        const auto look =
+        auto look =
             settling.anyWaiting() ? std::min<watch::WatchClock::duration>(kSettlingLook, untilListing) : untilListing;
+        if (live) look = std::min<watch::WatchClock::duration>(look, kLiveLook);
         const watch::Wake woke = (*wake)->wait(
             std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(look)));
         if (woke.woken == watch::Woken::Stop) break;
@@ -177,11 +213,18 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
                 if (const auto stamp = watch::stampOf(file)) settling.seen({file, *stamp}, now);
             }
         }
+        if (live) {
+            live->refresh();
+            if (live->matchOpen()) continue;  // saved matches wait for the live one to end
+        }
         if (takeDue(settling.due(now), intake, settling, session, nullptr, options.jobs.workers())) showLatest();
     }
     session.stop();
     if (server) server->stop();
-    if (auto stopped = (*rater)->stop(); !stopped) return fail("watch", stopped.error());
+    if (auto stopped = rater->stop(); !stopped) return fail("watch", stopped.error());
+    if (live) {
+        if (auto stopped = live->stop(); !stopped) return fail("watch", stopped.error());
+    }
     print("stopped: " + std::to_string(session.view().lastEvent) + " new matches while watching");
     return kSuccess;
 }
@@ -194,8 +237,7 @@ void addWatchCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
                                    "Watches folders of saved matches: a line per new match, and the session live "
                                    "in a browser and as an overlay for a streaming program",
                                    &global);
-    command->add_option("folders", options->folders, "folders the game saves matches into (searched for *.replay)")
-        ->required();
+    command->add_option("folders", options->folders, "folders the game saves matches into (searched for *.replay)");
     command->add_option("--serve", options->serve, "address and port of the local pages (default: 127.0.0.1:8765)");
     command->add_flag("--no-serve", options->noServe, "print the lines only, serve nothing");
     command->add_flag("--listen-anywhere", options->listenAnywhere,
@@ -208,6 +250,11 @@ void addWatchCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     command->add_option("--canvas", options->canvas,
                         "the game screen's size in pixels that /overlay draws on: the browser source's size "
                         "(default: 1920x1080)");
+    command
+        ->add_option("--feed", options->feed,
+                     "follow the game's live stats feed at ADDRESS (default 127.0.0.1:49123; ws://HOST:PORT/ for "
+                     "its WebSocket port): /overlay draws the live match while one is open")
+        ->expected(0, 1);
     command->add_flag("--poll", options->polling, "list the folders twice a second instead of using inotify");
     addJobsOption(*command, options->jobs);
     command->callback([options, &global, &outcome] { outcome.exitCode = run(*options, global); });

@@ -3,26 +3,12 @@
 
 #include <chrono>
 
+#include "host/canvas/draw_call_json.h"
 #include "host/core/host_state.h"
 #include "host/feed_run/live_feed_driver.h"
 #include "host/session/plugin_session.h"
 
 namespace korvel::feed_run {
-namespace {
-
-bool sameCall(const canvas::DrawCall& a, const canvas::DrawCall& b) {
-    // The frame index grows every frame; a frame is "the same" when it draws the same things.
-    if (a.kind == canvas::DrawCall::Kind::Frame && b.kind == canvas::DrawCall::Kind::Frame) return true;
-    return a.kind == b.kind && a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.text == b.text &&
-           a.xScale == b.xScale && a.yScale == b.yScale;
-}
-
-bool sameDrawing(const std::vector<canvas::DrawCall>& a, const std::vector<canvas::DrawCall>& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameCall);
-}
-
-}  // namespace
-
 // Everything the thread touches, made before it starts and kept until it has ended.
 struct LiveRunner::Running {
     LiveRunnerOptions options;
@@ -63,6 +49,26 @@ void LiveRunner::onChange(std::function<void(std::uint64_t)> callback) {
     callback_ = std::move(callback);
 }
 
+bool LiveRunner::call(const PluginTask& task) {
+    std::lock_guard caller(callers_);
+    std::unique_lock lock(callMutex_);
+    if (ended_) return false;
+    pending_ = &task;
+    callMoved_.notify_all();
+    callMoved_.wait(lock, [&] { return pending_ == nullptr || ended_; });
+    const bool ran = pending_ == nullptr;
+    pending_ = nullptr;
+    return ran;
+}
+
+void LiveRunner::runPendingCall() {
+    std::unique_lock lock(callMutex_);
+    if (pending_ == nullptr) return;
+    (*pending_)(running_->host, *running_->session);
+    pending_ = nullptr;
+    callMoved_.notify_all();
+}
+
 void LiveRunner::run() {
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<Clock::duration>(
@@ -82,7 +88,7 @@ void LiveRunner::run() {
         std::uint64_t change = 0;
         {
             std::lock_guard lock(mutex_);
-            const bool changed = !sameDrawing(frame_.calls, canvas.calls());
+            const bool changed = !canvas::sameDrawing(frame_.calls, canvas.calls());
             const feed::LiveMatch& match = running_->driver->match();
             const auto& status = running_->driver->status();
             frame_.feedState = status ? std::string(feedStateName(status->state)) : std::string("starting");
@@ -99,15 +105,26 @@ void LiveRunner::run() {
         }
         if (change != 0 && callback) callback(change);
         frames_.fetch_add(1);
+        runPendingCall();
 
         // A frame that ran long is not made up for: the next starts at once, then the pace resumes.
         next += period;
         const auto now = Clock::now();
         if (next < now) next = now;
+        // Asleep until the next frame, unless a call comes in meanwhile.
         while (!stopping_.load() && Clock::now() < next) {
-            std::this_thread::sleep_for(std::min<Clock::duration>(next - Clock::now(), std::chrono::milliseconds(20)));
+            std::unique_lock lock(callMutex_);
+            callMoved_.wait_until(lock, std::min(next, Clock::now() + std::chrono::milliseconds(20)),
+                                  [&] { return pending_ != nullptr; });
+            lock.unlock();
+            runPendingCall();
         }
     }
+    // A caller still waiting is let go: its task runs here, on the runner's thread, before the module goes.
+    runPendingCall();
+    std::lock_guard lock(callMutex_);
+    ended_ = true;
+    callMoved_.notify_all();
 }
 
 Result<std::monostate> LiveRunner::stop() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,7 +18,17 @@
 #include "host/feed_run/feed_source.h"
 #include "pluginsdk/vector2.h"
 
+namespace korvel::core {
+class HostState;
+}  // namespace korvel::core
+namespace korvel::session {
+class PluginSession;
+}  // namespace korvel::session
+
 namespace korvel::feed_run {
+
+// Work for the plugin's one thread: it gets the runner's host state and plugin session.
+using PluginTask = std::function<void(core::HostState&, session::PluginSession&)>;
 
 struct LiveRunnerOptions {
     std::filesystem::path modulePath;
@@ -57,6 +68,11 @@ public:
     // the next frame). Set it before the first change you want to see; any thread.
     void onChange(std::function<void(std::uint64_t)> callback);
 
+    // Runs TASK on the runner's thread between two frames and returns once it has run: the one way the
+    // rest of a host calls the same plugin (watch rates saved matches so). False, and TASK not run, once
+    // the runner's thread has ended. Not from the runner's own thread (an onChange callback).
+    bool call(const PluginTask& task);
+
     // Ends the thread, then unloads the module; the error says what its onUnload threw.
     Result<std::monostate> stop();
 
@@ -64,11 +80,17 @@ private:
     struct Running;
     explicit LiveRunner(std::unique_ptr<Running> running);
     void run();
+    void runPendingCall();
 
     std::unique_ptr<Running> running_;
     mutable std::mutex mutex_;  // guards frame_ and callback_
     LiveFrame frame_;
     std::function<void(std::uint64_t)> callback_;
+    std::mutex callers_;                 // one call at a time
+    std::mutex callMutex_;               // guards pending_
+    std::condition_variable callMoved_;  // a task was posted, or has run
+    const PluginTask* pending_ = nullptr;
+    bool ended_ = false;  // the thread has ended: no call runs any more
     std::atomic<std::uint64_t> change_{0};
     std::atomic<std::uint64_t> frames_{0};
     std::atomic<bool> stopping_{false};

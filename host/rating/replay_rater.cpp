@@ -101,6 +101,16 @@ Result<std::unique_ptr<ReplayRater>> ReplayRater::start(const std::filesystem::p
     auto session = session::PluginSession::start(rater->host_, modulePath);
     if (!session) return Error{session.error()};
     rater->session_ = std::move(session.value());
+    rater->caller_ = [raw = rater.get()](const PluginWork& work) {
+        work(raw->host_, *raw->session_);
+        return true;
+    };
+    return rater;
+}
+
+std::unique_ptr<ReplayRater> ReplayRater::borrow(PluginCaller caller) {
+    std::unique_ptr<ReplayRater> rater(new ReplayRater());
+    rater->caller_ = std::move(caller);
     return rater;
 }
 
@@ -109,7 +119,10 @@ ReplayRater::~ReplayRater() {
     session_.reset();
 }
 
-Result<std::monostate> ReplayRater::stop() { return session_->stop(); }
+Result<std::monostate> ReplayRater::stop() {
+    if (!session_) return std::monostate{};
+    return session_->stop();
+}
 
 RatedFile ReplayRater::rateFile(const std::filesystem::path& file, const replay::ReadOptions& options) {
     return rateRead(file.string(), replay::readReplayHeaderFile(file, options));
@@ -135,39 +148,49 @@ RatedFile ReplayRater::rateRead(std::string displayName, replay::ReplayReadResul
 
 Result<std::vector<canvas::DrawCall>> ReplayRater::drawMatchEnd(std::vector<core::Player> players,
                                                                 const ViewerSetup& viewer) {
-    // One plugin instance serves ratings and viewers: the viewer's values are held for this frame only.
-    std::vector<std::pair<std::string, std::string>> previous;
-    for (const auto& [name, text] : viewer.settings) {
-        if (const core::Setting* held = host_.settings().findAny(name)) previous.emplace_back(name, held->text);
-        host_.settings().supply(name, text);
-    }
-    host_.match().setPlayers(std::move(players));
-    host_.match().setOnline(true);
-
     canvas::RecordingCanvas canvas(viewer.canvas);
     std::optional<std::string> thrown;
-    try {
-        session_->fireEvent(kMatchEnded);
-        canvas.beginFrame(0);
-        session_->drawFrame(canvas);
-        // Leaving the match is what ends the overlay in the game; it also keeps matches apart.
-        session_->fireEvent(kExitToMainMenu);
-    } catch (const std::exception& error) {
-        thrown = "the plugin threw: " + base::terminalText(error.what(), false);
-    } catch (...) {
-        thrown = "the plugin threw a non-standard exception";
-    }
-    // Whatever the plugin left registered must not draw into the next match's frame.
-    if (session_->game().drawableCount() != 0) session_->game().unregisterDrawables();
-    host_.match().setOnline(false);
-    host_.match().setPlayers({});
-    for (const auto& [name, text] : previous) host_.settings().supply(name, text);
+    const bool ran = caller_([&](core::HostState& host, session::PluginSession& session) {
+        // One plugin instance serves ratings and viewers: the values are held for this frame only.
+        std::vector<std::pair<std::string, std::string>> previous;
+        const auto hold = [&](const std::string& name, const std::string& text) {
+            if (const core::Setting* held = host.settings().findAny(name)) previous.emplace_back(name, held->text);
+            host.settings().supply(name, text);
+        };
+        if (viewer.defaults) {
+            for (const core::Setting* setting : host.settings().all()) {
+                if (setting->registered) hold(setting->name, setting->defaultText);
+            }
+        }
+        for (const auto& [name, text] : viewer.settings) hold(name, text);
+        host.match().setPlayers(std::move(players));
+        host.match().setOnline(true);
+        try {
+            session.fireEvent(kMatchEnded);
+            canvas.beginFrame(0);
+            session.drawFrame(canvas);
+            // Leaving the match is what ends the overlay in the game; it also keeps matches apart.
+            session.fireEvent(kExitToMainMenu);
+        } catch (const std::exception& error) {
+            thrown = "the plugin threw: " + base::terminalText(error.what(), false);
+        } catch (...) {
+            thrown = "the plugin threw a non-standard exception";
+        }
+        // Whatever the plugin left registered must not draw into the next match's frame.
+        if (session.game().drawableCount() != 0) session.game().unregisterDrawables();
+        host.match().setOnline(false);
+        host.match().setPlayers({});
+        for (auto it = previous.rbegin(); it != previous.rend(); ++it) host.settings().supply(it->first, it->second);
+    });
+    if (!ran) return Error{"the plugin has stopped"};
     if (thrown) return Error{*thrown};
     return canvas.calls();
 }
 
 void ReplayRater::runPlugin(RatedFile& rated) {
-    auto drawn = drawMatchEnd(gamePlayers(rated.players));
+    ViewerSetup rating;
+    rating.defaults = session_ == nullptr;
+    auto drawn = drawMatchEnd(gamePlayers(rated.players), rating);
     if (!drawn) {
         rated.status = replay::ReplayStatus::Error;
         rated.error = base::terminalText(rated.file, false) + ": " + drawn.error();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,12 +45,20 @@ inline constexpr Vector2 kRateCanvasSize{1920, 1080};
 struct ViewerSetup {
     Vector2 canvas = kRateCanvasSize;
     std::vector<std::pair<std::string, std::string>> settings;
+    bool defaults = false;  // every registered setting at its default first (a host that holds a viewer's values)
 };
+
+// Work for the plugin's one thread, and a way to have it run there (false: it could not run).
+using PluginWork = std::function<void(core::HostState&, session::PluginSession&)>;
+using PluginCaller = std::function<bool(const PluginWork&)>;
 
 // One module load serves every file; files do not see each other's state.
 class ReplayRater {
 public:
     static Result<std::unique_ptr<ReplayRater>> start(const std::filesystem::path& modulePath);
+    // A rater over a plugin that another part of the host runs (the live feed's runner): every plugin call
+    // goes through `caller`, and ratings hold the plugin's defaults for their frame. stop() leaves it running.
+    static std::unique_ptr<ReplayRater> borrow(PluginCaller caller);
 
     ReplayRater(const ReplayRater&) = delete;
     ReplayRater& operator=(const ReplayRater&) = delete;
@@ -69,8 +78,9 @@ private:
     ReplayRater() = default;
     void runPlugin(RatedFile& rated);
 
-    core::HostState host_;
-    std::unique_ptr<session::PluginSession> session_;
+    core::HostState host_;                             // unused when borrowed
+    std::unique_ptr<session::PluginSession> session_;  // null when borrowed
+    PluginCaller caller_;                              // runs work on the plugin's thread
 };
 
 }  // namespace korvel::rating

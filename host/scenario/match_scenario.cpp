@@ -1,4 +1,4 @@
-// Turns the timeline's changes into scenario steps: frames up to each change, the array as it then stands.
+// Turns the timeline's changes into scenario steps: frames up to each change, then how the array changed.
 #include "host/scenario/match_scenario.h"
 
 #include <algorithm>
@@ -19,26 +19,76 @@ EventAction event(std::string_view alias) {
     return EventAction{std::string(alias), std::string(*core::resolveGameEvent(alias))};
 }
 
-std::vector<core::Player> gamePlayers(const replay::TimelineCursor& cursor) {
-    std::vector<core::Player> players;
-    for (const replay::TimelinePlayerState& state : cursor.playingPlayers()) {
-        players.push_back(core::Player{state.name, static_cast<std::uint8_t>(state.team), state.goals, state.assists,
-                                       state.saves, state.shots});
-    }
-    return players;
+core::Player gamePlayer(const replay::TimelinePlayerState& state) {
+    return core::Player{state.name, static_cast<std::uint8_t>(state.team), state.goals, state.assists, state.saves,
+                        state.shots};
 }
 
-// Whether a change of the frame raises a team's score: a goal.
+bool sameRow(const core::Player& a, const core::Player& b) {
+    return a.name == b.name && a.team == b.team && a.goals == b.goals && a.assists == b.assists && a.saves == b.saves &&
+           a.shots == b.shots;
+}
+
+// The game's array as edits: who of the players changed in a frame joins, changes or leaves it.
+class ArrayEdits {
+public:
+    void note(std::uint32_t player) { changed_.push_back(player); }
+
+    // The edits that bring the array to the cursor's players, for those noted since the last call.
+    PlayerEditsAction take(const replay::TimelineCursor& cursor) {
+        PlayerEditsAction action;
+        std::sort(changed_.begin(), changed_.end());
+        changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+        for (const std::uint32_t player : changed_) {
+            const replay::TimelinePlayerState& state = cursor.player(player);
+            const auto at = std::lower_bound(shown_.begin(), shown_.end(), player);
+            const std::size_t position = static_cast<std::size_t>(at - shown_.begin());
+            const bool wasShown = at != shown_.end() && *at == player;
+            if (!replay::playing(state)) {
+                if (!wasShown) continue;
+                action.edits.push_back({PlayerEdit::Kind::Erase, position, {}});
+                shown_.erase(at);
+                rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(position));
+                continue;
+            }
+            core::Player row = gamePlayer(state);
+            if (wasShown) {
+                if (sameRow(rows_[position], row)) continue;
+                rows_[position] = row;
+                action.edits.push_back({PlayerEdit::Kind::Replace, position, std::move(row)});
+            } else {
+                shown_.insert(at, player);
+                rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(position), row);
+                action.edits.push_back({PlayerEdit::Kind::Insert, position, std::move(row)});
+            }
+        }
+        changed_.clear();
+        return action;
+    }
+
+private:
+    std::vector<std::uint32_t> changed_;
+    std::vector<std::uint32_t> shown_;  // the timeline's players in the array, in its order (spawn order)
+    std::vector<core::Player> rows_;    // as the array holds them
+};
+
+// Whether a change of the frame raises a team's score (a goal),
+// and which players changed.
 class GoalWatch : public replay::TimelineObserver {
 public:
-    explicit GoalWatch(const replay::TimelineCursor& cursor) : cursor_(cursor) {}
+    GoalWatch(const replay::TimelineCursor& cursor, ArrayEdits& edits) : cursor_(cursor), edits_(edits) {}
     void scoreChanged(const replay::TeamScoreChange& change) override {
         scored = scored || change.score > cursor_.score()[static_cast<std::size_t>(change.team)];
+    }
+    void playerChanged(std::uint32_t player, const replay::TimelinePlayerState&, const replay::TimelinePlayerState&,
+                       bool) override {
+        edits_.note(player);
     }
     bool scored = false;
 
 private:
     const replay::TimelineCursor& cursor_;
+    ArrayEdits& edits_;
 };
 
 // The first frame at or after each step of `every` seconds; a time-SSSS snapshot name for each.
@@ -75,7 +125,7 @@ Scenario matchScenario(const replay::MatchTimeline& timeline, std::string source
     add(event("game-started"));
 
     replay::TimelineCursor cursor(timeline);
-    std::vector<core::Player> shown;
+    ArrayEdits array;
     int goals = 0;
     std::uint32_t at = 0;  // frames run so far
     const auto every = everyFrames(timeline, everySeconds);
@@ -87,20 +137,11 @@ Scenario matchScenario(const replay::MatchTimeline& timeline, std::string source
             change.value_or(UINT32_MAX), nextEvery < every.size() ? std::max(every[nextEvery].first, at) : UINT32_MAX);
         if (frame > at) add(FramesAction{static_cast<int>(frame - at)});
         at = frame;
-        GoalWatch goal(cursor);
+        GoalWatch goal(cursor, array);
         cursor.moveTo(frame, &goal);
         const bool scored = goal.scored;
-        std::vector<core::Player> players = gamePlayers(cursor);
-        const bool changed = players.size() != shown.size() ||
-                             !std::equal(players.begin(), players.end(), shown.begin(),
-                                         [](const core::Player& a, const core::Player& b) {
-                                             return a.name == b.name && a.team == b.team && a.goals == b.goals &&
-                                                    a.assists == b.assists && a.saves == b.saves && a.shots == b.shots;
-                                         });
-        if (changed) {
-            shown = players;
-            add(PlayersAction{std::move(players)});
-        }
+        PlayerEditsAction edits = array.take(cursor);
+        if (!edits.edits.empty()) add(std::move(edits));
         std::optional<std::string> timed;
         for (; nextEvery < every.size() && every[nextEvery].first <= frame; ++nextEvery)
             timed = every[nextEvery].second;

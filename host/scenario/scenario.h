@@ -49,6 +49,22 @@ struct PlayersAction {
     std::vector<core::Player> players;
 };
 
+// Changes the player array in place, edit by edit in order: a saved match's steps, so that a long
+// match holds what changed rather than a whole array per change.
+struct PlayerEdit {
+    enum class Kind : std::uint8_t { Replace, Insert, Erase };
+    Kind kind = Kind::Replace;
+    std::size_t position = 0;  // in the array as the edits before this one left it
+    core::Player player;       // unused for Erase
+};
+
+struct PlayerEditsAction {
+    std::vector<PlayerEdit> edits;
+};
+
+// Applies the edits to `players`; an edit whose position the array does not have is passed over.
+void applyPlayerEdits(std::vector<core::Player>& players, const PlayerEditsAction& action);
+
 // Runs frames into a scratch canvas.
 struct FramesAction {
     int count = 0;
@@ -64,8 +80,8 @@ struct PanelAction {
 // Stops the plugin session: onUnload, release, unload.
 struct UnloadAction {};
 
-using StepAction = std::variant<EventAction, StatsAction, SetAction, OnlineAction, PlayersAction, FramesAction,
-                                PanelAction, UnloadAction>;
+using StepAction = std::variant<EventAction, StatsAction, SetAction, OnlineAction, PlayersAction, PlayerEditsAction,
+                                FramesAction, PanelAction, UnloadAction>;
 
 struct Step {
     std::size_t index = 0;                // position in the file's "steps" array, from 0

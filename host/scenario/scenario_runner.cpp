@@ -26,6 +26,7 @@ const char* actionKey(const StepAction& action) {
                           [](const SetAction&) { return "set"; },
                           [](const OnlineAction&) { return "online"; },
                           [](const PlayersAction&) { return "players"; },
+                          [](const PlayerEditsAction&) { return "players"; },
                           [](const FramesAction&) { return "frames"; },
                           [](const PanelAction&) { return "panel"; },
                           [](const UnloadAction&) { return "unload"; },
@@ -136,6 +137,12 @@ Result<std::monostate> ScenarioRunner::runAction(const Step& step, const StepAct
                           },
                           [&](const PlayersAction& players) -> Result<std::monostate> {
                               match.setPlayers(players.players);
+                              return std::monostate{};
+                          },
+                          [&](const PlayerEditsAction& edits) -> Result<std::monostate> {
+                              std::vector<core::Player> players = match.players();
+                              applyPlayerEdits(players, edits);
+                              match.setPlayers(std::move(players));
                               return std::monostate{};
                           },
                           [&](const FramesAction& frames) -> Result<std::monostate> {

@@ -34,6 +34,12 @@ Json matchObject(const report::MatchRecord& match) {
             {"players", std::move(players)}};
 }
 
+Json liveObject(const LiveView& live) {
+    Json rows = Json::array();
+    for (const std::string& row : live.rows) rows.push_back(report::pageText(row));
+    return {{"feed", live.feed}, {"clock", live.clock}, {"matchOpen", live.matchOpen}, {"rows", std::move(rows)}};
+}
+
 std::string dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 // The drawn row without the rating it ends with: the name as the plugin shows it.
@@ -153,7 +159,7 @@ void LiveSession::addBroken(report::FileError error) {
 
 SessionView LiveSession::view() const {
     std::lock_guard lock(mutex_);
-    return {sessionMatches_, startDate_, endDate_, recent_, players_, latest_, lastEvent_, broken_};
+    return {sessionMatches_, startDate_, endDate_, recent_, players_, latest_, lastEvent_, broken_, live_};
 }
 
 std::string LiveSession::sessionJson() const {
@@ -176,7 +182,13 @@ std::string LiveSession::sessionJson() const {
                    {"players", std::move(players)},
                    {"recent", std::move(recent)}}},
                  {"latest", session.latest ? matchObject(*session.latest) : Json(nullptr)},
+                 {"live", session.live ? liveObject(*session.live) : Json(nullptr)},
                  {"broken", session.broken}});
+}
+
+void LiveSession::setLive(LiveView live) {
+    std::lock_guard lock(mutex_);
+    live_ = std::move(live);
 }
 
 report::MatchReport LiveSession::fullReport(const std::vector<std::string>& wanted) const {

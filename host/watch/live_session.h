@@ -49,6 +49,14 @@ struct SessionPlayer {
     double ratingSum = 0;
 };
 
+// Where the live feed and its match stand, for the session page; absent without --feed.
+struct LiveView {
+    std::string feed;               // "waiting", "connected", "lost", "retrying", "ended", "starting"
+    std::string clock;              // the match clock as the status line says it: "4:12", "+0:35", "-:--"
+    bool matchOpen = false;         // a match with an id is open
+    std::vector<std::string> rows;  // the rows the plugin drew in its latest frame, in order
+};
+
 struct SessionView {
     std::size_t matchCount = 0;
     std::string start;                          // stored date of the session's first match
@@ -58,6 +66,7 @@ struct SessionView {
     std::optional<report::MatchRecord> latest;  // the match taken last, dated or not
     std::uint64_t lastEvent = 0;
     std::size_t broken = 0;
+    std::optional<LiveView> live;
 };
 
 class LiveSession {
@@ -70,6 +79,8 @@ public:
     // A match taken while watching: kept, added to the session it belongs to, and announced.
     void add(report::MatchRecord match);
     void addBroken(report::FileError error);
+    // The live feed's latest state; pages read it with the session.
+    void setLive(LiveView live);
 
     SessionView view() const;
     std::string sessionJson() const;
@@ -106,6 +117,7 @@ private:
     std::vector<SessionPlayer> players_;
     std::map<std::string, std::size_t> playerIndex_;  // by online ID, else by name
     std::optional<report::MatchRecord> latest_;
+    std::optional<LiveView> live_;
     std::deque<WatchEvent> events_;
     std::uint64_t lastEvent_ = 0;
 };

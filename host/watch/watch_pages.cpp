@@ -99,6 +99,12 @@ constexpr std::string_view kSessionScript = R"(
 const summary = document.getElementById('summary');
 const playerRows = document.getElementById('players');
 const matchList = document.getElementById('matches');
+const liveSection = document.getElementById('live');
+const liveStatus = document.getElementById('live-status');
+const liveRows = document.getElementById('live-rows');
+function liveText(live) {
+  return 'feed ' + live.feed + (live.matchOpen ? ', match ' + live.clock : ', no match open');
+}
 // A name in a <bdi> of its own: whatever its letters, it cannot reorder the rating beside it.
 function isolated(name) {
   const bdi = document.createElement('bdi');
@@ -127,9 +133,25 @@ function show(state) {
     });
     return li;
   }));
+  liveSection.hidden = state.live === null;
+  if (state.live !== null) {
+    liveStatus.textContent = liveText(state.live);
+    liveRows.replaceChildren(...state.live.rows.map((row) => {
+      const li = document.createElement('li');
+      li.className = 'drawn';
+      li.textContent = row;
+      return li;
+    }));
+  }
   document.body.dataset.event = state.lastEvent;
 }
+// The live match changes many times a minute: each new drawing of the overlay refetches the session.
+new EventSource('/draws').addEventListener('draws', refresh);
 )";
+
+std::string liveText(const LiveView& live) {
+    return "feed " + live.feed + (live.matchOpen ? ", match " + live.clock : ", no match open");
+}
 
 std::string sessionSummary(const SessionView& session) {
     if (session.matchCount == 0) return "No match in this session yet.";
@@ -180,7 +202,9 @@ std::string sessionPage(const SessionView& session, std::string_view nonce) {
     const std::string style =
         "body{font-family:'DejaVu Sans',sans-serif;margin:1.5em;background:#fff;color:#111}"
         "table{border-collapse:collapse}td,th{padding:.2em .8em;text-align:left;border-bottom:1px solid #ddd}"
-        "li{margin:.3em 0;white-space:pre-wrap}";
+        "li{margin:.3em 0;white-space:pre-wrap}"
+        // A drawn row reads in the order drawn, as on the overlay: no name can turn its rating around.
+        ".drawn{direction:ltr;unicode-bidi:bidi-override}";
     std::string page = pageHead("Korvel Rating: this session", nonce, style);
     page += "<body data-event=\"" + std::to_string(session.lastEvent) + "\"><h1>This session</h1><p id=\"summary\">";
     page += htmlText(sessionSummary(session));
@@ -190,7 +214,16 @@ std::string sessionPage(const SessionView& session, std::string_view nonce) {
         page += "<tr><td><bdi>" + htmlText(p.name) + "</bdi></td><td>" + std::to_string(p.matches) + "</td><td>" +
                 ratingText(p.ratingSum / static_cast<double>(p.matches)) + "</td></tr>";
     }
-    page += "</tbody></table><h2>Matches, newest first</h2><ul id=\"matches\">";
+    page += "</tbody></table>";
+    // The live match beside the saved ones: the rows as the plugin draws them now.
+    page += session.live ? "<section id=\"live\">" : "<section id=\"live\" hidden>";
+    page += "<h2>Live match</h2><p id=\"live-status\">";
+    if (session.live) page += htmlText(liveText(*session.live));
+    page += "</p><ul id=\"live-rows\">";
+    if (session.live) {
+        for (const std::string& row : session.live->rows) page += "<li class=\"drawn\">" + htmlText(row) + "</li>";
+    }
+    page += "</ul></section><h2>Matches, newest first</h2><ul id=\"matches\">";
     for (auto it = session.recent.rbegin(); it != session.recent.rend(); ++it) {
         page += "<li>" + htmlText(it->date + "  " + it->map + "  " + std::to_string(it->score[0]) + "-" +
                                   std::to_string(it->score[1]) + "  ");

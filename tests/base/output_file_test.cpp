@@ -97,6 +97,34 @@ TEST(AtomicOutput, TheTargetChangesOnlyWhenTheNewFileIsWhole) {
     EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"result.txt"});
 }
 
+#if !defined(_WIN32)
+// A new file gets what any program's new file gets: 0666 less the umask (the temporary's own 0600 is not kept).
+TEST(AtomicOutput, ANewFilesModeFollowsTheUmask) {
+    const test::ScratchFolder scratch("atomic-output");
+    const struct {
+        mode_t umask;
+        fs::perms mode;
+    } cases[] = {
+        {022, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read},
+        {027, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read},
+        {002, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write |
+                  fs::perms::others_read},
+    };
+    const mode_t before = ::umask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        ::umask(c.umask);
+        const fs::path target = scratch / ("new-" + std::to_string(c.umask) + ".txt");
+        auto output = base::AtomicOutput::open(target);
+        ASSERT_TRUE(output) << output.error();
+        ASSERT_TRUE(output->write("x"));
+        ASSERT_TRUE(output->commit());
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, c.mode);
+    }
+    ::umask(before);
+}
+#endif
+
 TEST(AtomicOutput, WhatIsNotARegularFileAtTheNameIsRefusedBeforeAnythingIsMade) {
     const test::ScratchFolder scratch("atomic-output-kinds");
     ASSERT_EQ(::mkfifo((scratch / "fifo").c_str(), 0600), 0);

@@ -29,11 +29,19 @@ void expectCases(const std::vector<Case>& cases) {
     }
 }
 
+// The subcommands this build has: pictures bring live and panel, fork the checker.
+std::vector<std::string> builtCommands() {
+    std::vector<std::string> names = {"model", "play", "rate", "report", "timeline"};
 #if defined(KORVEL_HAS_PICTURES)
-const std::vector<std::string> kCommands = {"model", "play", "rate", "report", "timeline", "live", "panel", "check"};
-#else
-const std::vector<std::string> kCommands = {"model", "play", "rate", "report", "timeline"};
+    names.insert(names.end(), {"live", "panel"});
 #endif
+#if defined(KORVEL_HAS_CHECK)
+    names.push_back("check");
+#endif
+    return names;
+}
+
+const std::vector<std::string> kCommands = builtCommands();
 
 TEST(CommandLine, VersionAndHelpWorkAfterEverySubcommand) {
     for (const std::string& command : kCommands) {
@@ -56,7 +64,7 @@ TEST(CommandLine, EveryUsageErrorNamesItsSubcommand) {
          "korvel-host timeline: --frames is not an option of this command"},
         {"an unknown subcommand", "rank", 2, "korvel-host: rank is not a command (korvel-host --help lists them)"},
     });
-#if defined(KORVEL_HAS_PICTURES)
+#if defined(KORVEL_HAS_CHECK)
     // The checker is left out of the Windows build.
     expectCases({{"a value outside a range", "check --rounds -1", 2, "korvel-host check: --rounds: "}});
 #endif
@@ -99,7 +107,7 @@ TEST(CommandLine, AnOptionTakesOneValue) {
     EXPECT_NE(result.err.find("missing.replay"), std::string::npos) << result.err;
 }
 
-#if defined(KORVEL_HAS_PICTURES)
+#if defined(KORVEL_HAS_CHECK)
 // The lowest value of each whole-number range, from both sides. An accepted value runs nothing: the
 // seed that follows it is refused after the numbers were taken, so the error names the seed.
 TEST(CommandLine, EachRangeHoldsItsLowestValue) {

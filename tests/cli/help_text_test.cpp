@@ -95,7 +95,7 @@ TEST(HelpText, HelpKeepsItsForm) {
             EXPECT_FALSE(std::regex_search(line, std::regex("^  [-a-z,]+ [A-Z]+=")));
         }
     }
-#if defined(KORVEL_HAS_PICTURES)
+#if defined(KORVEL_HAS_CHECK)
     // Wrapped lines joined: a default may start on one line and end on the next.
     const auto check = std::regex_replace(runHost("check --help").out, std::regex("\\s+"), " ");
     for (const char* option : {"--seed UINT", "--rounds INT", "--cycles INT", "--timeout INT"}) {

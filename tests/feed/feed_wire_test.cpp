@@ -231,5 +231,48 @@ TEST(FeedClientConnection, AStalledConsumerNeverHoldsUpTheReader) {
     EXPECT_EQ(messagesIn(later).size(), burstMessages);
 }
 
+TEST(FeedServerBackPressure, AClientThatStopsReadingIsDroppedAndTheOthersGoOn) {
+    feed::FeedServerOptions options;
+    options.sendBufferBytes = 64 * 1024;
+    options.maxBacklogBytes = 1 << 20;
+    auto server = serve(false, exampleScript(3600), options);
+    feed::FeedClient reader(clientFor(*server, false));
+    reader.start();
+    std::vector<FeedItem> items;
+    collectUntil(reader, items, [](const std::vector<FeedItem>& got) { return messagesIn(got).size() >= 9; });
+    // Then a client that connects and never reads a byte.
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket stalled(io);
+    stalled.open(boost::asio::ip::tcp::v4());
+    stalled.set_option(boost::asio::socket_base::receive_buffer_size(64 * 1024));
+    stalled.connect({boost::asio::ip::make_address("127.0.0.1"), server->port()});
+    const auto accepted = std::chrono::steady_clock::now() + 30s;
+    while (server->counters().accepted < 2 && std::chrono::steady_clock::now() < accepted) {
+        std::this_thread::sleep_for(1ms);
+    }
+    const std::string state(kExampleSequence[3]);
+    std::string burst;
+    while (burst.size() < 64 * 1024) burst += state;
+    // Sixty-four bursts of 64 KiB, each once the reading client has it: 4 MiB, far past the stalled
+    // client's backlog of 1 MiB, never near the reading one's.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    for (int n = 0; n < 64; ++n) {
+        const std::size_t before = reader.counters().bytesRead;
+        server->sendRaw(burst);
+        while (reader.counters().bytesRead < before + burst.size() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    server->sendRaw(R"({"Event":"RoundStarted","Data":"{}"})");
+    collectUntil(reader, items, [](const std::vector<FeedItem>& got) {
+        const auto messages = messagesIn(got);
+        return !messages.empty() && messages.back() == R"({"Event":"RoundStarted","Data":"{}"})";
+    });
+    reader.stop();
+    EXPECT_EQ(server->counters().droppedForBacklog, 1u);
+    EXPECT_EQ(messagesIn(items).back(), R"({"Event":"RoundStarted","Data":"{}"})");
+    EXPECT_EQ(messagesIn(items).size(), 9u + 64 * (burst.size() / state.size()) + 1);
+}
+
 }  // namespace
 }  // namespace korvel::test

@@ -1,5 +1,6 @@
 // scripts/bootstrap-deps on a fresh clone (no build/ folder) whose Debian packages are all there: the
 // browser tests' npm step still runs, its log lands in build/, and the script says nothing went wrong.
+// And a page test without its browser: skipped, except under CI=true.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -37,6 +38,28 @@ TEST(BootstrapDeps, FreshCloneRunsTheNpmStep) {
     std::ifstream log(clone / "build/bootstrap-deps.log");
     const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(logged.find("npm ran"), std::string::npos) << "npm's output goes to the log" << run.output;
+}
+
+// A page test whose browser is missing skips (77) on a developer's machine and fails under CI=true.
+TEST(BrowserTestDriver, MissingChromiumSkipsOrFailsUnderCi) {
+    std::string node = runCommand("command -v node 2>/dev/null").output;
+    while (!node.empty() && (node.back() == '\n' || node.back() == '\r')) node.pop_back();
+    if (node.empty()) {
+        if (browserTestsRequired()) FAIL() << "node is missing";
+        GTEST_SKIP() << "node is missing";
+    }
+    // The page tests' shared launcher, with no PATH to find chromium on.
+    const std::string launch = "import { launchChromium } from '" +
+                               (sourceDir() / "tests/browser/overlay_drawing.mjs").string() +
+                               "'; await launchChromium();";
+    const auto exitCode = [&](const char* ci) {
+        return runCommand("env -i PATH=/nonexistent " + std::string(ci) + " " + node + " --input-type=module -e \"" +
+                          launch + "\" >/dev/null 2>&1")
+            .exitCode;
+    };
+    EXPECT_EQ(exitCode(""), 77);
+    EXPECT_EQ(exitCode("CI=true"), 1);
+    EXPECT_EQ(exitCode("CI=false"), 77);
 }
 
 }  // namespace

@@ -192,5 +192,29 @@ TEST(ReportStreams, ThePageAndTheJsonArriveInBoundedChunks) {
     }
 }
 
+// The latest session's lines say the chosen player's result: a win or a loss on either team.
+TEST(ReportSession, EachLineSaysWinOrLossForTheTeamThePlayerWasOn) {
+    // Newest first: Me on orange losing 3-1, on orange winning 0-2, on blue losing 0-1, on blue winning 2-1.
+    const auto line = [](const char* date, std::int32_t blue, std::int32_t orange, std::int32_t myTeam) {
+        return match(std::string(date) + ".replay", blue, orange,
+                     {rated("Me", myTeam, 50, 0, 5), rated("Op", 1 - myTeam, 50, 0, 6)}, date);
+    };
+    const MatchReport report =
+        buildMatchReport({line("2024-03-01 20-30-00", 3, 1, 1), line("2024-03-01 20-20-00", 0, 2, 1),
+                          line("2024-03-01 20-10-00", 0, 1, 0), line("2024-03-01 20-00-00", 2, 1, 0)},
+                         {}, {"Me"});
+    const std::string page = reportPage(report);
+    const std::size_t start = page.find("<section id=\"session\">");
+    ASSERT_NE(start, std::string::npos);
+    const std::string section = page.substr(start, page.find("</section>", start) - start);
+    std::vector<std::string> results;
+    constexpr std::string_view kCell = "data-label=\"Result\">";
+    for (std::size_t at = section.find(kCell); at != std::string::npos; at = section.find(kCell, at + 1)) {
+        const std::size_t from = at + kCell.size();
+        results.push_back(section.substr(from, section.find('<', from) - from));
+    }
+    EXPECT_EQ(results, (std::vector<std::string>{"loss", "win", "loss", "win"})) << section;
+}
+
 }  // namespace
 }  // namespace korvel::test

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/scenario/match_scenario.h"
+#include "tests/support/allocation_watch.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
@@ -20,14 +21,16 @@ replay::TimelinePlayerState state(std::string name, std::int32_t team, std::int3
 // Each step as a short text, to compare a scenario as a whole.
 std::vector<std::string> shapeOf(const scenario::Scenario& scenario) {
     std::vector<std::string> shape;
+    std::vector<core::Player> array;  // as the edits so far leave it
     for (const scenario::Step& step : scenario.steps) {
         std::string text;
         if (const auto* e = std::get_if<scenario::EventAction>(&*step.action)) text = "event " + e->event;
         if (const auto* f = std::get_if<scenario::FramesAction>(&*step.action))
             text = "frames " + std::to_string(f->count);
-        if (const auto* p = std::get_if<scenario::PlayersAction>(&*step.action)) {
+        if (const auto* p = std::get_if<scenario::PlayerEditsAction>(&*step.action)) {
+            scenario::applyPlayerEdits(array, *p);
             text = "players";
-            for (const core::Player& player : p->players) {
+            for (const core::Player& player : array) {
                 text += " " + player.name + "/" + std::to_string(player.team) + "/" + std::to_string(player.goals);
             }
         }
@@ -112,6 +115,34 @@ TEST(MatchScenario, AChangeNamingNoPlayerOfTheTimelineIsPassedOver) {
         "event game-started", "players A/0/0", "frames 1", "frames 2", "event match-ended snapshot end",
     };
     EXPECT_EQ(shapeOf(scenario::matchScenario(timeline, "m.replay")), expected);
+}
+
+// Two thousand players on the pitch, one goal each in turn: each step holds its one change (a few
+// hundred bytes with the step), not the array again (2,000 rows a step, over 100 KB).
+TEST(MatchScenario, AStepHoldsWhatChangedNotTheWholeArray) {
+    if (!test::byteCountingAvailable()) GTEST_SKIP() << "bytes held are not counted in this build";
+    constexpr std::uint32_t kPlayers = 2000;
+    replay::MatchTimeline timeline;
+    timeline.frameTimes.assign(kPlayers + 1, 1.0F);
+    timeline.players.resize(kPlayers);
+    replay::PlayerChangeRecorder changes(timeline);
+    for (std::uint32_t p = 0; p < kPlayers; ++p) changes.record(0, p, state("P" + std::to_string(p), 0, 0));
+    for (std::uint32_t p = 0; p < kPlayers; ++p) changes.record(p + 1, p, state("P" + std::to_string(p), 0, 1));
+    const test::AllocationProbe probe;
+    const scenario::Scenario scenario = scenario::matchScenario(timeline, "m.replay");
+    const std::int64_t peak = probe.peakBytes();
+    std::vector<core::Player> array;
+    std::size_t edits = 0;
+    for (const scenario::Step& step : scenario.steps) {
+        if (const auto* p = std::get_if<scenario::PlayerEditsAction>(&*step.action)) {
+            scenario::applyPlayerEdits(array, *p);
+            edits += p->edits.size();
+        }
+    }
+    EXPECT_EQ(edits, 2U * kPlayers);  // each joins, then scores
+    ASSERT_EQ(array.size(), kPlayers);
+    EXPECT_EQ(array.back().goals, 1);
+    EXPECT_LE(peak, 1000 * static_cast<std::int64_t>(edits)) << peak << " bytes at most";
 }
 
 TEST(MatchScenario, ALicensedSampleReadsAsAScenarioNamedAfterItsFile) {
