@@ -10,7 +10,7 @@ CORPUS_FLAG := -DKORVEL_REPLAY_CORPUS=$(if $(wildcard $(KORVEL_REPLAY_CORPUS)/ex
 DEBUG_INFO ?=
 CONFIGURE_FLAGS = $(CORPUS_FLAG) -DKORVEL_DEBUG_INFO=$(DEBUG_INFO)
 
-.PHONY: all deps configure build test test-windows demo install package docs-pictures asan clang fuzz fuzz-long bench perf soak clean
+.PHONY: all deps configure build test test-windows demo install package docs-pictures asan clang fuzz fuzz-long bench perf soak bench-overlay clean
 
 all: build
 
@@ -93,6 +93,18 @@ SOAK_SECONDS ?= 600
 soak: TARGETS := korvel-host KorvelRatingPlugin korvel-watch-soak-files
 soak: build
 	@node bench/watch_soak.mjs $(BUILD)/bin/korvel-host $(BUILD)/bin/korvel-watch-soak-files $(BUILD)/soak $(SOAK_FILES) $(SOAK_SECONDS)
+
+# The live overlay on loopback (about a minute and a half): this script as the game's feed at OVERLAY_RATE
+# states a second with 8 players, watch --feed and /overlay in headless chromium; prints the latency from a
+# state's arrival to the page drawing it, the processor time of watch and of the feed client, and the memory
+# over an hour of feed sent at OVERLAY_SPEED times its pace.
+OVERLAY_RATE ?= 120
+OVERLAY_SECONDS ?= 20
+OVERLAY_SPEED ?= 100
+bench-overlay: export KORVEL_DEPS := $(KORVEL_DEPS) browser
+bench-overlay: TARGETS := korvel-host KorvelRatingPlugin
+bench-overlay: build
+	@node bench/overlay_feed_bench.mjs $(BUILD)/bin/korvel-host $(BUILD)/bench-overlay $(OVERLAY_RATE) $(OVERLAY_SECONDS) $(OVERLAY_SPEED)
 
 # Instructions per frame under callgrind (machine-independent), then the side-by-side timings.
 perf: export KORVEL_DEPS := $(KORVEL_DEPS) perf

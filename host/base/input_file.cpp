@@ -34,15 +34,13 @@ std::int64_t modifiedNanoseconds(const struct stat& status) {
 #endif
 }
 
-// One positioned read; the descriptor's own position moves with it, as a read from there would.
+// One positioned read; on Windows, which has no pread for descriptors, a seek and a read.
 long readDescriptorAt(int descriptor, std::uint8_t* into, std::size_t count, std::uint64_t offset) {
 #if defined(_WIN32)
     if (_lseeki64(descriptor, static_cast<__int64>(offset), SEEK_SET) < 0) return -1;
     return readDescriptor(descriptor, reinterpret_cast<char*>(into), count);
 #else
-    const long n = ::pread(descriptor, into, count, static_cast<off_t>(offset));
-    if (n >= 0) ::lseek(descriptor, static_cast<off_t>(offset) + n, SEEK_SET);
-    return n;
+    return ::pread(descriptor, into, count, static_cast<off_t>(offset));
 #endif
 }
 

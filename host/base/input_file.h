@@ -30,8 +30,8 @@ public:
     std::uint64_t size() const { return size_; }  // bytes, when opened
     // Appends up to `count` more bytes to `bytes`, fewer only at the end of the file.
     Result<std::size_t> readInto(std::string& bytes, std::size_t count);
-    // Fills `into` from `offset` on, fewer bytes only at the end of the file; the next readInto
-    // carries on from where this one stopped.
+    // Fills `into` from `offset` on, fewer bytes only at the end of the file. Where readInto carries on
+    // from afterwards is not defined: a file is read one way or the other.
     Result<std::size_t> readAt(std::uint64_t offset, std::span<std::uint8_t> into);
     // Whether the file still has the size and modification time it had when opened: a writer that
     // came between makes a read of it a mixture of two versions.

@@ -7,7 +7,7 @@
 
 namespace korvel::cli {
 
-// 0 until given: one worker per core.
+// 0 until given: one worker per core, at most eight.
 struct JobsOption {
     std::size_t jobs = 0;
     std::size_t workers() const;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/base/clock_text.h"
+#include "host/base/count_changes.h"
 #include "host/base/counted.h"
 #include "host/base/float_text.h"
 #include "host/base/terminal_text.h"
@@ -33,22 +34,8 @@ std::optional<std::uint32_t> nextShownFrame(const TimelineCursor& cursor) {
     return cursor.lastFrame();
 }
 
-void describeCounts(std::string& line, const TimelinePlayerState& before, const TimelinePlayerState& after) {
-    const struct {
-        std::string_view name;
-        std::int32_t was, now;
-    } counts[] = {{"goals", before.goals, after.goals},
-                  {"assists", before.assists, after.assists},
-                  {"saves", before.saves, after.saves},
-                  {"shots", before.shots, after.shots},
-                  {"score", before.score, after.score}};
-    bool first = true;
-    for (const auto& count : counts) {
-        if (count.was == count.now) continue;
-        line += first ? ": " : ", ";
-        line += std::string(count.name) + " " + std::to_string(count.now);
-        first = false;
-    }
+base::PlayerCounts countsOf(const TimelinePlayerState& state) {
+    return {state.goals, state.assists, state.saves, state.shots, state.score};
 }
 
 // A line for each change of one frame, told by the cursor as it applies them.
@@ -69,7 +56,7 @@ public:
             line = base::terminalText(before.name, false) + " is now " + who;
         }
         std::string counts;
-        describeCounts(counts, first ? TimelinePlayerState{} : before, after);
+        base::appendChangedCounts(counts, first ? base::PlayerCounts{} : countsOf(before), countsOf(after));
         if (!counts.empty()) line += (line.empty() ? who : "; " + who) + counts;
         if (!line.empty()) out_ << prefix() << line << "\n";
     }

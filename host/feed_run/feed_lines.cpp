@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/base/count_changes.h"
 #include "host/base/float_text.h"
 #include "host/base/team.h"
 #include "host/base/terminal_text.h"
@@ -21,21 +22,10 @@ bool samePerson(const feed::LivePlayer& a, const feed::LivePlayer& b) {
 std::string shown(const std::string& name) { return base::terminalText(name.empty() ? "(unnamed)" : name, false); }
 
 void describeCounts(std::string& line, const feed::LivePlayer& before, const feed::LivePlayer& after) {
-    const struct {
-        std::string_view name;
-        std::int32_t was, now;
-    } counts[] = {{"goals", before.player.goals, after.player.goals},
-                  {"assists", before.player.assists, after.player.assists},
-                  {"saves", before.player.saves, after.player.saves},
-                  {"shots", before.player.shots, after.player.shots},
-                  {"score", before.score, after.score}};
-    bool first = true;
-    for (const auto& count : counts) {
-        if (count.was == count.now) continue;
-        line += first ? ": " : ", ";
-        line += std::string(count.name) + " " + std::to_string(count.now);
-        first = false;
-    }
+    const auto counts = [](const feed::LivePlayer& p) {
+        return base::PlayerCounts{p.player.goals, p.player.assists, p.player.saves, p.player.shots, p.score};
+    };
+    base::appendChangedCounts(line, counts(before), counts(after));
 }
 
 std::string jsonText(std::string_view text) {

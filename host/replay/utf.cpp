@@ -61,6 +61,8 @@ void decodeUtf16le(std::span<const std::uint8_t> bytes, Emit&& emit) {
 std::string latin1ToUtf8(std::span<const std::uint8_t> bytes) {
     std::size_t length = 0;
     for (std::uint8_t b : bytes) length += b < 0x80 ? 1 : 2;
+    // Names are almost always ASCII, which is its own UTF-8.
+    if (length == bytes.size()) return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::string text(length, '\0');
     char* out = text.data();
     for (std::uint8_t b : bytes) out = putUtf8(out, b);

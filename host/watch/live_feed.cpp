@@ -41,12 +41,13 @@ bool LiveFeed::matchOpen() const { return runner_->latest().online; }
 
 void LiveFeed::refresh() {
     const feed_run::LiveFrame frame = runner_->latest();
+    // The session first: a page that refetches it on the drawing's event then finds the same rows.
+    session_.setLive({frame.feedState, frame.clock, frame.online, feed_run::drawnRows(frame.calls)});
     if (frame.online) {
         session_.overlay().showLive(frame.calls);
     } else {
         session_.overlay().liveClosed();
     }
-    session_.setLive({frame.feedState, frame.clock, frame.online, feed_run::drawnRows(frame.calls)});
 }
 
 Result<std::monostate> LiveFeed::stop() { return runner_->stop(); }

@@ -14,20 +14,12 @@
 #include "host/replay/stream_decoder.h"
 #include "host/replay/timeline_cursor.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/timeline_state.h"
 
 namespace korvel::test {
 namespace {
 
 using namespace korvel::replay;
-
-TimelinePlayerState named(const std::string& name, std::int32_t team, std::int32_t goals) {
-    TimelinePlayerState state;
-    state.name = name;
-    state.team = team;
-    state.goals = goals;
-    state.present = true;
-    return state;
-}
 
 std::string text(const MatchTimeline& timeline) {
     std::ostringstream out;
@@ -73,9 +65,9 @@ TEST(TimelineOutput, ALineShowsTheClockOfItsOwnFrameBeforeAndIntoOvertime) {
     for (int frame = 0; frame < 60; ++frame) timeline.frameTimes.push_back(0.1F * static_cast<float>(frame));
     timeline.players.resize(1);
     PlayerChangeRecorder changes(timeline);
-    changes.record(0, 0, named("Ann", 0, 0));
-    changes.record(5, 0, named("Ann", 0, 1));
-    changes.record(53, 0, named("Ann", 0, 2));
+    changes.record(0, 0, timelineState("Ann", 0, 0));
+    changes.record(5, 0, timelineState("Ann", 0, 1));
+    changes.record(53, 0, timelineState("Ann", 0, 2));
     timeline.scoreChanges = {{5, 0, 1}, {53, 0, 2}};
     timeline.clockChanges = {{5, 240, false}, {12, 0, false}, {20, 0, true}, {40, 0, true}};
     timeline.finalScore = {2, 0};
@@ -98,7 +90,7 @@ TEST(TimelineOutput, BothOutputsWalkTheStreamOnce) {
     for (std::uint32_t frame = 0; frame < kFrames; ++frame) {
         timeline.frameTimes.push_back(static_cast<float>(frame) / 30.0F);
         timeline.clockChanges.push_back({frame, static_cast<std::int32_t>(kFrames - frame), false});
-        changes.record(frame, 0, named("Ann", 0, static_cast<std::int32_t>(frame)));
+        changes.record(frame, 0, timelineState("Ann", 0, static_cast<std::int32_t>(frame)));
     }
     timeline.scoreChanges.push_back({kFrames - 1, 1, 1});
     const std::size_t records =
@@ -127,7 +119,7 @@ TEST(TimelineOutput, AChangeNamingNoPlayerOfTheTimelineIsPassedOver) {
     timeline.frameTimes = {0.0F, 0.5F};
     timeline.players.resize(1);
     PlayerChangeRecorder changes(timeline);
-    changes.record(0, 0, named("Ann", 0, 0));
+    changes.record(0, 0, timelineState("Ann", 0, 0));
     timeline.playerChanges.push_back({1, 1'000'000, PlayerField::Joined, 0});
     timeline.playerChanges.push_back({1, 1'000'000, PlayerField::Goals, 3});
     EXPECT_EQ(text(timeline), "m.replay: 2 frames, final score 0-0\n  -:--  frame 0  Ann joins blue\n");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/gui/replay_playback.h"
+#include "tests/support/timeline_state.h"
 
 namespace {
 
@@ -12,16 +13,6 @@ using korvel::core::Player;
 using korvel::gui::ReplayPlayback;
 using korvel::replay::MatchTimeline;
 using korvel::replay::PlayerChangeRecorder;
-using korvel::replay::TimelinePlayerState;
-
-TimelinePlayerState state(const std::string& name, int team, int goals, bool present) {
-    TimelinePlayerState s;
-    s.name = name;
-    s.team = team;
-    s.goals = goals;
-    s.present = present;
-    return s;
-}
 
 // 41 frames half a second apart from 100 s on the recording's clock (20 s long). Ann (blue) is there
 // from the start and scores at frame 20 (10 s); Bo (orange) joins at frame 4 (2 s) and leaves at
@@ -31,11 +22,11 @@ MatchTimeline twoPlayerMatch() {
     for (int frame = 0; frame <= 40; ++frame) timeline.frameTimes.push_back(100.0F + 0.5F * static_cast<float>(frame));
     timeline.players.resize(3);
     PlayerChangeRecorder changes(timeline);
-    changes.record(0, 0, state("Ann", 0, 0, true));
-    changes.record(4, 1, state("Bo", 1, 0, true));
-    changes.record(6, 2, state("Cy", -1, 0, false));
-    changes.record(20, 0, state("Ann", 0, 1, true));
-    changes.record(30, 1, state("Bo", 1, 0, false));
+    changes.record(0, 0, korvel::test::timelineState("Ann", 0, 0, true));
+    changes.record(4, 1, korvel::test::timelineState("Bo", 1, 0, true));
+    changes.record(6, 2, korvel::test::timelineState("Cy", -1, 0, false));
+    changes.record(20, 0, korvel::test::timelineState("Ann", 0, 1, true));
+    changes.record(30, 1, korvel::test::timelineState("Bo", 1, 0, false));
     return timeline;
 }
 

@@ -13,7 +13,7 @@ void BitSink::bit(bool value) {
 }
 
 void BitSink::bits(std::uint64_t value, unsigned count) {
-    for (unsigned i = 0; i < count; ++i) bit((value >> i) & 1U);
+    for (unsigned i = 0; i < count; ++i) bit(i < 64 && ((value >> i) & 1U));  // zeros past the value's 64 bits
 }
 
 void BitSink::bounded(std::uint32_t value, std::uint32_t max) {

@@ -14,7 +14,7 @@ namespace korvel::test {
 class BitSink {
 public:
     void bit(bool value);
-    void bits(std::uint64_t value, unsigned count);
+    void bits(std::uint64_t value, unsigned count);  // beyond 64, zeros
     // As the reader's bounded value: the bits below the bound's top bit, the top bit only where it fits.
     void bounded(std::uint32_t value, std::uint32_t max);
     void i32(std::int32_t value) { bits(static_cast<std::uint32_t>(value), 32); }

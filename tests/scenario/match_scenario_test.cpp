@@ -5,18 +5,10 @@
 #include "tests/support/allocation_watch.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/timeline_state.h"
 
 namespace korvel::test {
 namespace {
-
-replay::TimelinePlayerState state(std::string name, std::int32_t team, std::int32_t goals, bool present = true) {
-    replay::TimelinePlayerState s;
-    s.name = std::move(name);
-    s.team = team;
-    s.goals = goals;
-    s.present = present;
-    return s;
-}
 
 // Each step as a short text, to compare a scenario as a whole.
 std::vector<std::string> shapeOf(const scenario::Scenario& scenario) {
@@ -45,11 +37,11 @@ TEST(MatchScenario, TheArrayFollowsTheStreamAndGoalsAndTheEndTakeSnapshots) {
     timeline.frameTimes.assign(10, 1.0F);
     timeline.players.resize(3);
     replay::PlayerChangeRecorder changes(timeline);
-    changes.record(0, 0, state("A", 0, 0));
-    changes.record(0, 1, state("B", 1, 0));
-    changes.record(2, 2, state("Watcher", -1, 0, false));  // never on a team: never in the array
-    changes.record(4, 0, state("A", 0, 1));
-    changes.record(7, 1, state("B", 1, 0, false));  // B leaves
+    changes.record(0, 0, timelineState("A", 0, 0));
+    changes.record(0, 1, timelineState("B", 1, 0));
+    changes.record(2, 2, timelineState("Watcher", -1, 0, false));  // never on a team: never in the array
+    changes.record(4, 0, timelineState("A", 0, 1));
+    changes.record(7, 1, timelineState("B", 1, 0, false));  // B leaves
     timeline.scoreChanges = {{4, 0, 1}};
     const scenario::Scenario scenario = scenario::matchScenario(timeline, "m.replay");
 
@@ -74,7 +66,7 @@ TEST(MatchScenario, EverySecondsAddsASnapshotAtTheFirstFrameOfEachStep) {
     replay::MatchTimeline timeline;
     for (int i = 0; i < 10; ++i) timeline.frameTimes.push_back(0.5F * static_cast<float>(i));  // 0 .. 4.5 s
     timeline.players.resize(1);
-    replay::PlayerChangeRecorder(timeline).record(0, 0, state("A", 0, 0));
+    replay::PlayerChangeRecorder(timeline).record(0, 0, timelineState("A", 0, 0));
     const std::vector<std::string> expected{
         "event game-started", "players A/0/0",
         "frames 4",           "frames 1 snapshot time-0002",
@@ -89,7 +81,7 @@ TEST(MatchScenario, EverySecondsTakesOneSnapshotForAGapOfAnyLength) {
     replay::MatchTimeline timeline;
     timeline.frameTimes = {0.0F, 1.0F, 3.0e38F, 3.0e38F};
     timeline.players.resize(1);
-    replay::PlayerChangeRecorder(timeline).record(0, 0, state("A", 0, 0));
+    replay::PlayerChangeRecorder(timeline).record(0, 0, timelineState("A", 0, 0));
     const std::vector<std::string> expected{
         "event game-started",
         "players A/0/0",
@@ -107,10 +99,11 @@ TEST(MatchScenario, AChangeNamingNoPlayerOfTheTimelineIsPassedOver) {
     replay::MatchTimeline timeline;
     timeline.frameTimes.assign(3, 1.0F);
     timeline.players.resize(1);
-    replay::PlayerChangeRecorder changes(timeline);
-    changes.record(0, 0, state("A", 0, 0));
-    timeline.playerChanges.push_back({1, 1'000'000, replay::PlayerField::Joined, 0});
-    timeline.playerChanges.push_back({1, 1'000'000, replay::PlayerField::Team, 1});
+    timeline.names = {"A"};
+    using Field = replay::PlayerField;
+    timeline.playerChanges = {{0, 0, Field::Joined, 0},         {0, 0, Field::Name, 0},
+                              {0, 0, Field::Team, 0},           {0, 0, Field::Present, 1},
+                              {1, 1'000'000, Field::Joined, 0}, {1, 1'000'000, Field::Team, 1}};
     const std::vector<std::string> expected{
         "event game-started", "players A/0/0", "frames 1", "frames 2", "event match-ended snapshot end",
     };
@@ -126,8 +119,8 @@ TEST(MatchScenario, AStepHoldsWhatChangedNotTheWholeArray) {
     timeline.frameTimes.assign(kPlayers + 1, 1.0F);
     timeline.players.resize(kPlayers);
     replay::PlayerChangeRecorder changes(timeline);
-    for (std::uint32_t p = 0; p < kPlayers; ++p) changes.record(0, p, state("P" + std::to_string(p), 0, 0));
-    for (std::uint32_t p = 0; p < kPlayers; ++p) changes.record(p + 1, p, state("P" + std::to_string(p), 0, 1));
+    for (std::uint32_t p = 0; p < kPlayers; ++p) changes.record(0, p, timelineState("P" + std::to_string(p), 0, 0));
+    for (std::uint32_t p = 0; p < kPlayers; ++p) changes.record(p + 1, p, timelineState("P" + std::to_string(p), 0, 1));
     const test::AllocationProbe probe;
     const scenario::Scenario scenario = scenario::matchScenario(timeline, "m.replay");
     const std::int64_t peak = probe.peakBytes();
