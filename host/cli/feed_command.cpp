@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/base/stop_signals.h"
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
@@ -10,7 +11,6 @@
 #include "host/feed_run/client_source.h"
 #include "host/feed_run/feed_follow.h"
 #include "host/feed_run/recording_source.h"
-#include "host/feed_run/stop_request.h"
 
 namespace korvel::cli {
 namespace {
@@ -26,8 +26,9 @@ int follow(const FeedOptions& options, const GlobalOptions& global) {
     feed_run::FeedFollowOptions follow;
     follow.modulePath = global.modulePath();
     follow.json = options.json;
-    const feed_run::StopRequest stop;
-    const auto stopped = [&] { return stop.requested(); };
+    // Before the client's thread starts, so that Ctrl-C reaches the wait and not the reader.
+    const base::StopSignals stop;
+    const auto stopped = [&] { return stop.requested().load(); };
     if (!options.from.empty()) {
         auto reader = feed::RecordingReader::open(options.from);
         if (!reader) return fail("feed", reader.error());

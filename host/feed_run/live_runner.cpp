@@ -2,6 +2,7 @@
 #include "host/feed_run/live_runner.h"
 
 #include <chrono>
+#include <future>
 
 #include "host/canvas/draw_call_json.h"
 #include "host/core/host_state.h"
@@ -26,12 +27,17 @@ Result<std::unique_ptr<LiveRunner>> LiveRunner::start(LiveRunnerOptions options,
     running->options = std::move(options);
     running->source = std::move(source);
     for (const auto& [name, text] : running->options.settings) running->host.settings().supply(name, text);
-    auto session = session::PluginSession::start(running->host, running->options.modulePath);
-    if (!session) return Error{session.error()};
-    running->session = std::move(session.value());
-    running->driver = std::make_unique<LiveFeedDriver>(running->host, *running->session);
     std::unique_ptr<LiveRunner> runner(new LiveRunner(std::move(running)));
-    runner->thread_ = std::thread([raw = runner.get()] { raw->run(); });
+    // The module loads, runs and unloads on the runner's thread: the plugin sees one thread only.
+    std::promise<Result<std::monostate>> loaded;
+    auto loadedResult = loaded.get_future();
+    runner->thread_ = std::thread([raw = runner.get(), &loaded] { raw->run(loaded); });
+    auto load = loadedResult.get();
+    if (!load) {
+        runner->thread_.join();
+        runner->stopped_ = true;
+        return Error{load.error()};
+    }
     return runner;
 }
 
@@ -69,7 +75,24 @@ void LiveRunner::runPendingCall() {
     callMoved_.notify_all();
 }
 
-void LiveRunner::run() {
+void LiveRunner::run(std::promise<Result<std::monostate>>& loaded) {
+    auto session = session::PluginSession::start(running_->host, running_->options.modulePath);
+    if (!session) {
+        {
+            std::lock_guard lock(callMutex_);
+            ended_ = true;
+        }
+        loaded.set_value(Error{session.error()});
+        return;
+    }
+    running_->session = std::move(session.value());
+    running_->driver = std::make_unique<LiveFeedDriver>(running_->host, *running_->session);
+    loaded.set_value(std::monostate{});
+    frames();
+    unloaded_ = running_->session->stop();
+}
+
+void LiveRunner::frames() {
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(1.0 / running_->options.framesPerSecond));
@@ -132,7 +155,7 @@ Result<std::monostate> LiveRunner::stop() {
     stopped_ = true;
     stopping_.store(true);
     if (thread_.joinable()) thread_.join();
-    return running_->session->stop();
+    return unloaded_;
 }
 
 }  // namespace korvel::feed_run

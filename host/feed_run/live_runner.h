@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,7 +49,8 @@ struct LiveFrame {
     std::string matchGuid;                // the open match's id, "" when none or offline
 };
 
-// Owns the host state, the plugin session and the thread that alone calls the plugin. Each frame it
+// Owns the host state, the plugin session and the thread that alone calls the plugin (it loads the
+// module, draws every frame, runs calls and unloads it). Each frame it
 // drains the source (never waiting on it), applies every message in order, draws once onto a
 // recording canvas, and publishes the frame when its calls changed.
 class LiveRunner {
@@ -73,13 +75,14 @@ public:
     // the runner's thread has ended. Not from the runner's own thread (an onChange callback).
     bool call(const PluginTask& task);
 
-    // Ends the thread, then unloads the module; the error says what its onUnload threw.
+    // Ends the frames and unloads the module, on the runner's thread; the error says what its onUnload threw.
     Result<std::monostate> stop();
 
 private:
     struct Running;
     explicit LiveRunner(std::unique_ptr<Running> running);
-    void run();
+    void run(std::promise<Result<std::monostate>>& loaded);
+    void frames();
     void runPendingCall();
 
     std::unique_ptr<Running> running_;
@@ -96,6 +99,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::thread thread_;
     bool stopped_ = false;
+    Result<std::monostate> unloaded_ = std::monostate{};  // what the thread's unload said
 };
 
 }  // namespace korvel::feed_run

@@ -79,6 +79,14 @@ TEST(LiveRunner, ARateOutsideItsRangeIsRefused) {
     EXPECT_EQ(runner.error(), "the frame rate must be above 0 and at most 1000 a second");
 }
 
+TEST(LiveRunner, AModuleThatDoesNotLoadIsTheError) {
+    feed_run::LiveRunnerOptions options;
+    options.modulePath = binDir() / "no-such-module.so";
+    auto runner = feed_run::LiveRunner::start(options, std::make_unique<QueuedSource>());
+    ASSERT_FALSE(runner);
+    EXPECT_NE(runner.error().find("no-such-module"), std::string::npos) << runner.error();
+}
+
 TEST(DrawnRows, AreTheTextsBetweenTheTitleAndTheNextTitle) {
     using Kind = canvas::DrawCall::Kind;
     const auto text = [](std::string t) {
