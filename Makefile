@@ -10,7 +10,7 @@ CORPUS_FLAG := -DKORVEL_REPLAY_CORPUS=$(if $(wildcard $(KORVEL_REPLAY_CORPUS)/ex
 DEBUG_INFO ?=
 CONFIGURE_FLAGS = $(CORPUS_FLAG) -DKORVEL_DEBUG_INFO=$(DEBUG_INFO)
 
-.PHONY: all deps configure build test test-windows demo install docs-pictures asan clang fuzz fuzz-long bench perf soak bench-overlay clean
+.PHONY: all deps configure build test test-windows demo install package docs-pictures asan clang fuzz fuzz-long bench perf soak bench-overlay clean
 
 all: build
 
@@ -51,6 +51,11 @@ install: deps
 	@cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build/release -j $(JOBS)
 	@cmake --install build/release --prefix "$(PREFIX)" --strip
+
+# dist/korvel-rating_VERSION_amd64.deb and dist/korvel-rating-VERSION-windows-x64.zip (scripts/make-package).
+package: export KORVEL_DEPS := $(KORVEL_DEPS) windows package
+package: deps
+	@JOBS=$(JOBS) scripts/make-package
 
 # The README's pictures, from docs/readme-pictures.json.
 docs-pictures: build
@@ -108,7 +113,7 @@ perf: build
 	@$(BUILD)/bin/korvel_bench --benchmark_filter=SideBySide
 
 clean:
-	rm -rf build out
+	rm -rf build out dist
 
 # The C++ sources rewritten to follow .clang-format; check-format only reports the files that do not.
 .PHONY: format check-format

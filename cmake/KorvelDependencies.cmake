@@ -26,6 +26,12 @@ if(KORVEL_BUILD_HOST AND NOT WIN32)
   pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)  # PNG writing
   find_package(nlohmann_json 3.10 REQUIRED)
   find_package(CLI11 REQUIRED)
+  # The live feed's sockets and WebSocket (Asio and Beast, headers only).
+  find_package(Boost 1.74 REQUIRED)
+  # The watcher's local server; the Windows build compiles its own (KorvelWindowsDependencies).
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  add_library(korvel_httplib INTERFACE)
+  target_link_libraries(korvel_httplib INTERFACE PkgConfig::HTTPLIB)
 endif()
 
 if(KORVEL_BUILD_TESTS AND NOT WIN32)

@@ -1,5 +1,5 @@
-# Dependencies of the MinGW cross build: Debian ships no MinGW builds of Dear ImGui, SDL2 or
-# GoogleTest, so each is built here from what Debian does ship, or left out.
+# Dependencies of the MinGW cross build: Debian ships no MinGW builds of Dear ImGui, cpp-httplib, SDL2
+# or GoogleTest, so each is built here from what Debian does ship, or left out.
 
 # No pictures, raster canvas or interactive window: they need SDL2, which has no MinGW build.
 set(KORVEL_HAS_PICTURES OFF)
@@ -34,6 +34,24 @@ target_include_directories(korvel_imgui SYSTEM PUBLIC ${KORVEL_IMGUI_SOURCE_DIR}
 target_compile_options(korvel_imgui PRIVATE -w -fvisibility=hidden -fvisibility-inlines-hidden)
 target_compile_definitions(korvel_imgui PRIVATE IMGUI_DISABLE_WIN32_FUNCTIONS)
 
+# cpp-httplib: the upstream single header from Debian's source package (Debian's Linux package splits
+# it into a shared library), unpacked by `KORVEL_DEPS=windows scripts/bootstrap-deps`. Compiled into
+# the host alone, so it is private to the executable; WSAPoll in place of select, which caps sockets
+# at 64 on Windows.
+set(KORVEL_HTTPLIB_SOURCE_DIR ${korvelCacheDir}/cpp-httplib-source
+    CACHE PATH "cpp-httplib's sources unpacked from Debian's cpp-httplib source package")
+if(NOT EXISTS ${KORVEL_HTTPLIB_SOURCE_DIR}/httplib.h)
+  message(FATAL_ERROR "cpp-httplib's httplib.h not found in KORVEL_HTTPLIB_SOURCE_DIR (${KORVEL_HTTPLIB_SOURCE_DIR}): "
+                      "run `KORVEL_DEPS=windows scripts/bootstrap-deps`")
+endif()
+set(korvelHttplibInclude ${CMAKE_BINARY_DIR}/httplib-include)
+file(MAKE_DIRECTORY ${korvelHttplibInclude})
+file(CREATE_LINK ${KORVEL_HTTPLIB_SOURCE_DIR}/httplib.h ${korvelHttplibInclude}/httplib.h SYMBOLIC)
+add_library(korvel_httplib INTERFACE)
+target_include_directories(korvel_httplib SYSTEM INTERFACE ${korvelHttplibInclude})
+target_compile_definitions(korvel_httplib INTERFACE CPPHTTPLIB_USE_POLL _WIN32_WINNT=0x0A00)
+target_link_libraries(korvel_httplib INTERFACE ws2_32)
+
 # Header-only libraries: their folders are linked one by one, since putting the Linux /usr/include
 # on the include path would shadow the MinGW C library's headers.
 set(korvelHeaderOnly ${CMAKE_BINARY_DIR}/header-only)
@@ -48,10 +66,11 @@ add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${korvelHeaderOnly})
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${korvelHeaderOnly})
-# Boost.Asio and Beast, headers only, over Winsock (Windows 7's API and later).
+# Boost's headers (Asio and Beast for the live feed); Asio on Windows needs Winsock.
 add_library(Boost::headers INTERFACE IMPORTED)
 target_include_directories(Boost::headers SYSTEM INTERFACE ${korvelHeaderOnly})
-target_compile_definitions(Boost::headers INTERFACE _WIN32_WINNT=0x0601)
+target_compile_definitions(Boost::headers INTERFACE _WIN32_WINNT=0x0A00)
+target_link_libraries(Boost::headers INTERFACE ws2_32 mswsock)
 
 # GoogleTest and GoogleMock, built from the sources Debian ships in /usr/src/googletest.
 if(KORVEL_BUILD_TESTS)

@@ -71,8 +71,6 @@ std::size_t forEachInOrder(std::size_t count, std::size_t workers, const std::fu
         }
     };
     std::vector<std::thread> threads;
-    threads.reserve(std::min(workers, count));
-    for (std::size_t t = 0; t < std::min(workers, count); ++t) threads.emplace_back(work);
     const auto end = [&] {
         {
             std::lock_guard lock(mutex);
@@ -83,6 +81,9 @@ std::size_t forEachInOrder(std::size_t count, std::size_t workers, const std::fu
     };
     std::size_t i = 0;
     try {
+        // Inside: a thread that cannot be started ends the run like any other failure, the others joined.
+        threads.reserve(std::min(workers, count));
+        for (std::size_t t = 0; t < std::min(workers, count); ++t) threads.emplace_back(work);
         for (; i < count; ++i) {
             Slot slot;
             {

@@ -32,11 +32,19 @@ std::string clockText(double seconds) {
 
 int run(const ServeFeedOptions& options) {
     std::vector<feed::ScriptedMatch> matches;
+    bool allServed = true;
     for (const std::string& file : options.files) {
         replay::MatchFile match = replay::readMatchFile(file);
-        if (!match.header.readable()) return fail("serve-feed", match.header.error);
+        // A file that cannot be played is said and left out; the others are still served.
+        if (!match.header.readable()) {
+            fail("serve-feed", match.header.error);  // already made safe by the reader
+            allServed = false;
+            continue;
+        }
         if (match.stream.timeline.frameTimes.empty()) {
-            return fail("serve-feed", base::terminalText(file, false) + ": no frames decoded from its network stream");
+            fail("serve-feed", base::terminalText(file, false) + ": no frames decoded from its network stream");
+            allServed = false;
+            continue;
         }
         if (!match.stream.complete) {
             // What was decoded still plays; the stream's own words say where it stopped.
@@ -46,6 +54,7 @@ int run(const ServeFeedOptions& options) {
         matches.push_back({std::filesystem::path(file).filename().string(), std::move(match.stream.timeline),
                            stats.mapName, stats.matchType, stats.teamSize});
     }
+    if (matches.empty()) return kFailure;
     feed::FeedScriptOptions scriptOptions;
     scriptOptions.rate = std::min(options.rate, feed::kMaxStateRate);
     scriptOptions.speed = options.speed;
@@ -76,7 +85,7 @@ int run(const ServeFeedOptions& options) {
         std::cout << "; " << counters.droppedForBacklog << " dropped for reading too slowly";
     }
     std::cout << std::endl;
-    return std::cout ? kSuccess : kFailure;
+    return std::cout && allServed ? kSuccess : kFailure;
 }
 
 }  // namespace

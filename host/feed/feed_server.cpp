@@ -23,6 +23,8 @@ using boost::system::error_code;
 
 namespace {
 
+constexpr auto kDrainGrace = std::chrono::seconds(5);
+
 // One connected client: pieces waiting to be written, one write in flight at a time.
 class Client : public std::enable_shared_from_this<Client> {
 public:
@@ -228,12 +230,28 @@ struct FeedServer::Impl {
         }
     }
 
+    // The script is over: every client gets what is queued for it, then its connection closes; one
+    // that does not take it within the grace period is closed anyway, so the server always ends.
     void finish() {
         error_code ignored;
         acceptor.close(ignored);
-        timer.cancel();
         for (const auto& client : clients) client->closeWhenDrained();
-        clients.clear();
+        finishDeadline = std::chrono::steady_clock::now() + kDrainGrace;
+        awaitDrain();
+    }
+
+    void awaitDrain() {
+        clients.remove_if([](const std::shared_ptr<Client>& client) { return client->closed(); });
+        if (clients.empty()) return;
+        if (std::chrono::steady_clock::now() >= finishDeadline) {
+            for (const auto& client : clients) client->close();
+            clients.clear();
+            return;
+        }
+        timer.expires_after(std::chrono::milliseconds(20));
+        timer.async_wait([this](const error_code& error) {
+            if (!error) awaitDrain();
+        });
     }
 
     void stopNow() {
@@ -253,6 +271,7 @@ struct FeedServer::Impl {
     WriteChunker chunker;
     std::list<std::shared_ptr<Client>> clients;
     std::chrono::steady_clock::time_point scriptStart{};
+    std::chrono::steady_clock::time_point finishDeadline{};
     std::size_t next = 0;
     bool started = false;
     std::atomic<std::size_t> accepted{0};

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "host/base/file_bytes.h"
+#include "host/base/fnv1a.h"
 #include "host/base/input_file.h"
 #include "host/base/terminal_text.h"
 #include "host/replay/replay_fingerprint.h"
@@ -156,23 +157,33 @@ public:
             if (!keyed || keyed->fingerprint.fileSize == 0) return true;  // nothing to compare
             const ReplayFingerprint key = keyed->fingerprint;
             keyed.reset();
-            auto& sharing = byFingerprint_[key];
+            std::vector<Member>& sharing = byFingerprint_[key];
+            if (sharing.empty()) {
+                sharing.push_back({path, std::nullopt});
+                return true;
+            }
+            // Many files alike in every size and CRC would otherwise be compared each with each: a hash
+            // of their bytes picks the ones worth comparing, the bytes decide.
+            const std::optional<std::uint64_t> hash = bytesHash(path);
             bool changed = false;
-            for (const fs::path& other : sharing) {
-                const Comparison comparison = compareBytes(other, path, key);
+            for (Member& other : sharing) {
+                if (!other.hash) other.hash = bytesHash(other.path);
+                if (other.hash != hash) continue;
+                const Comparison comparison = compareBytes(other.path, path, key);
                 if (comparison == Comparison::Same) {
-                    found_.leftOut.push_back(shown(path) + ": the same match as " + shown(other) + "; counted once");
+                    found_.leftOut.push_back(shown(path) + ": the same match as " + shown(other.path) +
+                                             "; counted once");
                     return false;
                 }
                 if (comparison == Comparison::Changed) {
                     changed = true;
                     break;
                 }
-                found_.notes.push_back(shown(path) + ": the same sizes and CRCs as " + shown(other) +
-                                       " but other bytes; both counted");
             }
             if (!changed) {
-                sharing.push_back(path);
+                found_.notes.push_back(shown(path) + ": the same sizes and CRCs as " + shown(sharing.front().path) +
+                                       " but other bytes; both counted");
+                sharing.push_back({path, hash});
                 return true;
             }
         }
@@ -181,8 +192,28 @@ public:
     }
 
 private:
+    struct Member {
+        fs::path path;
+        std::optional<std::uint64_t> hash;  // of its bytes, once a second file shares its fingerprint
+    };
+
+    // FNV-1a over the whole file in bounded steps; nothing when it cannot be read.
+    static std::optional<std::uint64_t> bytesHash(const fs::path& path) {
+        constexpr std::size_t kStep = std::size_t{1} << 16;
+        auto file = base::InputFile::open(path);
+        if (!file) return std::nullopt;
+        base::FileBytes step(kStep);
+        std::uint64_t hash = base::kFnv1aStart;
+        for (std::uint64_t offset = 0;; offset += kStep) {
+            auto got = (*file)->readAt(offset, step.room());
+            if (!got) return std::nullopt;
+            hash = base::fnv1a(step.room().first(*got), hash);
+            if (*got < kStep) return hash;
+        }
+    }
+
     FoundReplays& found_;
-    std::map<ReplayFingerprint, std::vector<fs::path>> byFingerprint_;
+    std::map<ReplayFingerprint, std::vector<Member>> byFingerprint_;
 };
 
 // Drops a file reached twice by its resolved path, then (with SameBytes::CountOnce) one that holds the

@@ -1,8 +1,6 @@
 // The settling rule and the folder listing behind it.
 #include "host/watch/file_settling.h"
 
-#include <sys/stat.h>
-
 #include "host/replay/replay_files.h"
 
 namespace korvel::watch {
@@ -56,13 +54,6 @@ bool FileSettling::failed(const std::filesystem::path& path, WatchClock::time_po
     found->second.state = State::GivenUp;
     waiting_.erase(path);
     return true;
-}
-
-std::optional<FileStamp> stampOf(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    const std::int64_t modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-    return FileStamp{static_cast<std::uint64_t>(info.st_size), modified, info.st_ino};
 }
 
 std::vector<ListedFile> listReplayFiles(const std::vector<std::string>& folders, std::vector<std::string>* notes) {

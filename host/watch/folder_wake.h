@@ -1,6 +1,6 @@
 // Waiting for something to happen in the watched folders: inotify on Linux, or plain polling (as on
-// systems without it, and with --poll). SIGINT and SIGTERM end the wait as a stop, read through a
-// signalfd, so no handler and no global are needed.
+// systems without it, with --poll, and on Windows). A stop (SIGINT or SIGTERM, read through a signalfd;
+// Ctrl+C or a closed console on Windows) ends the wait, so no handler of ours runs in a signal.
 #pragma once
 
 #include <chrono>

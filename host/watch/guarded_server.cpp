@@ -2,13 +2,10 @@
 // own whose reads stop at the head's deadline; the library's request parser sees no difference.
 #include "host/watch/guarded_server.h"
 
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
+
+#include "host/watch/server_socket.h"
 
 namespace korvel::watch {
 namespace {
@@ -17,7 +14,7 @@ using Clock = std::chrono::steady_clock;
 
 class DeadlineStream : public httplib::Stream {
 public:
-    DeadlineStream(int socket, std::chrono::milliseconds readTimeout, std::chrono::milliseconds writeTimeout)
+    DeadlineStream(socket_t socket, std::chrono::milliseconds readTimeout, std::chrono::milliseconds writeTimeout)
         : socket_(socket), readTimeout_(readTimeout), writeTimeout_(writeTimeout) {}
 
     void headBy(Clock::time_point deadline) { headDeadline_ = deadline; }
@@ -27,14 +24,14 @@ public:
     bool is_readable() const override {
         if (hasBuffered()) return true;
         if (headDeadline_ && Clock::now() >= *headDeadline_) return false;  // however fast the bytes still come
-        return waitFor(POLLIN, readWait());
+        return socketReady(socket_, false, readWait());
     }
-    bool is_writable() const override { return waitFor(POLLOUT, writeTimeout_); }
+    bool is_writable() const override { return socketReady(socket_, true, writeTimeout_); }
 
     ssize_t read(char* ptr, size_t size) override {
         if (!hasBuffered()) {
             if (!is_readable()) return -1;
-            const ssize_t got = ::recv(socket_, buffer_.data(), buffer_.size(), 0);
+            const long got = receiveSome(socket_, buffer_.data(), buffer_.size());
             if (got <= 0) return got;
             at_ = 0;
             end_ = static_cast<std::size_t>(got);
@@ -47,11 +44,11 @@ public:
 
     ssize_t write(const char* ptr, size_t size) override {
         if (!is_writable()) return -1;
-        return ::send(socket_, ptr, size, MSG_NOSIGNAL);
+        return sendSome(socket_, ptr, size);
     }
 
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { address(true, ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { address(false, ip, port); }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { socketAddress(socket_, true, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { socketAddress(socket_, false, ip, port); }
     socket_t socket() const override { return socket_; }
 
 private:
@@ -62,33 +59,7 @@ private:
         return std::clamp(left, std::chrono::milliseconds(0), readTimeout_);
     }
 
-    bool waitFor(short events, std::chrono::milliseconds timeout) const {
-        pollfd ready{socket_, events, 0};
-        int result;
-        do {
-            result = ::poll(&ready, 1, static_cast<int>(timeout.count()));
-        } while (result < 0 && errno == EINTR);
-        return result > 0 && (ready.revents & (events | POLLHUP)) != 0 && (ready.revents & POLLNVAL) == 0;
-    }
-
-    void address(bool remote, std::string& ip, int& port) const {
-        sockaddr_storage where{};
-        socklen_t length = sizeof where;
-        auto* named = reinterpret_cast<sockaddr*>(&where);
-        const int got = remote ? ::getpeername(socket_, named, &length) : ::getsockname(socket_, named, &length);
-        std::array<char, NI_MAXHOST> host{};
-        std::array<char, NI_MAXSERV> service{};
-        if (got != 0 || ::getnameinfo(named, length, host.data(), host.size(), service.data(), service.size(),
-                                      NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
-            ip.clear();
-            port = 0;
-            return;
-        }
-        ip = host.data();
-        port = std::atoi(service.data());
-    }
-
-    int socket_;
+    socket_t socket_;
     std::chrono::milliseconds readTimeout_, writeTimeout_;
     std::optional<Clock::time_point> headDeadline_;
     std::array<char, 4096> buffer_{};
@@ -143,8 +114,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
         // A head cut by its deadline was answered 400; what follows it is not a request.
         if (!served || closed || !headWhole) break;
     }
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
+    closeSocket(sock);
     return served;
 }
 

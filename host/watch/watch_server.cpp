@@ -194,9 +194,24 @@ Result<std::unique_ptr<WatchServer>> WatchServer::start(LiveSession& session, Se
             return sink.write(out.data(), out.size());
         });
     });
+#ifndef _WIN32
+    // One server a port: the library's default on Linux is SO_REUSEPORT, which lets a second server
+    // bind the same port and take part of its connections. SO_REUSEADDR alone still allows a quick
+    // restart. (Its Windows default is already exclusive.)
+    http.set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+#endif
     const int port = options.port == 0 ? http.bind_to_any_port(options.address)
                                        : (http.bind_to_port(options.address, options.port) ? options.port : -1);
-    if (port <= 0) return Error{"cannot listen on " + options.address + ":" + std::to_string(options.port)};
+    if (port <= 0 && options.port == 0) return Error{"cannot listen on " + options.address};
+    if (port <= 0) {
+        const std::string host =
+            options.address.find(':') != std::string::npos ? "[" + options.address + "]" : options.address;
+        return Error{"port " + std::to_string(options.port) + " is in use: try --serve " + host + ":" +
+                     std::to_string(options.port < 65535 ? options.port + 1 : 8765)};
+    }
     server->port_ = port;
     running.thread = std::thread([&running] {
         running.http.listen_after_bind();
@@ -209,9 +224,12 @@ void WatchServer::stop() {
     if (!running_) return;
     // The library's stop does nothing until its accept loop has begun, which would then wait for ever:
     // wait for that loop first, unless it has ended already.
-    while (!running_->http.is_running() && !running_->listenEnded) std::this_thread::yield();
-    running_->http.stop();
-    if (running_->thread.joinable()) running_->thread.join();
+    // A server whose port could not be bound never started that loop.
+    if (running_->thread.joinable()) {
+        while (!running_->http.is_running() && !running_->listenEnded) std::this_thread::yield();
+        running_->http.stop();
+        running_->thread.join();
+    }
     running_.reset();
 }
 

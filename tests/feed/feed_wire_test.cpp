@@ -274,5 +274,21 @@ TEST(FeedServerBackPressure, AClientThatStopsReadingIsDroppedAndTheOthersGoOn) {
     EXPECT_EQ(messagesIn(items).size(), 9u + 64 * (burst.size() / state.size()) + 1);
 }
 
+TEST(FeedServerBackPressure, TheServerEndsAfterItsScriptEvenWhenAClientNeverReads) {
+    feed::FeedServerOptions options;
+    options.sendBufferBytes = 64 * 1024;
+    auto server = serve(false, exampleScript(0.5), options);
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket stalled(io);
+    stalled.open(boost::asio::ip::tcp::v4());
+    stalled.set_option(boost::asio::socket_base::receive_buffer_size(64 * 1024));
+    stalled.connect({boost::asio::ip::make_address("127.0.0.1"), server->port()});
+    while (server->counters().accepted < 1) std::this_thread::sleep_for(1ms);
+    server->sendRaw(std::string(std::size_t{2} << 20, ' '));  // more than both sides' buffers hold
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!server->finished() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(server->finished());
+}
+
 }  // namespace
 }  // namespace korvel::test

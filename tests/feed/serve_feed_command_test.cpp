@@ -114,6 +114,7 @@ TEST(ServeFeedCommandArguments, AreCheckedBeforeAnythingIsServed) {
         {"serve-feed " + sample + " --listen 127.0.0.1:99999", 2, "--listen"},
         {"serve-feed " + sample + " --listen localhost:0", 1, "numeric address"},
         {"serve-feed /nonexistent.replay", 1, "nonexistent.replay"},
+        {"serve-feed /nonexistent.replay /nonexistent-too.replay", 1, "nonexistent-too.replay"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

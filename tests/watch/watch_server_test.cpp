@@ -72,6 +72,19 @@ protected:
     int port_ = 0;
 };
 
+// A second server on a taken port is refused with a way out, rather than sharing the port.
+TEST_F(WatchServerTest, ASecondServerOnATakenPortIsToldToTryTheNext) {
+    ASSERT_EQ(statusOf(get(port_, "/")), 200);  // the first is listening
+    LiveSession other;
+    ServeOptions options;
+    options.port = port_;
+    const auto second = WatchServer::start(other, options);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error(),
+              "port " + std::to_string(port_) + " is in use: try --serve 127.0.0.1:" + std::to_string(port_ + 1));
+    other.stop();
+}
+
 TEST_F(WatchServerTest, FixedRoutesAnswerAndNothingElseDoes) {
     struct Case {
         const char* path;
