@@ -10,7 +10,7 @@ CORPUS_FLAG := -DKORVEL_REPLAY_CORPUS=$(if $(wildcard $(KORVEL_REPLAY_CORPUS)/ex
 DEBUG_INFO ?=
 CONFIGURE_FLAGS = $(CORPUS_FLAG) -DKORVEL_DEBUG_INFO=$(DEBUG_INFO)
 
-.PHONY: all deps configure build test test-windows demo install package docs-pictures asan clang fuzz fuzz-long bench perf soak bench-overlay clean
+.PHONY: all deps configure build test test-windows demo install package package-test docs-pictures asan clang fuzz fuzz-long bench perf soak bench-overlay clean
 
 all: build
 
@@ -56,6 +56,12 @@ install: deps
 package: export KORVEL_DEPS := $(KORVEL_DEPS) windows package
 package: deps
 	@JOBS=$(JOBS) scripts/make-package
+
+# The packages tried as a user would (scripts/test-packages): the .deb run from another folder, the
+# zip's every README command under wine, watch --feed under wine with chromium on its overlay.
+package-test: export KORVEL_DEPS := $(KORVEL_DEPS) browser
+package-test: package
+	@scripts/test-packages
 
 # The README's pictures, from docs/readme-pictures.json.
 docs-pictures: build

@@ -9,6 +9,7 @@
 
 #include "host/base/ordered_work.h"
 #include "host/base/output_file.h"
+#include "host/base/path_text.h"
 #include "host/base/stop_signals.h"
 #include "host/base/terminal_text.h"
 #include "host/base/terminal_width.h"
@@ -65,7 +66,7 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
         const RatedFile& file = files[i];
         if (file.draws.empty()) continue;
         progress.showFile("writing", i + 1, files.size(), file.file);
-        const std::string stem = std::filesystem::path(file.file).stem().string();
+        const std::string stem = base::pathFromUtf8(file.file).stem().string();
         std::string name = stem;
         for (int n = 2; !used.insert(name).second; ++n) name = stem + "-" + std::to_string(n);
         auto logWritten = base::writeOutputFile(dir / (name + ".draws.txt"), canvas::formatDrawLog(file.draws));
@@ -159,7 +160,7 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
         writeRateTable(rated, std::cout, base::terminalColumns(STDOUT_FILENO));
     }
     std::cout.flush();
-    if (!options.outDir.empty() && !writeFrames(rated, options.outDir)) anyUnreadable = true;
+    if (!options.outDir.empty() && !writeFrames(rated, base::pathFromUtf8(options.outDir))) anyUnreadable = true;
     if (auto stopped = (*rater)->stop(); !stopped) {
         fail("rate", stopped.error());
         anyUnreadable = true;

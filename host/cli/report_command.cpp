@@ -7,6 +7,7 @@
 #include "host/base/counted.h"
 #include "host/base/ordered_work.h"
 #include "host/base/output_file.h"
+#include "host/base/path_text.h"
 #include "host/base/stop_signals.h"
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
@@ -38,7 +39,7 @@ struct ReportOptions {
 
 int run(const ReportOptions& options, const GlobalOptions& global) {
     const base::StopSignals stopSignals;  // before any thread starts, the module's own included
-    const fs::path dir = options.outDir;
+    const fs::path dir = base::pathFromUtf8(options.outDir);
     if (auto made = base::makeOutputFolder(dir, base::FolderLink::Follow); !made) return fail("report", made.error());
 #if defined(KORVEL_HAS_PICTURES)
     std::unique_ptr<report::MatchPictures> pictures;

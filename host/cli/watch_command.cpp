@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/base/ordered_work.h"
+#include "host/base/path_text.h"
 #include "host/base/pixel_size.h"
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
@@ -96,7 +97,7 @@ bool takeDue(const std::vector<fs::path>& due, watch::MatchIntake& intake, watch
 int run(const WatchOptions& options, const GlobalOptions& global) {
     for (const std::string& folder : options.folders) {
         std::error_code error;
-        if (!fs::is_directory(folder, error))
+        if (!fs::is_directory(base::pathFromUtf8(folder), error))
             return fail("watch", base::terminalText(folder, false) + ": not a folder", kUsage);
     }
     if (options.folders.empty() && !options.feed)
@@ -120,7 +121,7 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
     // First, before any thread starts: the stop signals are read from a descriptor from here on.
     auto wake = watch::FolderWake::open(options.folders, options.polling);
     if (!wake) return fail("watch", wake.error());
-    const fs::path config = options.config.empty() ? core::defaultConfigPath() : fs::path(options.config);
+    const fs::path config = options.config.empty() ? core::defaultConfigPath() : base::pathFromUtf8(options.config);
     watch::LiveSession session(std::chrono::minutes(options.sessionGap), *canvas);
 
     // The plugin is one instance called from one thread: with the feed, the live runner's; saved matches

@@ -12,6 +12,7 @@
 #include "host/base/file_bytes.h"
 #include "host/base/fnv1a.h"
 #include "host/base/input_file.h"
+#include "host/base/path_text.h"
 #include "host/base/terminal_text.h"
 #include "host/replay/replay_fingerprint.h"
 
@@ -240,13 +241,14 @@ FoundReplays findReplayFiles(const std::vector<std::string>& paths, NonRegular n
     FoundReplays found;
     std::set<fs::path> searched;
     bool anyFolder = false;
-    for (const std::string& path : paths) {
+    for (const std::string& text : paths) {
+        const fs::path path = base::pathFromUtf8(text);
         std::error_code error;
         if (fs::is_directory(path, error)) {
             anyFolder = true;
             FolderWalk(found, searched, folderLinks).walk(path);
         } else {
-            found.files.emplace_back(path);
+            found.files.push_back(path);
         }
     }
     if (nonRegular == NonRegular::Refuse) refuseNonRegular(found);

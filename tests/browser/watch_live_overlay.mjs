@@ -3,7 +3,9 @@
 // plugin's live frame, and at the match's end that drawing is, box for box and text for text, the draw log
 // `play FILE.replay` writes at the match's end; after the match the page goes back to the saved end (none
 // here). The session page shows the same rows as its live match meanwhile. No console error.
-// Usage: node watch_live_overlay.mjs KORVEL_HOST FILE.replay WORK_FOLDER
+// Usage: node watch_live_overlay.mjs KORVEL_HOST FILE.replay WORK_FOLDER [WATCH_HOST]
+// WATCH_HOST runs `watch` in place of KORVEL_HOST; a korvel-host.exe runs under wine (the Windows
+// package's test), and is then only ended, since a Windows program takes no SIGTERM.
 // Exit 77 (skipped) when chromium or puppeteer-core is missing; under CI=true that is a failure (exit 1).
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -11,7 +13,8 @@ import net from 'node:net';
 import path from 'node:path';
 import { launchChromium, pageDrawing, logDrawing, compareDrawings, readText } from './overlay_drawing.mjs';
 
-const [host, replay, work] = process.argv.slice(2);
+const [host, replay, work, watchHost = host] = process.argv.slice(2);
+const underWine = watchHost.endsWith('.exe');
 fs.rmSync(work, { recursive: true, force: true });
 fs.mkdirSync(work, { recursive: true });
 
@@ -36,12 +39,13 @@ const started = (child, pattern, what) => new Promise((resolve, reject) => {
   child.on('exit', (code) => reject(new Error(`${what} ended (${code}): ${output}`)));
 });
 
-const watch = spawn(host, ['watch', '--feed', `127.0.0.1:${feedPort}`, '--serve', '127.0.0.1:0',
+// The browser first: a missing one ends the script (skipped), which must leave no child behind.
+const browser = await launchChromium();
+const watch = spawn(underWine ? 'wine' : watchHost, [...(underWine ? [watchHost] : []), 'watch', '--feed', `127.0.0.1:${feedPort}`, '--serve', '127.0.0.1:0',
   '--config', path.join(work, 'none.cfg')], { stdio: ['ignore', 'pipe', 'inherit'] });
 const port = Number((await started(watch, /serving http:\/\/127\.0\.0\.1:(\d+)\//, 'korvel-host watch'))[1]);
 
 const failures = [];
-const browser = await launchChromium();
 let server;
 try {
   const page = await browser.newPage();
@@ -86,7 +90,7 @@ try {
   watch.kill('SIGTERM');
 }
 const code = await new Promise((resolve) => (watch.exitCode !== null ? resolve(watch.exitCode) : watch.on('exit', resolve)));
-if (code !== 0) failures.push(`korvel-host watch ended with ${code}`);
+if (code !== 0 && !underWine) failures.push(`korvel-host watch ended with ${code}`);
 if (failures.length > 0) {
   console.error(failures.join('\n'));
   process.exit(1);

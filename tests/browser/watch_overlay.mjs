@@ -52,6 +52,8 @@ function expectedDrawing(file) {
 const files = fs.readdirSync(replays).filter((name) => name.endsWith('.replay')).sort();
 const expected = new Map(files.map((name) => [name, expectedDrawing(path.join(replays, name))]));
 
+// The browser first: a missing one ends the script (skipped), which must leave no child behind.
+const browser = await launchChromium();
 const watch = spawn(host, ['watch', folder, '--serve', '127.0.0.1:0', '--config', config,
   '--canvas', `${canvas[0]}x${canvas[1]}`], { stdio: ['ignore', 'pipe', 'inherit'] });
 let output = '';
@@ -65,7 +67,6 @@ const port = await new Promise((resolve, reject) => {
 });
 
 const failures = [];
-const browser = await launchChromium();
 const latencies = [];
 try {
   const page = await browser.newPage();
