@@ -7,6 +7,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "host/feed/envelope_event.h"
 #include "host/feed/feed_framer.h"
 #include "host/feed/feed_stream.h"
 
@@ -59,6 +60,7 @@ struct FeedClient::Reader {
                 FeedItem item;
                 if (frame.kind == Frame::Kind::object) {
                     item.kind = FeedItem::Kind::message;
+                    item.snapshot = isUpdateStateEnvelope(frame.text);
                     item.text = std::move(frame.text);
                     item.receivedAt = now;
                     ++client.messages_;
@@ -113,7 +115,7 @@ struct FeedClient::Reader {
     bool stopping = false;
 };
 
-FeedClient::FeedClient(FeedClientOptions options) : options_(std::move(options)), queue_(options_.maxQueuedBytes) {}
+FeedClient::FeedClient(FeedClientOptions options) : options_(std::move(options)), queue_(options_.queueBounds) {}
 
 FeedClient::~FeedClient() { stop(); }
 

@@ -20,7 +20,7 @@ struct FeedClientOptions {
     std::chrono::milliseconds connectTimeout{3000};
     std::chrono::milliseconds firstRetry{1000};  // doubled after each failed attempt ...
     std::chrono::milliseconds retryCap{15000};   // ... up to this; back to firstRetry after a connect
-    std::size_t maxQueuedBytes = std::size_t{256} << 20;
+    FeedQueueBounds queueBounds;
     int receiveBufferBytes = 4 << 20;
 };
 
@@ -44,6 +44,7 @@ public:
     // The consumer's side: never blocks the reader.
     std::size_t drain(std::vector<FeedItem>& out) { return queue_.drain(out); }
     bool waitForItems(std::chrono::milliseconds timeout) { return queue_.waitForItems(timeout); }
+    std::size_t peakQueuedBytes() const { return queue_.peakQueuedBytes(); }
 
     // Read from any thread.
     FeedClientCounters counters() const;

@@ -29,6 +29,7 @@ struct FeedItem {
         dropped,     // the reader dropped something: `detail` says what ("a message past 1 MiB")
     };
     Kind kind = Kind::message;
+    bool snapshot = false;  // a message that is an UpdateState: the next one supersedes it
     std::string text;
     FeedClock::time_point receivedAt{};
     ConnectionState state = ConnectionState::waiting;
@@ -36,11 +37,19 @@ struct FeedItem {
     std::string detail;
 };
 
-// Many writers, one reader. push() takes a short lock and never waits for the consumer; past
-// `maxQueuedBytes` of message text the oldest messages go, and a `dropped` item says how many.
+struct FeedQueueBounds {
+    // Past this much message text the oldest snapshots go (never the newest): a later one holds
+    // every count, so a backlog of them is memory for nothing.
+    std::size_t snapshotBytes = std::size_t{4} << 20;
+    // Past this, events go too, oldest first: the consumer has stopped.
+    std::size_t messageBytes = std::size_t{64} << 20;
+};
+
+// Many writers, one reader. push() takes a short lock and never waits for the consumer; what the
+// bounds drop, a `dropped` item at the next drain counts. Order is kept.
 class FeedQueue {
 public:
-    explicit FeedQueue(std::size_t maxQueuedBytes);
+    explicit FeedQueue(FeedQueueBounds bounds);
 
     void push(FeedItem item);
     // Moves everything queued into OUT (appending); returns how many.
@@ -50,13 +59,21 @@ public:
     // Wakes every waiter (when the reader stops).
     void wake();
 
+    // Message text queued now, and the most there has been; any thread.
+    std::size_t queuedBytes() const;
+    std::size_t peakQueuedBytes() const;
+
 private:
-    std::mutex mutex_;
+    bool dropOldest(bool snapshotsOnly);
+
+    mutable std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<FeedItem> items_;
     std::size_t queuedBytes_ = 0;
-    std::size_t maxQueuedBytes_;
-    std::size_t droppedSinceDrain_ = 0;
+    std::size_t peakQueuedBytes_ = 0;
+    FeedQueueBounds bounds_;
+    std::size_t snapshotsDropped_ = 0;  // since the last drain
+    std::size_t eventsDropped_ = 0;
     bool woken_ = false;
 };
 

@@ -1,4 +1,4 @@
-// Drains the client's queue without blocking its reader and decodes each message here.
+// Drains the client's queue without blocking its reader and decodes here what the host will use.
 #include "host/feed_run/client_source.h"
 
 namespace korvel::feed_run {
@@ -32,6 +32,22 @@ FeedItem decodedItem(const feed::FeedItem& raw, const feed::FeedAddress& address
     return FeedNote{"an item the reader does not name"};
 }
 
+std::size_t appendLatestDecoded(const std::vector<feed::FeedItem>& raw, const feed::FeedAddress& address,
+                                feed::FeedDecoder& decoder, std::vector<FeedItem>& out) {
+    const auto isSnapshot = [](const feed::FeedItem& item) {
+        return item.kind == feed::FeedItem::Kind::message && item.snapshot;
+    };
+    std::size_t passedOver = 0;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (isSnapshot(raw[i]) && i + 1 < raw.size() && isSnapshot(raw[i + 1])) {
+            ++passedOver;
+            continue;
+        }
+        out.push_back(decodedItem(raw[i], address, decoder));
+    }
+    return passedOver;
+}
+
 ClientSource::ClientSource(feed::FeedClientOptions options, std::function<void(const feed::FeedItem&)> raw)
     : client_(std::move(options)), raw_(std::move(raw)) {
     client_.start();
@@ -40,10 +56,10 @@ ClientSource::ClientSource(feed::FeedClientOptions options, std::function<void(c
 void ClientSource::drain(std::vector<FeedItem>& out) {
     taken_.clear();
     client_.drain(taken_);
-    for (const feed::FeedItem& raw : taken_) {
-        if (raw_) raw_(raw);
-        out.push_back(decodedItem(raw, client_.address(), decoder_));
+    if (raw_) {
+        for (const feed::FeedItem& raw : taken_) raw_(raw);
     }
+    superseded_ += appendLatestDecoded(taken_, client_.address(), decoder_, out);
 }
 
 }  // namespace korvel::feed_run

@@ -208,6 +208,7 @@ TEST(FeedClientConnection, AStalledConsumerNeverHoldsUpTheReader) {
     auto server = serve(false, exampleScript(3600), options);
     feed::FeedClientOptions clientOptions = clientFor(*server, false);
     clientOptions.receiveBufferBytes = 64 * 1024;
+    clientOptions.queueBounds.snapshotBytes = std::size_t{16} << 20;  // every state kept, to be counted
     feed::FeedClient client(clientOptions);
     client.start();
     std::vector<FeedItem> items;
@@ -236,7 +237,9 @@ TEST(FeedServerBackPressure, AClientThatStopsReadingIsDroppedAndTheOthersGoOn) {
     options.sendBufferBytes = 64 * 1024;
     options.maxBacklogBytes = 1 << 20;
     auto server = serve(false, exampleScript(3600), options);
-    feed::FeedClient reader(clientFor(*server, false));
+    feed::FeedClientOptions readerOptions = clientFor(*server, false);
+    readerOptions.queueBounds.snapshotBytes = std::size_t{16} << 20;  // every state kept, to be counted
+    feed::FeedClient reader(readerOptions);
     reader.start();
     std::vector<FeedItem> items;
     collectUntil(reader, items, [](const std::vector<FeedItem>& got) { return messagesIn(got).size() >= 9; });
