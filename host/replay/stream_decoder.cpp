@@ -290,6 +290,7 @@ private:
     // players something happened to are looked at, so a frame's end costs what the frame held.
     void endFrame() {
         std::sort(dirty_.begin(), dirty_.end());  // spawn order, as the game's array
+        result_.playersLookedAt += dirty_.size();
         for (const std::int32_t index : dirty_) {
             LivePlayer& live = live_[static_cast<std::size_t>(index)];
             live.dirty = false;

@@ -27,7 +27,8 @@ struct StreamDecodeResult {
     bool complete = false;             // every frame decoded
     std::string error;                 // "frame F, bit offset B: what went wrong"; empty when complete
     std::uint32_t errorFrame = 0;
-    std::uint64_t errorBit = 0;  // bit offset in the stream
+    std::uint64_t errorBit = 0;         // bit offset in the stream
+    std::uint64_t playersLookedAt = 0;  // players the frames' ends looked at, all frames together: their cost
 };
 
 // The body after `header` in `file` (the whole file's bytes). Never throws for bad input: the

@@ -244,6 +244,26 @@ std::int64_t peakBytesOfDecoding(const std::vector<std::uint8_t>& file) {
     return probe.peakBytes();
 }
 
+// Thousands of players open over thousands of frames where nothing happens to them: a frame's end looks
+// only at the players its frame touched, so the work is what the stream holds, not open players times
+// frames (4,000 x 2,000 = 8,000,000 looks).
+TEST(CraftedStream, AFramesEndLooksOnlyAtThePlayersItsFrameTouched) {
+    CraftedMatch match(11, 4096);
+    match.beginFrame(1.0F);
+    match.spawn(1, kTeam0Object);
+    constexpr std::uint32_t kPlayers = 4000;
+    for (std::uint32_t actor = 2; actor < 2 + kPlayers; ++actor) match.spawn(actor, kPlayerObject);
+    match.endFrame();
+    for (int frame = 1; frame < 2000; ++frame) {
+        match.beginFrame(1.0F + 0.01F * static_cast<float>(frame));
+        match.endFrame();
+    }
+    const Decoded decoded = decode(match.file());
+    ASSERT_TRUE(decoded.stream.complete) << decoded.stream.error;
+    EXPECT_EQ(decoded.stream.timeline.frameTimes.size(), 2000U);
+    EXPECT_EQ(decoded.stream.playersLookedAt, kPlayers);
+}
+
 TEST(CraftedStream, MemoryStaysASmallMultipleOfTheFile) {
     if (!byteCountingAvailable()) GTEST_SKIP() << "bytes held are not counted in this build";
     // Long names that never change, and a count that changes every frame for every player.
