@@ -45,7 +45,9 @@ FeedItem message(std::string text, bool snapshot) {
     return item;
 }
 
-std::string stateText(std::size_t seq) { return "{\"Event\":\"UpdateState\",\"Data\":\"" + std::string(200, 's') + std::to_string(seq) + "\"}"; }
+std::string stateText(std::size_t seq) {
+    return "{\"Event\":\"UpdateState\",\"Data\":\"" + std::string(200, 's') + std::to_string(seq) + "\"}";
+}
 std::string eventText(std::size_t seq) { return "{\"Event\":\"GoalScored\",\"Data\":\"" + std::to_string(seq) + "\"}"; }
 
 // The count a `dropped` note gives for states, its last number before "superseded".

@@ -29,12 +29,14 @@ feed::FeedItem wireMessage(const std::string& event, const std::string& data) {
 }
 
 feed::FeedItem wireState(int goals, int time) {
-    return wireMessage("UpdateState", "{\"MatchGuid\":\"G1\",\"Players\":[{\"Name\":\"Kestrel\",\"PrimaryId\":\"Steam|1|0\","
-                                      "\"Shortcut\":1,\"TeamNum\":0,\"Score\":0,\"Goals\":" +
-                                          std::to_string(goals) + ",\"Shots\":" + std::to_string(goals + 1) +
-                                          ",\"Assists\":0,\"Saves\":0}],\"Game\":{\"Teams\":[{\"TeamNum\":0,\"Score\":" +
-                                          std::to_string(goals) + "},{\"TeamNum\":1,\"Score\":0}],\"TimeSeconds\":" +
-                                          std::to_string(time) + ",\"bOvertime\":false,\"bReplay\":false}}");
+    return wireMessage(
+        "UpdateState",
+        "{\"MatchGuid\":\"G1\",\"Players\":[{\"Name\":\"Kestrel\",\"PrimaryId\":\"Steam|1|0\","
+        "\"Shortcut\":1,\"TeamNum\":0,\"Score\":0,\"Goals\":" +
+            std::to_string(goals) + ",\"Shots\":" + std::to_string(goals + 1) +
+            ",\"Assists\":0,\"Saves\":0}],\"Game\":{\"Teams\":[{\"TeamNum\":0,\"Score\":" + std::to_string(goals) +
+            "},{\"TeamNum\":1,\"Score\":0}],\"TimeSeconds\":" + std::to_string(time) +
+            ",\"bOvertime\":false,\"bReplay\":false}}");
 }
 
 // What a decoded item is, as one word: the event's name, or the state's goals.
@@ -56,8 +58,9 @@ TEST(ClientSourceDecoding, OfConsecutiveStatesOnlyTheLastIsDecodedAndEventsKeepT
     raw.push_back(wireMessage("MatchCreated", "{\"MatchGuid\":\"G1\"}"));
     raw.push_back(wireState(0, 300));
     raw.push_back(wireState(1, 299));
-    raw.push_back(wireMessage("GoalScored", "{\"MatchGuid\":\"G1\",\"Scorer\":{\"Name\":\"Kestrel\",\"Shortcut\":1,"
-                                            "\"TeamNum\":0}}"));
+    raw.push_back(wireMessage("GoalScored",
+                              "{\"MatchGuid\":\"G1\",\"Scorer\":{\"Name\":\"Kestrel\",\"Shortcut\":1,"
+                              "\"TeamNum\":0}}"));
     raw.push_back(wireState(2, 298));
     raw.push_back(wireState(3, 297));
     raw.push_back(wireState(4, 296));
@@ -68,7 +71,8 @@ TEST(ClientSourceDecoding, OfConsecutiveStatesOnlyTheLastIsDecodedAndEventsKeepT
     EXPECT_EQ(appendLatestDecoded(raw, feed::FeedAddress{}, decoder, out), 3u);
     std::vector<std::string> seen;
     for (const FeedItem& item : out) seen.push_back(described(item));
-    EXPECT_EQ(seen, (std::vector<std::string>{"status", "MatchCreated", "state 1", "GoalScored", "state 4", "MatchEnded"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"status", "MatchCreated", "state 1", "GoalScored", "state 4", "MatchEnded"}));
     EXPECT_EQ(decoder.counters().decoded, 5u);
 
     feed::LiveMatch match;
