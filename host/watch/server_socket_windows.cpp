@@ -2,9 +2,7 @@
 #include "host/watch/server_socket.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
-#include <cstdlib>
 
 namespace korvel::watch {
 
@@ -21,23 +19,6 @@ long receiveSome(socket_t socket, char* buffer, std::size_t size) {
 
 long sendSome(socket_t socket, const char* data, std::size_t size) {
     return ::send(socket, data, static_cast<int>(std::min<std::size_t>(size, INT_MAX)), 0);
-}
-
-void socketAddress(socket_t socket, bool remote, std::string& ip, int& port) {
-    sockaddr_storage where{};
-    int length = sizeof where;
-    auto* named = reinterpret_cast<sockaddr*>(&where);
-    const int got = remote ? ::getpeername(socket, named, &length) : ::getsockname(socket, named, &length);
-    std::array<char, NI_MAXHOST> host{};
-    std::array<char, NI_MAXSERV> service{};
-    if (got != 0 || ::getnameinfo(named, length, host.data(), static_cast<DWORD>(host.size()), service.data(),
-                                  static_cast<DWORD>(service.size()), NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
-        ip.clear();
-        port = 0;
-        return;
-    }
-    ip = host.data();
-    port = std::atoi(service.data());
 }
 
 void closeSocket(socket_t socket) {

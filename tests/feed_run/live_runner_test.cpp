@@ -8,22 +8,13 @@
 #include "host/feed_run/drawn_rows.h"
 #include "host/feed_run/live_runner.h"
 #include "tests/feed_run/feed_items.h"
+#include "tests/support/eventually.h"
 #include "tests/support/test_paths.h"
 
 namespace korvel::test {
 namespace {
 
 constexpr std::string_view kGuid = "0F3A9C1E5B7D42A8A1C2D3E4F5061728";
-
-// Polls until CONDITION holds; false after a generous bound (a hang, not a speed check).
-template <typename Condition>
-bool eventually(Condition condition) {
-    for (int i = 0; i < 2000; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return condition();
-}
 
 std::unique_ptr<feed_run::LiveRunner> startRunner(QueuedSource*& source) {
     feed_run::LiveRunnerOptions options;

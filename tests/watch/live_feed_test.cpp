@@ -7,21 +7,13 @@
 
 #include "host/watch/live_feed.h"
 #include "tests/feed_run/feed_items.h"
+#include "tests/support/eventually.h"
 #include "tests/support/test_paths.h"
 
 namespace korvel::test {
 namespace {
 
 constexpr std::string_view kGuid = "0F3A9C1E5B7D42A8A1C2D3E4F5061728";
-
-template <typename Condition>
-bool eventually(Condition condition) {
-    for (int i = 0; i < 2000; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return condition();
-}
 
 std::string firstRect(const std::vector<canvas::DrawCall>& calls) {
     for (const canvas::DrawCall& call : calls) {
