@@ -62,8 +62,14 @@ std::size_t FeedQueue::drain(std::vector<FeedItem>& out) {
     if (dropped) {
         FeedItem note;
         note.kind = FeedItem::Kind::dropped;
-        note.detail = events > 0 ? std::to_string(events) + " events and " : std::string();
-        note.detail += std::to_string(snapshots) + " superseded states dropped: they waited too long to be read";
+        const auto counted = [](std::size_t n, const char* one, const char* many) {
+            return std::to_string(n) + " " + (n == 1 ? one : many);
+        };
+        const std::string what = events == 0      ? counted(snapshots, "superseded state", "superseded states")
+                                 : snapshots == 0 ? counted(events, "event", "events")
+                                                  : counted(events, "event", "events") + " and " +
+                                                        counted(snapshots, "superseded state", "superseded states");
+        note.detail = what + " dropped: they waited too long to be read";
         out.push_back(std::move(note));
     }
     for (FeedItem& item : taken) out.push_back(std::move(item));

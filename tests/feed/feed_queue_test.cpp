@@ -53,6 +53,7 @@ std::string eventText(std::size_t seq) { return "{\"Event\":\"GoalScored\",\"Dat
 // The count a `dropped` note gives for states, its last number before "superseded".
 std::size_t droppedStates(const std::string& detail) {
     const std::size_t at = detail.find(" superseded");
+    if (at == std::string::npos) return 0;
     std::size_t start = detail.rfind(' ', at - 1);
     start = start == std::string::npos ? 0 : start + 1;
     return std::stoul(detail.substr(start, at - start));
@@ -104,7 +105,7 @@ TEST(FeedQueue, EventsGoOnlyPastTheLargerBoundAndConnectionChangesNever) {
     std::vector<FeedItem> drained;
     EXPECT_EQ(queue.drain(drained), 5u);
     ASSERT_EQ(drained.size(), 5u);
-    EXPECT_EQ(drained[0].detail, "7 events and 0 superseded states dropped: they waited too long to be read");
+    EXPECT_EQ(drained[0].detail, "7 events dropped: they waited too long to be read");
     EXPECT_EQ(drained[1].kind, FeedItem::Kind::connection);
     EXPECT_EQ(drained[2].text, std::string(100, 'h'));
     EXPECT_EQ(drained[4].text, std::string(100, 'j'));
@@ -117,7 +118,7 @@ TEST(FeedQueue, TheNewestStateStaysWhenItAloneIsOverTheBound) {
     std::vector<FeedItem> drained;
     queue.drain(drained);
     ASSERT_EQ(drained.size(), 2u);
-    EXPECT_EQ(drained[0].detail, "1 superseded states dropped: they waited too long to be read");
+    EXPECT_EQ(drained[0].detail, "1 superseded state dropped: they waited too long to be read");
     EXPECT_EQ(drained[1].text, std::string(50, 'n'));
 }
 
