@@ -1,5 +1,5 @@
-// The few socket calls the guarded server makes itself, one file per platform behind them (POSIX
-// sockets; Winsock on Windows), so the server's own code never tests the platform.
+// The few socket calls the local server makes itself, one file per platform behind them (POSIX sockets;
+// Winsock on Windows), so the server's own code never tests the platform.
 #pragma once
 
 #include <httplib.h>
@@ -18,6 +18,9 @@ long receiveSome(socket_t socket, char* buffer, std::size_t size);
 long sendSome(socket_t socket, const char* data, std::size_t size);
 // The numeric address and port of the peer (`remote`) or of this end; empty and 0 when unknown.
 void socketAddress(socket_t socket, bool remote, std::string& ip, int& port);
+// Set on a listening socket before it binds: no other socket may bind its port while it is open,
+// though a restart may bind it again at once.
+void bindPortAlone(socket_t socket);
 // Both directions shut, then the socket closed.
 void closeSocket(socket_t socket);
 

@@ -24,6 +24,11 @@ long receiveSome(socket_t socket, char* buffer, std::size_t size) { return ::rec
 
 long sendSome(socket_t socket, const char* data, std::size_t size) { return ::send(socket, data, size, MSG_NOSIGNAL); }
 
+void bindPortAlone(socket_t socket) {
+    const int yes = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
 void closeSocket(socket_t socket) {
     ::shutdown(socket, SHUT_RDWR);
     ::close(socket);

@@ -21,6 +21,13 @@ long sendSome(socket_t socket, const char* data, std::size_t size) {
     return ::send(socket, data, static_cast<int>(std::min<std::size_t>(size, INT_MAX)), 0);
 }
 
+// Windows lets SO_REUSEADDR take a port from a socket already bound to it; SO_EXCLUSIVEADDRUSE is what
+// keeps it.
+void bindPortAlone(socket_t socket) {
+    const BOOL yes = TRUE;
+    ::setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes), sizeof yes);
+}
+
 void closeSocket(socket_t socket) {
     ::shutdown(socket, SD_BOTH);
     ::closesocket(socket);

@@ -11,6 +11,7 @@
 #include "host/watch/guarded_server.h"
 #include "host/watch/overlay_board.h"
 #include "host/watch/request_guard.h"
+#include "host/watch/server_socket.h"
 #include "host/watch/watch_pages.h"
 
 namespace korvel::watch {
@@ -194,15 +195,9 @@ Result<std::unique_ptr<WatchServer>> WatchServer::start(LiveSession& session, Se
             return sink.write(out.data(), out.size());
         });
     });
-#ifndef _WIN32
-    // One server a port: the library's default on Linux is SO_REUSEPORT, which lets a second server
-    // bind the same port and take part of its connections. SO_REUSEADDR alone still allows a quick
-    // restart. (Its Windows default is already exclusive.)
-    http.set_socket_options([](socket_t socket) {
-        const int yes = 1;
-        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-#endif
+    // One server a port: the library's Linux default, SO_REUSEPORT, would let a second server bind
+    // this port and take part of its connections.
+    http.set_socket_options(bindPortAlone);
     const int port = options.port == 0 ? http.bind_to_any_port(options.address)
                                        : (http.bind_to_port(options.address, options.port) ? options.port : -1);
     if (port <= 0 && options.port == 0) return Error{"cannot listen on " + options.address};

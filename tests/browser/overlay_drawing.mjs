@@ -22,7 +22,13 @@ export async function launchChromium() {
   } catch {
     skip('puppeteer-core is not installed (KORVEL_DEPS=browser scripts/bootstrap-deps)');
   }
-  return puppeteer.launch({
+  return launchChromiumAt(chromium, puppeteer);
+}
+
+// Debian's chromium at CHROMIUM, headless, as every page test starts it.
+export async function launchChromiumAt(chromium, puppeteer) {
+  const driver = puppeteer ?? (await import('puppeteer-core')).default;
+  return driver.launch({
     executablePath: chromium,
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run'],

@@ -1,7 +1,7 @@
 // The report page as a person uses it, in Debian's chromium driven by puppeteer-core: no console
 // message, sorting by a column header, the search box, a match's own page, and no sideways scroll at
 // a phone's width. Usage: node report_page.mjs CHROMIUM REPORT_DIR. Prints what failed; exit 1 then.
-import puppeteer from 'puppeteer-core';
+import { launchChromiumAt } from './overlay_drawing.mjs';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 
@@ -9,11 +9,7 @@ const [chromium, reportDir] = process.argv.slice(2);
 const failures = [];
 const expect = (ok, what) => { if (!ok) failures.push(what); };
 
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run'],
-});
+const browser = await launchChromiumAt(chromium);
 try {
   const page = await browser.newPage();
   const messages = [];

@@ -2,7 +2,7 @@
 // the page is open is shown by the page's own script from /session.json, and a name holding a
 // bidirectional control reaches the rows without it, in a <bdi> of its own, as the served page has it.
 // Usage: node session_page.mjs CHROMIUM PAGE_URL STAGED_MATCH MATCH_FOLDER. Prints what failed; exit 1 then.
-import puppeteer from 'puppeteer-core';
+import { launchChromiumAt } from './overlay_drawing.mjs';
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -11,11 +11,7 @@ const failures = [];
 const expect = (ok, what) => { if (!ok) failures.push(what); };
 const kControls = /[\u202A-\u202E\u2066-\u2069]/;
 
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run'],
-});
+const browser = await launchChromiumAt(chromium);
 try {
   const page = await browser.newPage();
   const messages = [];
