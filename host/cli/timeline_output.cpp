@@ -7,15 +7,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/base/clock_text.h"
 #include "host/base/count_changes.h"
 #include "host/base/counted.h"
 #include "host/base/float_text.h"
 #include "host/base/terminal_text.h"
+#include "host/replay/match_clock.h"
 
 namespace korvel::cli {
 namespace {
 
+using replay::matchClock;
 using replay::TeamScoreChange;
 using replay::TimelineCursor;
 using replay::TimelinePlayerState;
@@ -77,22 +78,6 @@ private:
 };
 
 }  // namespace
-
-std::string matchClock(const TimelineCursor& cursor) {
-    const replay::ClockChange* current = cursor.clock();
-    if (!current) return "-:--";
-    const replay::ClockChange* overtimeStart = cursor.overtimeStart();
-    const std::vector<float>& times = cursor.timeline().frameTimes;
-    const std::uint32_t frame = cursor.frame();
-    if (current->overtime && overtimeStart && frame < times.size() && overtimeStart->frame < times.size()) {
-        const double elapsed = times[frame] - times[overtimeStart->frame];
-        // Appended, not "+" + text: GCC 12 at -O3 warns falsely about the copy's size.
-        std::string clock(1, '+');
-        clock += base::minutesSecondsText(elapsed);
-        return clock;
-    }
-    return base::minutesSecondsText(current->secondsRemaining);
-}
 
 void writeTimelineText(std::ostream& out, std::string_view file, TimelineCursor& cursor) {
     const replay::MatchTimeline& timeline = cursor.timeline();

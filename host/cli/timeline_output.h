@@ -9,10 +9,6 @@
 
 namespace korvel::cli {
 
-// The match clock at the cursor's frame: seconds remaining as "m:ss", "+m:ss" into overtime, "-:--"
-// before the stream has sent any clock.
-std::string matchClock(const replay::TimelineCursor& cursor);
-
 // Both walk CURSOR from where it stands to the last frame, once: a new cursor gives the whole match.
 
 // "  4:32  frame 1234  Alpha (blue): goals 1" and the like, one line per change.

@@ -30,12 +30,19 @@ using Json = nlohmann::ordered_json;
 
 std::string statusText(const RatedFile& file) { return std::string(replay::replayStatusName(file.status)); }
 
-// "complete", "completed-from-stream: added A, B", "header-only: REASON", safe for a terminal.
+std::string_view ratedFromName(RatedFrom from) { return from == RatedFrom::Stream ? "stream" : "header"; }
+
+// Where counts and ratings come from, safe for a terminal: the stream's rows, or the header's statistics
+// ("header-only: REASON; ..."), or for a file rated by hand "complete", "completed-from-stream: added A, B".
 std::string countsSource(const RatedFile& file) {
     const replay::StatsCompletion& completion = file.completion;
+    if (file.ratedFrom == RatedFrom::Stream) {
+        return "from the stream, each player's stints together; ratings as the overlay drew them at the end, or "
+               "when a player left";
+    }
     std::string text(replay::statsSourceName(completion.source));
     if (completion.source == replay::StatsSource::HeaderOnly)
-        return text + ": " + terminalText(completion.reason, false);
+        return text + ": " + terminalText(completion.reason, false) + "; ratings from the header's final statistics";
     if (completion.source == replay::StatsSource::CompletedFromStream) {
         text += completion.allFromStream ? ": every count from the stream" : ": added";
         if (!completion.allFromStream) {
@@ -107,10 +114,14 @@ TableCells tableCells(const RatedPlayer& p) {
     return cells;
 }
 
+// "left at 2:11" after the columns of a player who left before the end.
+std::string leftNote(const RatedPlayer& p) { return p.atEnd ? std::string() : "left at " + p.leftAt; }
+
 void writeTableLine(const std::string& name, std::size_t nameWidth, const TableCells& cells, const ColumnWidths& widths,
-                    std::ostream& out) {
+                    const std::string& note, std::ostream& out) {
     out << std::string(kIndent, ' ') << name << std::string(nameWidth - base::displayColumns(name), ' ');
     for (std::size_t i = 0; i < cells.size(); ++i) out << std::setw(static_cast<int>(widths[i])) << cells[i];
+    if (!note.empty()) out << "  " << note;
     out << '\n';
 }
 
@@ -156,9 +167,10 @@ void writePlayerTable(const RatedFile& file, std::optional<std::size_t> columns,
         const std::size_t room = *columns > rest ? *columns - rest : 0;
         nameWidth = std::max(kNameLabel.size(), std::min(nameWidth, room));
     }
-    writeTableLine(std::string(kNameLabel), nameWidth, labels, widths, out);
+    writeTableLine(std::string(kNameLabel), nameWidth, labels, widths, {}, out);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        writeTableLine(base::cutToColumns(names[i], nameWidth), nameWidth, rows[i], widths, out);
+        writeTableLine(base::cutToColumns(names[i], nameWidth), nameWidth, rows[i], widths, leftNote(file.players[i]),
+                       out);
     }
 }
 
@@ -196,6 +208,7 @@ void writeRateJson(const std::vector<RatedFile>& files, std::ostream& out) {
         entry["added"] = file.completion.addedPlayers;
         entry["sourceNote"] =
             file.completion.source == replay::StatsSource::HeaderOnly ? Json(file.completion.reason) : Json(nullptr);
+        entry["ratedFrom"] = ratedFromName(file.ratedFrom);
         Json players = Json::array();
         for (const RatedPlayer& p : file.players) {
             Json player;
@@ -214,6 +227,9 @@ void writeRateJson(const std::vector<RatedFile>& files, std::ostream& out) {
             player["offenseRating"] = p.rated ? jsonNumber(p.model.offenseRating) : Json(nullptr);
             player["defense"] = p.rated ? jsonNumber(p.model.defense) : Json(nullptr);
             player["defenseRating"] = p.rated ? jsonNumber(p.model.defenseRating) : Json(nullptr);
+            player["atEnd"] = p.atEnd;
+            player["leftAt"] = p.atEnd ? Json(nullptr) : Json(p.leftAt);
+            player["stints"] = p.stints;
             players.push_back(std::move(player));
         }
         entry["players"] = std::move(players);
@@ -225,13 +241,13 @@ void writeRateJson(const std::vector<RatedFile>& files, std::ostream& out) {
 
 void writeRateCsv(const std::vector<RatedFile>& files, std::ostream& out) {
     out << "file,status,error,warnings,name,team,goals,assists,saves,shots,bot,rated,row,rating,offense,"
-           "offenseRating,defense,defenseRating\n";
+           "offenseRating,defense,defenseRating,ratedFrom,atEnd,leftAt,stints\n";
     for (const RatedFile& file : files) {
         const std::string lead = csvCell(file.file) + ',' + statusText(file) + ',' +
                                  csvCell(file.status == replay::ReplayStatus::Error ? file.error : "") + ',' +
                                  csvCell(joinedWarnings(file)) + ',';
         if (file.players.empty()) {
-            out << lead << ",,,,,,,,,,,,,\n";
+            out << lead << ",,,,,,,,,,,,," << ratedFromName(file.ratedFrom) << ",,,\n";
             continue;
         }
         for (const RatedPlayer& p : file.players) {
@@ -241,10 +257,12 @@ void writeRateCsv(const std::vector<RatedFile>& files, std::ostream& out) {
             if (p.rated) {
                 out << csvCell(p.row) << ',' << p.rating << ',' << shortestFloat(p.model.offense) << ','
                     << shortestFloat(p.model.offenseRating) << ',' << shortestFloat(p.model.defense) << ','
-                    << shortestFloat(p.model.defenseRating) << '\n';
+                    << shortestFloat(p.model.defenseRating);
             } else {
-                out << ",,,,,\n";
+                out << ",,,,,";
             }
+            out << ',' << ratedFromName(file.ratedFrom) << ',' << (p.atEnd ? 1 : 0) << ',' << csvCell(p.leftAt) << ','
+                << p.stints << '\n';
         }
     }
 }

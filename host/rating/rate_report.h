@@ -11,12 +11,13 @@
 
 namespace korvel::rating {
 
-// Per file a status line, the match's facts and a table a player a line; with `columns`, the name
-// column gives way so that a line fits (names cut with "…").
+// Per file a status line, the match's facts and a table a player a line, "left at m:ss" after a leaver's;
+// with `columns`, the name column gives way so that a line fits (names cut with "…").
 void writeRateTable(const std::vector<RatedFile>& files, std::ostream& out,
                     std::optional<std::size_t> columns = std::nullopt);
-// [{"file", "status", "error", "warnings", "players": [{"name", "team", ..., "rating", "ratingText",
-// ..., "defenseRating"}]}]; "rating" a number, "ratingText" the overlay's two-decimal text
+// [{"file", "status", "error", "warnings", ..., "ratedFrom", "players": [{"name", "team", ..., "rating",
+// "ratingText", ..., "defenseRating", "atEnd", "leftAt", "stints"}]}]; "rating" a number, "ratingText" the
+// overlay's two-decimal text
 void writeRateJson(const std::vector<RatedFile>& files, std::ostream& out);
 // Header line, then one line per player (a file without players gets one line of its own).
 void writeRateCsv(const std::vector<RatedFile>& files, std::ostream& out);

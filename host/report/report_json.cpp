@@ -46,6 +46,9 @@ Json playerLineJson(const PlayerLine& line) {
     player["rating"] = line.rated ? Json(line.rating) : Json(nullptr);
     player["offenseRating"] = line.rated ? floatNumber(line.offenseRating) : Json(nullptr);
     player["defenseRating"] = line.rated ? floatNumber(line.defenseRating) : Json(nullptr);
+    player["atEnd"] = line.atEnd;
+    player["leftAt"] = line.atEnd ? Json(nullptr) : Json(line.leftAt);
+    player["stints"] = line.stints;
     return player;
 }
 
@@ -54,6 +57,7 @@ Json matchJson(const MatchRecord& match) {
     entry["file"] = match.file;
     entry["source"] = std::string(replay::statsSourceName(match.source));
     entry["playersKnown"] = match.playersKnown;
+    entry["ratedFrom"] = match.ratedFrom == rating::RatedFrom::Stream ? "stream" : "header";
     entry["date"] = match.date.empty() ? Json(nullptr) : Json(match.date);
     entry["map"] = match.map.empty() ? Json(nullptr) : Json(match.map);
     entry["teamSize"] = match.teamSize ? Json(*match.teamSize) : Json(nullptr);
