@@ -1,4 +1,5 @@
-// Every command line in the README's ```sh blocks runs as written, in order, with the built host on PATH.
+// Every command line in the README's and docs/commands.md's ```sh blocks runs as written, in order, with
+// the built host on PATH; the README stays short enough for a player to read.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,13 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A line ending in one of these comments is not run here, and the README says so where it
+// A line ending in one of these comments is not run here, and each document says so where it
 // introduces them: builds would run the build inside its own tests, and these need what a test
 // run does not have.
 const char* const kSkipMarks[] = {"[runs a build]", "[needs a display]", "[long run]"};
 
 struct CommandLine {
-    int lineNumber = 0;  // in README.md, from 1
+    int lineNumber = 0;  // in its document, from 1
     std::string text;
     bool skipped = false;
 };
@@ -51,9 +52,26 @@ std::vector<CommandLine> shellLines(std::istream& readme) {
     return lines;
 }
 
-std::vector<CommandLine> readmeLines() {
-    std::ifstream readme(sourceDir() / "README.md", std::ios::binary);
-    return shellLines(readme);
+std::vector<CommandLine> documentLines(const char* document) {
+    std::ifstream file(sourceDir() / document, std::ios::binary);
+    return shellLines(file);
+}
+
+// The documents whose commands run, each with the fewest lines it must run: far fewer means its
+// blocks were not found. The README shows the three things a player does; docs/commands.md walks
+// through every subcommand.
+struct RunDocument {
+    const char* path;
+    std::size_t fewestRun;
+};
+const RunDocument kRunDocuments[] = {{"README.md", 3}, {"docs/commands.md", 10}};
+
+// Lines as a reader counts them, whatever the line ends: the bytes up to and including each line
+// feed, and a last line without one.
+std::size_t lineCount(std::istream& text) {
+    std::size_t lines = 0;
+    for (std::string line; std::getline(text, line);) ++lines;
+    return lines;
 }
 
 TEST(ReadmeCommands, ShellBlocksAreFoundAndMarksAreRead) {
@@ -71,25 +89,46 @@ TEST(ReadmeCommands, ShellBlocksAreFoundAndMarksAreRead) {
 }
 
 TEST(ReadmeCommands, EveryUnmarkedLineRunsAsWritten) {
-    const auto lines = readmeLines();
-    // The README walks through every subcommand; far fewer lines means the blocks were not found.
-    std::size_t run = 0;
-    for (const auto& line : lines) run += line.skipped ? 0 : 1;
-    ASSERT_GE(run, 10U);
+    for (const RunDocument& document : kRunDocuments) {
+        SCOPED_TRACE(document.path);
+        const auto lines = documentLines(document.path);
+        std::size_t run = 0;
+        for (const auto& line : lines) run += line.skipped ? 0 : 1;
+        ASSERT_GE(run, document.fewestRun);
 
-    // A fresh folder as a reader's clone would be: the examples at hand, nothing built into it.
-    const ScratchFolder folder("readme");
-    const fs::path& scratch = folder.path();
-    fs::create_directory_symlink(sourceDir() / "examples", scratch / "examples");
-    const fs::path script = scratch / ".readme-line.sh";
-    for (const auto& line : lines) {
-        if (line.skipped) continue;
-        SCOPED_TRACE("README.md:" + std::to_string(line.lineNumber) + ": " + line.text);
-        std::ofstream(script, std::ios::binary) << line.text << '\n';
-        const auto result = runCommand("cd '" + scratch.string() + "' && HOME='" + scratch.string() + "' PATH='" +
-                                       binDir().string() + "':\"$PATH\" sh .readme-line.sh 2>&1");
-        EXPECT_EQ(result.exitCode, 0) << result.output;
+        // A fresh folder as a reader's clone would be: the examples at hand, nothing built into it.
+        const ScratchFolder folder("readme");
+        const fs::path& scratch = folder.path();
+        fs::create_directory_symlink(sourceDir() / "examples", scratch / "examples");
+        const fs::path script = scratch / ".readme-line.sh";
+        for (const auto& line : lines) {
+            if (line.skipped) continue;
+            SCOPED_TRACE(std::string(document.path) + ":" + std::to_string(line.lineNumber) + ": " + line.text);
+            std::ofstream(script, std::ios::binary) << line.text << '\n';
+            const auto result = runCommand("cd '" + scratch.string() + "' && HOME='" + scratch.string() + "' PATH='" +
+                                           binDir().string() + "':\"$PATH\" sh .readme-line.sh 2>&1");
+            EXPECT_EQ(result.exitCode, 0) << result.output;
+        }
     }
+}
+
+TEST(ReadmeCommands, LinesAreCountedAsAReaderCountsThem) {
+    const struct {
+        const char* text;
+        std::size_t lines;
+    } cases[] = {{"", 0}, {"one", 1}, {"one\n", 1}, {"one\ntwo", 2}, {"one\r\ntwo\r\n", 2}, {"\n\n\n", 3}};
+    for (const auto& sample : cases) {
+        std::istringstream text(sample.text);
+        EXPECT_EQ(lineCount(text), sample.lines) << sample.text;
+    }
+}
+
+// The README is for players: what it is, how to get it, the three things they do. Everything else
+// lives in docs/commands.md and docs/development.md.
+TEST(ReadmeCommands, ReadmeStaysShort) {
+    std::ifstream readme(sourceDir() / "README.md", std::ios::binary);
+    ASSERT_TRUE(readme.is_open());
+    EXPECT_LE(lineCount(readme), 300U);
 }
 
 }  // namespace
