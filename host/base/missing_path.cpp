@@ -12,7 +12,8 @@ bool isMissingPath(const std::error_code& error) {
 #if defined(_WIN32)
     constexpr int kFileNotFound = 2;  // ERROR_FILE_NOT_FOUND
     constexpr int kPathNotFound = 3;  // ERROR_PATH_NOT_FOUND
-    if (error.category() == std::system_category()) return error.value() == kFileNotFound || error.value() == kPathNotFound;
+    if (error.category() == std::system_category())
+        return error.value() == kFileNotFound || error.value() == kPathNotFound;
 #endif
     return false;
 }

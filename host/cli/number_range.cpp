@@ -38,7 +38,8 @@ CLI::Validator decimalRange(double lowest, double highest) {
             if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
                 return base::terminalText(text, true) + " is not a number";
             }
-            if (value < lowest || value > highest) return base::terminalText(text, true) + " is out of range (" + range + ")";
+            if (value < lowest || value > highest)
+                return base::terminalText(text, true) + " is out of range (" + range + ")";
             return std::string();
         },
         range, "decimal range");
