@@ -2,8 +2,10 @@
 // the built host on PATH; the README stays short enough for a player to read.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,6 +131,46 @@ TEST(ReadmeCommands, ReadmeStaysShort) {
     std::ifstream readme(sourceDir() / "README.md", std::ios::binary);
     ASSERT_TRUE(readme.is_open());
     EXPECT_LE(lineCount(readme), 300U);
+}
+
+// The pictures a document shows, as written in its `![text](path)` links, relative to its folder.
+std::vector<std::string> picturesShown(std::istream& document) {
+    std::vector<std::string> pictures;
+    const std::regex picture(R"(!\[[^\]]*\]\(([^)\s]+)\))");
+    for (std::string line; std::getline(document, line);) {
+        for (std::sregex_iterator it(line.begin(), line.end(), picture), end; it != end; ++it) {
+            pictures.push_back((*it)[1]);
+        }
+    }
+    return pictures;
+}
+
+TEST(ReadmeCommands, PicturesAreFoundInTheirLinks) {
+    std::istringstream sample("![a](docs/pictures/a.png) text ![b c](b.png)\n[not a picture](x.png)\n![](c.png)\n");
+    EXPECT_EQ(picturesShown(sample), (std::vector<std::string>{"docs/pictures/a.png", "b.png", "c.png"}));
+}
+
+// Every picture either document shows is in the tree; the README's are small enough for a player's
+// first page to load at once.
+TEST(ReadmeCommands, EveryPictureShownIsInTheTreeAndTheReadmesAreSmall) {
+    const struct {
+        const char* path;
+        std::uintmax_t largestPicture;
+    } documents[] = {{"README.md", 80 * 1024}, {"docs/commands.md", 200 * 1024}};
+    for (const auto& document : documents) {
+        SCOPED_TRACE(document.path);
+        const fs::path path = sourceDir() / document.path;
+        std::ifstream file(path, std::ios::binary);
+        ASSERT_TRUE(file.is_open());
+        const auto pictures = picturesShown(file);
+        EXPECT_FALSE(pictures.empty());
+        for (const std::string& picture : pictures) {
+            SCOPED_TRACE(picture);
+            const fs::path shown = path.parent_path() / picture;
+            ASSERT_TRUE(fs::is_regular_file(shown));
+            EXPECT_LE(fs::file_size(shown), document.largestPicture);
+        }
+    }
 }
 
 }  // namespace
