@@ -37,12 +37,11 @@ std::string_view ratedFromName(RatedFrom from) { return from == RatedFrom::Strea
 std::string countsSource(const RatedFile& file) {
     const replay::StatsCompletion& completion = file.completion;
     if (file.ratedFrom == RatedFrom::Stream) {
-        return "from the stream, each player's stints together; ratings as the overlay drew them at the end, or "
-               "when a player left";
+        return "from the stream; ratings as drawn at the end, or when a player left";
     }
     std::string text(replay::statsSourceName(completion.source));
     if (completion.source == replay::StatsSource::HeaderOnly)
-        return text + ": " + terminalText(completion.reason, false) + "; ratings from the header's final statistics";
+        return text + ": " + terminalText(completion.reason, false) + "; ratings from the header";
     if (completion.source == replay::StatsSource::CompletedFromStream) {
         text += completion.allFromStream ? ": every count from the stream" : ": added";
         if (!completion.allFromStream) {
@@ -155,7 +154,9 @@ void writePlayerTable(const RatedFile& file, std::optional<std::size_t> columns,
         labels[i] = kTableColumns[i].label;
     }
     std::size_t nameWidth = kNameLabel.size();
+    std::size_t noteWidth = 0;  // "  left at 2:11" after the columns
     for (const RatedPlayer& p : file.players) {
+        if (!p.atEnd) noteWidth = std::max(noteWidth, 2 + leftNote(p).size());
         rows.push_back(tableCells(p));
         for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = std::max(widths[i], rows.back()[i].size() + 1);
         names.push_back(terminalText(p.stats.name, false));
@@ -163,8 +164,8 @@ void writePlayerTable(const RatedFile& file, std::optional<std::size_t> columns,
     }
     // On a narrow terminal the model's columns go first (--json and --csv keep them): a column of no
     // width and empty cells prints nothing. Then the name column gives way, down to its label's width.
-    const auto numbersWidth = [&widths] {
-        std::size_t width = kIndent;
+    const auto numbersWidth = [&widths, noteWidth] {
+        std::size_t width = kIndent + noteWidth;
         for (std::size_t column : widths) width += column;
         return width;
     };

@@ -2,6 +2,7 @@
 #include "host/rating/replay_rater.h"
 #include "host/base/counted.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <optional>
@@ -132,14 +133,16 @@ bool sameCounts(const replay::PlayerStats& a, const replay::PlayerStats& b) {
     return a.goals == b.goals && a.assists == b.assists && a.saves == b.saves && a.shots == b.shots;
 }
 
-// The header's line for a person: the same name and team, else the same name; npos when it lists none.
+// The header's line for a person: the same person (account, or name and team), else the same name; npos
+// when it lists none.
 std::size_t headerLine(const std::vector<replay::PlayerStats>& header, const std::vector<bool>& used,
-                       const replay::TimelinePlayerState& person) {
+                       const replay::PlayerStats& person) {
+    const replay::PersonId id = person.person();
     std::size_t byName = std::string::npos;
     for (std::size_t i = 0; i < header.size(); ++i) {
-        if (used[i] || header[i].name != person.name) continue;
-        if (header[i].team == person.team) return i;
-        if (byName == std::string::npos) byName = i;
+        if (used[i]) continue;
+        if (header[i].person() == id) return i;
+        if (byName == std::string::npos && header[i].name == person.name && !header[i].account.known()) byName = i;
     }
     return byName;
 }
@@ -160,11 +163,14 @@ replay::PlayerStats personStats(const replay::MatchPerson& person, std::vector<r
     stats.score = s.score;
     stats.hasScore = true;
     stats.bot = s.bot;
-    const std::size_t line = headerLine(header, used, s);
+    stats.account = person.account;
+    const std::size_t line = headerLine(header, used, stats);
     if (line == std::string::npos) return stats;
     used[line] = true;
     stats.onlineId = header[line].onlineId;
     stats.platform = std::move(header[line].platform);
+    // The header has no id for Epic accounts, nor a guest's seat; the stream has both.
+    if (!stats.account.known()) stats.account = std::move(header[line].account);
     if (person.atEnd && !sameCounts(stats, header[line])) {
         warnings.push_back(base::terminalText(s.name, true) + ": the header's final counts (" +
                            countsText(header[line]) + ") are not the stream's at its last frame (" + countsText(stats) +
@@ -238,7 +244,9 @@ RatedFile ReplayRater::rateCompleted(std::string displayName, replay::CompletedS
     rated.warnings = std::move(read.warnings);
     rated.completion = std::move(completed.completion);
     if (read.status == replay::ReplayStatus::Error) return rated;
+    // The header's own lines come first; the completion appended the stream's after them.
     std::vector<replay::PlayerStats> header = std::move(read.stats.players);
+    header.resize(header.size() - std::min(header.size(), rated.completion.addedPlayers.size()));
     read.stats.players.clear();
     rated.match = std::move(read.stats);
     rateStream(rated, completed.people, std::move(header));

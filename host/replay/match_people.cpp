@@ -74,8 +74,7 @@ void addStint(TimelinePlayerState& counts, const Stint& stint, bool first) {
 }  // namespace
 
 bool samePerson(const TimelinePlayer& earlier, const TimelinePlayer& later) {
-    return earlier.last.bot && later.last.bot && earlier.last.name == later.last.name &&
-           earlier.last.team == later.last.team;
+    return earlier.person() == later.person();
 }
 
 MatchPeople matchPeople(const MatchTimeline& timeline) {
@@ -110,6 +109,7 @@ MatchPeople matchPeople(const MatchTimeline& timeline) {
         MatchPerson& person = earlier != result.people.end() ? *earlier : result.people.emplace_back();
         addStint(person.counts, stint, person.stints.empty());
         person.stints.push_back(player);
+        person.account = timeline.players[player].account;
         person.atEnd = stint.atEnd;
         person.leftFrame = stint.leftFrame;
         person.leftClock = stint.leftClock;

@@ -19,6 +19,7 @@ struct ArrayAtFrame {
 
 struct MatchPerson {
     std::vector<std::uint32_t> stints;  // the timeline's players (actors), in the order they came onto a team
+    OnlineAccount account;              // the last stint's; unknown for bots and guests without one
     // The last stint's name, team and bot; goals, assists, saves, shots and points of every stint together:
     // a stint's counts from when it came onto a team are added, those it came with only for the first
     // (a recording that starts mid-match).
@@ -40,7 +41,8 @@ struct MatchPeople {
 // Two stints are one person when `samePerson` says so and the earlier had left before the later came.
 MatchPeople matchPeople(const MatchTimeline& timeline);
 
-// Whether two of the timeline's players can be one person: bots of the same name and team.
+// Whether two of the timeline's players can be one person: the same account; without one (bots, guests),
+// the same name and team.
 bool samePerson(const TimelinePlayer& earlier, const TimelinePlayer& later);
 
 }  // namespace korvel::replay

@@ -219,7 +219,7 @@ TEST_F(RateCommandTest, AnOversizedFilesReasonNamesItEscapedOnceOnTheTerminalAnd
     const RunResult table = run("'" + file + "'");
     EXPECT_EQ(table.exitCode, 0) << table.err;
     EXPECT_NE(table.out.find("  counts: header-only: " + korvel::test::shownPath(file) + reason +
-                             "; ratings from the header's final statistics\n"),
+                             "; ratings from the header\n"),
               std::string::npos)
         << table.out;
 

@@ -162,6 +162,18 @@ TEST_F(NamedMatch, BotsJoiningAndLeavingHasSixEndRowsAndSevenLeavers) {
     std::ostringstream table;
     rating::writeRateTable({rated}, table);
     EXPECT_NE(table.str().find("  left at 2:11\n"), std::string::npos) << table.str();
+    // At 100 columns the table fits with the model's columns (93) but not with the leavers' notes as well
+    // (107): the model's columns give way.
+    std::ostringstream narrow;
+    rating::writeRateTable({rated}, narrow, 100);
+    std::istringstream lines(narrow.str());
+    std::size_t leftLines = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  name", 0) != 0 && line.find(": ") != std::string::npos) continue;  // file, match, counts
+        EXPECT_LE(line.size(), 100U) << line;
+        leftLines += line.find("  left at ") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(leftLines, 7U) << narrow.str();
     std::ostringstream json;
     rating::writeRateJson({rated}, json);
     EXPECT_NE(json.str().find("\"ratedFrom\": \"stream\""), std::string::npos);
@@ -183,7 +195,7 @@ TEST_F(NamedMatch, HeaderOnlyKeepsTheHeadersRatingsAndSaysSo) {
     std::ostringstream table;
     rating::writeRateTable({rated}, table);
     EXPECT_NE(table.str().find("  counts: header-only: the stream was not read (--header-only); ratings from the "
-                               "header's final statistics\n"),
+                               "header\n"),
               std::string::npos)
         << table.str();
 }

@@ -167,6 +167,28 @@ TEST(MatchPeople, TheSamplesLeaversAndRejoins) {
     EXPECT_EQ(gerwin->stints.size(), 2u);
     EXPECT_EQ(gerwin->counts.score, 60);
     EXPECT_TRUE(gerwin->atEnd);
+
+    // cslaught19 plays for orange from 1:59 to 1:42 and from 1:17 to 0:46, one PlayStation account on two
+    // actors: one person, rated when they left the second time.
+    const replay::MatchFile partial = replay::readMatchFile(corpus / "bx_partial_windows_1252.replay");
+    const MatchPeople partialPeople = replay::matchPeople(partial.stream.timeline);
+    const auto named = [&](const char* name) {
+        return std::count_if(partialPeople.people.begin(), partialPeople.people.end(),
+                             [&](const replay::MatchPerson& p) { return p.counts.name == name; });
+    };
+    EXPECT_EQ(named("cslaught19"), 1);
+    const auto cslaught = std::find_if(partialPeople.people.begin(), partialPeople.people.end(),
+                                       [](const replay::MatchPerson& p) { return p.counts.name == "cslaught19"; });
+    ASSERT_NE(cslaught, partialPeople.people.end());
+    EXPECT_EQ(cslaught->stints.size(), 2u);
+    EXPECT_EQ(cslaught->account.platform, "PlayStation");
+    EXPECT_FALSE(cslaught->atEnd);
+    EXPECT_EQ(cslaught->leftClock, "0:46");
+    // Poncho, a bot, leaves at 3:04 and another Poncho comes at 0:46: one name and team, one person.
+    EXPECT_EQ(named("Poncho"), 1);
+    // The split-screen guest on caudillman6000³'s account is a person of their own.
+    EXPECT_EQ(named("caudillman6000³(2)"), 1);
+    EXPECT_EQ(named("caudillman6000³"), 1);
 }
 
 }  // namespace

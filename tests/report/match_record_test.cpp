@@ -72,7 +72,8 @@ namespace {
 // them, each leaver marked with when they left), in report.json and on the match page, and the array the
 // end was drawn with holds the six players on a team at the end.
 TEST(MatchRecordRows, LeaversAreMarkedAndTheEndArrayHoldsTheEndsPlayersAlone) {
-    const std::filesystem::path file = std::filesystem::path(KORVEL_REPLAY_CORPUS) / "cb_BOTS_JOINING_AND_LEAVING.replay";
+    const std::filesystem::path file =
+        std::filesystem::path(KORVEL_REPLAY_CORPUS) / "cb_BOTS_JOINING_AND_LEAVING.replay";
     if (!std::filesystem::exists(file)) GTEST_SKIP() << "no sample corpus configured";
     auto rater = rating::ReplayRater::start(test::pluginModulePath());
     ASSERT_TRUE(rater) << rater.error();

@@ -56,7 +56,8 @@ namespace {
 // cb_BOTS_JOINING_AND_LEAVING, a 3v3 where seven players left: watch's line marks the leavers' rows with
 // when they left, and the overlay of the match's end draws the six players on a team at the end.
 TEST(WatchSavedOverlay, ALeaverIsMarkedInTheLineAndTheOverlayDrawsTheEndsSixRows) {
-    const std::filesystem::path file = std::filesystem::path(KORVEL_REPLAY_CORPUS) / "cb_BOTS_JOINING_AND_LEAVING.replay";
+    const std::filesystem::path file =
+        std::filesystem::path(KORVEL_REPLAY_CORPUS) / "cb_BOTS_JOINING_AND_LEAVING.replay";
     if (!std::filesystem::exists(file)) GTEST_SKIP() << "no sample corpus configured";
     test::ScratchFolder folder{"saved-overlay-rows"};
     std::ofstream(folder / "settings.cfg") << "kr_bgX \"10\"\n";
