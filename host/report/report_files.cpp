@@ -27,10 +27,11 @@ Result<std::monostate> writeReportFiles(const MatchReport& report, const std::fi
     return base::commitTogether(outputs);
 }
 
-Result<std::monostate> writeMatchPages(const MatchReport& report, const std::filesystem::path& dir) {
+Result<std::monostate> writeMatchPages(const MatchReport& report, const std::filesystem::path& dir,
+                                       const std::atomic<bool>* stop) {
     if (report.matches.empty()) return std::monostate{};
     if (auto made = base::makeOutputFolder(dir / "matches", base::FolderLink::Refuse); !made) return made;
-    for (std::size_t m = 0; m < report.matches.size(); ++m) {
+    for (std::size_t m = 0; m < report.matches.size() && (stop == nullptr || !stop->load()); ++m) {
         auto file = base::writeOutputFile(dir / matchPagePath(m), matchPage(report, m));
         if (!file) return file;
     }

@@ -1,6 +1,7 @@
 // The report's files in its folder: index.html and report.json both or neither, and a page per match.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <variant>
 
@@ -14,6 +15,8 @@ namespace korvel::report {
 Result<std::monostate> writeReportFiles(const MatchReport& report, const std::filesystem::path& dir);
 
 // A page per match under DIR/matches; that folder is one the tool names, so a link planted there is refused.
-Result<std::monostate> writeMatchPages(const MatchReport& report, const std::filesystem::path& dir);
+// Once `stop` is set no further page is begun: each page is whole, the old or the new.
+Result<std::monostate> writeMatchPages(const MatchReport& report, const std::filesystem::path& dir,
+                                       const std::atomic<bool>* stop = nullptr);
 
 }  // namespace korvel::report
