@@ -16,6 +16,7 @@
 #include "host/report/page_format.h"
 #include "host/report/page_sections.h"
 #include "host/report/rating_chart.h"
+#include "host/report/rating_explained.h"
 #include "host/report/url_text.h"
 
 namespace korvel::report {
@@ -81,8 +82,9 @@ std::string meansByTeamSize(const PlayerHistory& player, const std::vector<Match
 
 void summarySection(const MatchReport& report, base::TextSink& page) {
     page +=
-        "<header><h1>Match history, rated</h1><nav><a href=\"#session\">Latest session</a><a href=\"#trust\">"
-        "Trust</a><a href=\"#players\">Players</a><a href=\"#matches\">Matches</a></nav><p id=\"summary\">" +
+        "<header><h1>Match history, rated</h1><nav><a href=\"#session\">Latest session</a>"
+        "<a href=\"#rating-explained\">What the rating means</a><a href=\"#trust\">Trust</a>"
+        "<a href=\"#players\">Players</a><a href=\"#matches\">Matches</a></nav><p id=\"summary\">" +
         base::counted(report.matches.size(), "match", "matches") + " read, " +
         base::counted(report.players.size(), "player");
     if (!report.firstDate.empty()) {
@@ -217,6 +219,7 @@ void writeReportPage(const MatchReport& report, base::TextSink& page) {
     page += pageHead("Korvel Rating: match history", true);
     summarySection(report, page);
     sessionSection(report, page);
+    ratingExplainedSection(report, page);
     trustSection(report, page);
     playersSection(report, page);
     chartsSection(report, page);
@@ -238,16 +241,13 @@ std::string matchPage(const MatchReport& report, std::size_t index) {
                 "\">← all matches</a></p><h1>" + htmlText(title) + " · " + teamSizeText(match.teamSize) + " · " +
                 std::to_string(match.score[0]) + " – " + std::to_string(match.score[1]) + "</h1><p class=\"muted\">" +
                 htmlText(match.file) + "</p></header>\n<section class=\"match\">";
+        if (!match.course.players.empty())
+            page += matchCourseFigure(match.course, "Ratings over the match: " + match.file);
         matchTable(match, page);
+        ratingHalvesTable(match, page);
         if (!match.picture.empty()) {
             page += "<figure><img class=\"overlay\" src=\"../" + htmlText(urlPath(match.picture)) +
                     "\" alt=\"the overlay at the end of the match\"></figure>";
-        }
-        if (!match.course.players.empty()) {
-            page += "<figure class=\"course\">" +
-                    matchCourseSvg(match.course, "Ratings over the match: " + match.file) +
-                    "<figcaption class=\"muted\">Each player's rating as the overlay would show it at each moment "
-                    "(blue team in indigo, orange team in amber; dashed lines are goals).</figcaption></figure>";
         }
         page += "</section></body></html>\n";
     });
