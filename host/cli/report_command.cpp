@@ -113,12 +113,12 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     report::orderMatches(matches);
     auto filtered = report::filterMatches(std::move(matches), options.filter);
     if (!filtered) return fail("report", filtered.error());
-    const report::MatchReport built =
-        report::buildMatchReport(std::move(*filtered), std::move(errors), options.filter.players);
+    const report::MatchReport built = report::buildMatchReport(std::move(*filtered), std::move(errors),
+                                                               options.filter.players, options.jobs.workers());
     // The match pages first, index.html and report.json together last: until those two are renamed into
     // place, the previous report's are there, whole, whatever stops the run.
     bool written = true;
-    if (auto pages = report::writeMatchPages(built, dir, &stopSignals.requested()); !pages) {
+    if (auto pages = report::writeMatchPages(built, dir, options.jobs.workers(), &stopSignals.requested()); !pages) {
         fail("report", pages.error());
         written = false;
     }
