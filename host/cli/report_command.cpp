@@ -7,7 +7,6 @@
 #include "host/base/counted.h"
 #include "host/base/ordered_work.h"
 #include "host/base/output_file.h"
-#include "host/base/path_text.h"
 #include "host/base/stop_signals.h"
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
@@ -29,17 +28,28 @@ namespace {
 namespace fs = std::filesystem;
 
 struct ReportOptions {
-    std::vector<std::string> paths;
+    std::vector<PathArgument> paths;
     bool headerOnly = false;  // the headers' statistics alone, without the stream
-    std::string outDir = "report";
+    PathArgument outDir{"report"};
     bool pictures = false;
     report::MatchFilter filter;
     JobsOption jobs;
 };
 
+// Ctrl-C or SIGTERM: what was written before this run stays, and the line says so.
+int interrupted(const fs::path& dir, bool hadReport) {
+    return fail("report",
+                hadReport ? "interrupted; " + base::terminalText((dir / "index.html").string(), false) +
+                                " and report.json are left as they were"
+                          : std::string("interrupted; no report written"),
+                kInterrupted);
+}
+
 int run(const ReportOptions& options, const GlobalOptions& global) {
     const base::StopSignals stopSignals;  // before any thread starts, the module's own included
-    const fs::path dir = base::pathFromUtf8(options.outDir);
+    const fs::path dir = options.outDir.path();
+    std::error_code ignored;
+    const bool hadReport = fs::exists(dir / "index.html", ignored) || fs::exists(dir / "report.json", ignored);
     if (auto made = base::makeOutputFolder(dir, base::FolderLink::Follow); !made) return fail("report", made.error());
 #if defined(KORVEL_HAS_PICTURES)
     std::unique_ptr<report::MatchPictures> pictures;
@@ -55,7 +65,7 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     if (!rater) return fail("report", rater.error());
 
     const replay::FoundReplays found =
-        replay::findReplayFiles(options.paths, replay::NonRegular::Refuse, replay::SameBytes::CountOnce);
+        replay::findReplayFiles(texts(options.paths), replay::NonRegular::Refuse, replay::SameBytes::CountOnce);
     std::vector<report::FileError> errors;
     for (const replay::RefusedPath& refused : found.refused) errors.push_back({refused.path.string(), refused.error});
     for (const std::string& note : found.leftOut) fail("report", note);
@@ -94,7 +104,7 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
             },
             &stopSignals.requested());
     }
-    if (stopSignals.requested()) return fail("report", "stopped before the end; nothing written", kInterrupted);
+    if (stopSignals.requested()) return interrupted(dir, hadReport);
 
     for (const report::FileError& error : errors) fail("report", error.error);
     const std::vector<std::string> unmatched = report::unmatchedPlayers(matches, options.filter.players);
@@ -103,15 +113,21 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     report::orderMatches(matches);
     auto filtered = report::filterMatches(std::move(matches), options.filter);
     if (!filtered) return fail("report", filtered.error());
-    const report::MatchReport built =
-        report::buildMatchReport(std::move(*filtered), std::move(errors), options.filter.players);
+    const report::MatchReport built = report::buildMatchReport(std::move(*filtered), std::move(errors),
+                                                               options.filter.players, options.jobs.workers());
+    // The match pages first, index.html and report.json together last: until those two are renamed into
+    // place, the previous report's are there, whole, whatever stops the run.
     bool written = true;
-    if (auto both = report::writeReportFiles(built, dir); !both) {
-        fail("report", both.error());
-        written = false;
-    } else if (auto pages = report::writeMatchPages(built, dir); !pages) {
+    if (auto pages = report::writeMatchPages(built, dir, options.jobs.workers(), &stopSignals.requested()); !pages) {
         fail("report", pages.error());
         written = false;
+    }
+    if (stopSignals.requested()) return interrupted(dir, hadReport);
+    if (written) {
+        if (auto both = report::writeReportFiles(built, dir); !both) {
+            fail("report", both.error());
+            written = false;
+        }
     }
     std::cout << base::counted(built.matches.size(), "match", "matches") << ", "
               << base::counted(built.players.size(), "player") << ", " << built.errors.size() << " unreadable; "
