@@ -2,6 +2,8 @@
 #include "host/watch/live_session.h"
 
 #include "host/base/team.h"
+#include "host/rating/map_name.h"
+#include "host/replay/match_date.h"
 #include "host/report/html_text.h"
 #include "host/report/player_history.h"
 
@@ -29,7 +31,9 @@ Json matchObject(const report::MatchRecord& match) {
     }
     return {{"file", report::pageText(match.file)},
             {"date", report::pageText(match.date)},
+            {"shownDate", report::pageText(replay::shownDate(match.date))},
             {"map", report::pageText(match.map)},
+            {"arena", match.map.empty() ? Json(nullptr) : Json(report::pageText(rating::readableMapName(match.map)))},
             {"score", {match.score[0], match.score[1]}},
             {"players", std::move(players)}};
 }
@@ -179,6 +183,8 @@ std::string LiveSession::sessionJson() const {
                   {{"matches", session.matchCount},
                    {"start", session.start},
                    {"end", session.end},
+                   {"shownStart", report::pageText(replay::shownDate(session.start))},
+                   {"shownEnd", report::pageText(replay::shownDate(session.end))},
                    {"players", std::move(players)},
                    {"recent", std::move(recent)}}},
                  {"latest", session.latest ? matchObject(*session.latest) : Json(nullptr)},

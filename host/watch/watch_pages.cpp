@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <random>
 
+#include "host/rating/map_name.h"
+#include "host/replay/match_date.h"
 #include "host/report/html_text.h"
 
 namespace korvel::watch {
@@ -123,11 +125,11 @@ function cells(values) {
 function show(state) {
   const s = state.session;
   summary.textContent = s.matches === 0 ? 'No match in this session yet.'
-      : s.matches + (s.matches === 1 ? ' match' : ' matches') + ', ' + s.start + ' to ' + s.end;
+      : s.matches + (s.matches === 1 ? ' match' : ' matches') + ', ' + s.shownStart + ' to ' + s.shownEnd;
   playerRows.replaceChildren(...s.players.map((p) => cells([p.name, p.matches, p.rating])));
   matchList.replaceChildren(...s.recent.map((m) => {
     const li = document.createElement('li');
-    li.append(m.date + '  ' + m.map + '  ' + m.score[0] + '-' + m.score[1] + '  ');
+    li.append(m.shownDate + '  ' + (m.arena ?? 'unknown map') + '  ' + m.score[0] + '-' + m.score[1] + '  ');
     m.players.filter((p) => p.rating !== null).forEach((p, i) => {
       li.append(i === 0 ? '' : ', ', isolated(p.name), ' ' + p.rating);
     });
@@ -156,7 +158,7 @@ std::string liveText(const LiveView& live) {
 std::string sessionSummary(const SessionView& session) {
     if (session.matchCount == 0) return "No match in this session yet.";
     return std::to_string(session.matchCount) + (session.matchCount == 1 ? " match" : " matches") + ", " +
-           session.start + " to " + session.end;
+           replay::shownDate(session.start) + " to " + replay::shownDate(session.end);
 }
 
 }  // namespace
@@ -225,8 +227,9 @@ std::string sessionPage(const SessionView& session, std::string_view nonce) {
     }
     page += "</ul></section><h2>Matches, newest first</h2><ul id=\"matches\">";
     for (auto it = session.recent.rbegin(); it != session.recent.rend(); ++it) {
-        page += "<li>" + htmlText(it->date + "  " + it->map + "  " + std::to_string(it->score[0]) + "-" +
-                                  std::to_string(it->score[1]) + "  ");
+        page += "<li>" + htmlText(replay::shownDate(it->date) + "  " +
+                                  (it->map.empty() ? "unknown map" : rating::readableMapName(it->map)) + "  " +
+                                  std::to_string(it->score[0]) + "-" + std::to_string(it->score[1]) + "  ");
         const char* separator = "";
         for (const report::PlayerLine& p : it->players) {
             if (!p.rated) continue;

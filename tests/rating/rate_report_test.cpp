@@ -34,10 +34,10 @@ TEST(RateReport, TableColumnsAreAsWideAsTheirWidestCell) {
     } cases[] = {
         {"small counts keep the usual widths", 2,
          "  name team   G   A   S  SH bot rating  offense offRating  defense defRating",
-         "  Ava     0   2   3   0   0  no      -        -         -        -         -"},
+         "  Ava  blue   2   3   0   0  no      -        -         -        -         -"},
         {"a count of 2^24 + 1 does not run into its neighbours", 16777217,
          "  name team        G   A   S  SH bot rating  offense offRating  defense defRating",
-         "  Ava     0 16777217   3   0   0  no      -        -         -        -         -"},
+         "  Ava  blue 16777217   3   0   0  no      -        -         -        -         -"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -56,11 +56,11 @@ TEST(RateReport, NamesGiveWayToANarrowTerminal) {
     } cases[] = {
         // The number columns take 72 characters with the indent; 80 leaves the name 8.
         {"80 columns cut the long name to 8 characters", 80,
-         "  Philipb\u2026    0   1   3   0   0  no      -        -         -        -         -"},
+         "  Philipb\u2026 blue   1   3   0   0  no      -        -         -        -         -"},
         {"no terminal: the whole name", std::nullopt,
-         "  Philipbollhoefer    0   1   3   0   0  no      -        -         -        -         -"},
+         "  Philipbollhoefer blue   1   3   0   0  no      -        -         -        -         -"},
         {"too narrow for any: the name keeps its label's width", 40,
-         "  Phi\u2026    0   1   3   0   0  no      -        -         -        -         -"},
+         "  Phi\u2026 blue   1   3   0   0  no      -        -         -        -         -"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -100,15 +100,15 @@ TEST(RateReport, EachFileHasALineForItsMatch) {
 }
 
 TEST(RateReport, CsvTextCellsNeverStartAFormula) {
-    // 18 columns: a player who was not rated ends in six empty cells.
+    // 26 columns: a player who was not rated has six empty cells before the match's; 0-0 is a draw.
     std::ostringstream out;
     writeRateCsv({fileWith({{"=HYPERLINK(\"http://x\",\"y\")", 1}, {"@SUM(1+1)", 2}, {"-Bo", 3}})}, out);
     EXPECT_EQ(out.str(),
               "file,status,error,warnings,name,team,goals,assists,saves,shots,bot,rated,row,rating,offense,"
-              "offenseRating,defense,defenseRating\n"
-              "m.replay,ok,,,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",0,1,3,0,0,0,0,,,,,,\n"
-              "m.replay,ok,,,'@SUM(1+1),0,2,3,0,0,0,0,,,,,,\n"
-              "m.replay,ok,,,'-Bo,0,3,3,0,0,0,0,,,,,,\n");
+              "offenseRating,defense,defenseRating,date,shownDate,map,arena,teamSize,blueScore,orangeScore,result\n"
+              "m.replay,ok,,,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",0,1,3,0,0,0,0,,,,,,,,,,,,0,0,draw\n"
+              "m.replay,ok,,,'@SUM(1+1),0,2,3,0,0,0,0,,,,,,,,,,,,0,0,draw\n"
+              "m.replay,ok,,,'-Bo,0,3,3,0,0,0,0,,,,,,,,,,,,0,0,draw\n");
 }
 
 }  // namespace
