@@ -10,7 +10,7 @@ CORPUS_FLAG := -DKORVEL_REPLAY_CORPUS=$(if $(wildcard $(KORVEL_REPLAY_CORPUS)/ex
 DEBUG_INFO ?=
 CONFIGURE_FLAGS = $(CORPUS_FLAG) -DKORVEL_DEBUG_INFO=$(DEBUG_INFO)
 
-.PHONY: all deps configure build test test-windows demo install package package-test docs-pictures asan clang fuzz fuzz-long bench perf soak bench-overlay clean
+.PHONY: all deps configure build test test-windows demo install package package-test docs-pictures readme-pictures asan clang fuzz fuzz-long bench perf soak bench-overlay clean
 
 all: build
 
@@ -63,9 +63,14 @@ package-test: export KORVEL_DEPS := $(KORVEL_DEPS) browser
 package-test: package
 	@scripts/test-packages
 
-# The README's pictures, from docs/readme-pictures.json.
+# docs/commands.md's pictures, from docs/readme-pictures.json.
 docs-pictures: build
 	@scripts/docs-pictures $(BUILD)/bin/korvel-host
+
+# The README's pictures in docs/pictures/, made by the host and shrunk with pngquant and optipng.
+readme-pictures: export KORVEL_DEPS := $(KORVEL_DEPS) browser pictures
+readme-pictures: build
+	@scripts/docs-readme-pictures $(BUILD)/bin/korvel-host
 
 asan:
 	@$(MAKE) test PRESET=asan

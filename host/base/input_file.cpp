@@ -7,6 +7,7 @@
 
 #include "host/base/file_descriptor.h"
 #include "host/base/file_kind.h"
+#include "host/base/missing_path.h"
 #include "host/base/terminal_text.h"
 
 namespace korvel::base {
@@ -60,7 +61,10 @@ Result<std::unique_ptr<InputFile>> InputFile::open(const std::filesystem::path& 
         return Error{shown(path, form) + ": is a folder, not a regular file"};
 #endif
     const int descriptor = openForReading(path);
-    if (descriptor < 0) return Error{shown(path, form) + ": cannot open: " + std::strerror(errno)};
+    if (descriptor < 0) {
+        if (isMissingPath(errno)) return Error{shown(path, form) + ": " + std::string(kNoSuchPath)};
+        return Error{shown(path, form) + ": cannot open: " + std::strerror(errno)};
+    }
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
         const int reason = errno;

@@ -2,10 +2,12 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "host/base/file_kind.h"
+#include "host/base/missing_path.h"
 #include "host/base/terminal_text.h"
 #include "host/check/check_stages.h"
 #include "host/check/child_process.h"
@@ -30,7 +32,13 @@ void inspect(const std::filesystem::path& path, ChildChannel& channel) {
     const std::string openPath = path.has_parent_path() ? path.string() : "./" + path.string();
     // dlopen would wait on a FIFO for a writer, the whole timeout long: refused as the loader does.
     struct stat status {};
-    if (::stat(openPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    const bool statusRead = ::stat(openPath.c_str(), &status) == 0;
+    if (!statusRead && base::isMissingPath(errno)) {
+        channel.result(kNames[0], Verdict::Failed, "not a loadable module: " + std::string(base::kNoSuchPath));
+        skipFrom(1, "skipped: the module does not open");
+        return;
+    }
+    if (statusRead && !S_ISREG(status.st_mode)) {
         channel.result(
             kNames[0], Verdict::Failed,
             "not a loadable module: it is " + std::string(base::fileKindName(status.st_mode)) + ", not a regular file");

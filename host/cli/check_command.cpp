@@ -7,6 +7,7 @@
 #include "host/check/module_checker.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
+#include "host/cli/number_range.h"
 
 namespace korvel::cli {
 
@@ -35,13 +36,13 @@ void addCheckCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
         ->type_name("UINT")
         ->default_str("a fresh one, printed");
     command->add_option("--rounds", arguments->rounds, "Steps of the random stream, 0..1000000")
-        ->check(CLI::Range(0, 1000000))
+        ->check(wholeNumberRange(0, 1000000))
         ->capture_default_str();
     command->add_option("--cycles", arguments->cycles, "Load/unload cycles, 1..100000")
-        ->check(CLI::Range(1, 100000))
+        ->check(wholeNumberRange(1, 100000))
         ->capture_default_str();
     command->add_option("--timeout", arguments->timeoutMs, "Milliseconds each check may take, 1..3600000")
-        ->check(CLI::Range(1, 3600000))
+        ->check(wholeNumberRange(1, 3600000))
         ->capture_default_str();
     command->add_flag("--json", arguments->json, "Print the verdicts as JSON");
     command->callback([arguments, &global, &outcome] {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/base/ordered_work.h"
+#include "host/cli/number_range.h"
 
 namespace korvel::cli {
 
@@ -17,7 +18,7 @@ std::size_t JobsOption::workers() const {
 
 void addJobsOption(CLI::App& command, JobsOption& option) {
     command.add_option("--jobs", option.jobs, "read and decode N files at once (default: one per core, at most 8)")
-        ->check(CLI::Range(1, 256));
+        ->check(wholeNumberRange(1, 256));
 }
 
 }  // namespace korvel::cli

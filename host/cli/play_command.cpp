@@ -9,6 +9,7 @@
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
+#include "host/cli/number_range.h"
 #include "host/cli/progress_line.h"
 #include "host/scenario/builtin_scenario.h"
 #include "host/scenario/match_scenario.h"
@@ -82,7 +83,7 @@ void addPlayCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     command->add_option("--out", options->outDir, "folder for the snapshot files (default: out)");
     command
         ->add_option("--every", options->everySeconds, "a saved match: also a snapshot every SECONDS of the recording")
-        ->check(CLI::Range(1.0, 3600.0));
+        ->check(decimalRange(1, 3600));
     command->callback([options, &global, &outcome] {
         if (options->everySeconds && !options->scenarioPath.ends_with(".replay")) {
             throw CLI::ValidationError("--every", "applies to a saved match (FILE.replay) only");

@@ -121,6 +121,15 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     return written && !picturesFailed && built.errors.empty() ? kSuccess : kFailure;
 }
 
+// A date bound is checked with the command line, before a file is read.
+const CLI::Validator kDate(
+    [](const std::string& text) {
+        return report::filterBound(text, false)
+                   ? std::string()
+                   : base::terminalText(text, true) + " is not a date: give YYYY-MM-DD or YYYY-MM-DD HH:MM";
+    },
+    "DATE", "date");
+
 }  // namespace
 
 void addReportCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
@@ -133,8 +142,12 @@ void addReportCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     command->add_option("--out", options->outDir, "folder for index.html and report.json (default: report)");
     command->add_option("--player", options->filter.players,
                         "only matches of this player (name in any case, or ID), listed first, chart open; repeatable");
-    command->add_option("--since", options->filter.since, "only matches on or after DATE (YYYY-MM-DD[ HH:MM])");
-    command->add_option("--until", options->filter.until, "only matches on or before DATE (YYYY-MM-DD[ HH:MM])");
+    command->add_option("--since", options->filter.since, "only matches on or after DATE (YYYY-MM-DD[ HH:MM])")
+        ->type_name("DATE")
+        ->check(kDate);
+    command->add_option("--until", options->filter.until, "only matches on or before DATE (YYYY-MM-DD[ HH:MM])")
+        ->type_name("DATE")
+        ->check(kDate);
     command->add_option("--last", options->filter.last, "only the newest N matches (after the other filters)");
     command->add_option("--team-size", options->filter.teamSize, "only matches of N players a team");
     command->add_option("--with", options->filter.with,

@@ -9,6 +9,7 @@
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
+#include "host/cli/number_range.h"
 #include "host/feed/feed_server.h"
 #include "host/replay/match_file.h"
 
@@ -102,10 +103,10 @@ void addServeFeedCommand(CLI::App& app, Outcome& outcome) {
         ->type_name("ADDRESS");
     command->add_option("--speed", options->speed, "match seconds a second (default: 1)")
         ->type_name("X")
-        ->check(CLI::Range(0.01, 1000.0));
+        ->check(decimalRange(0.01, 1000));
     command->add_option("--rate", options->rate, "UpdateState messages a second, at most 120 (default: 30)")
         ->type_name("HZ")
-        ->check(CLI::Range(0.1, 1000.0));
+        ->check(decimalRange(0.1, 1000));
     command->add_flag("--websocket", options->webSocket, "serve WebSocket, as the game's second port does");
     command->callback([options, &outcome] { outcome.exitCode = run(*options); });
 }

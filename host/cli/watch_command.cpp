@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/base/missing_path.h"
 #include "host/base/ordered_work.h"
 #include "host/base/path_text.h"
 #include "host/base/pixel_size.h"
@@ -97,7 +98,10 @@ bool takeDue(const std::vector<fs::path>& due, watch::MatchIntake& intake, watch
 int run(const WatchOptions& options, const GlobalOptions& global) {
     for (const std::string& folder : options.folders) {
         std::error_code error;
-        if (!fs::is_directory(base::pathFromUtf8(folder), error))
+        const fs::file_status status = fs::status(base::pathFromUtf8(folder), error);
+        if (!fs::exists(status) || base::isMissingPath(error))
+            return fail("watch", base::terminalText(folder, false) + ": " + std::string(base::kNoSuchPath), kUsage);
+        if (!fs::is_directory(status))
             return fail("watch", base::terminalText(folder, false) + ": not a folder", kUsage);
     }
     if (options.folders.empty() && !options.feed)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "host/base/missing_path.h"
 #include "host/base/terminal_text.h"
 #include "host/core/dynamic_library.h"
 
@@ -27,7 +28,7 @@ Result<std::unique_ptr<LoadedModule>> loadModule(const std::filesystem::path& pa
     const std::string shown = base::terminalText(path.string(), false);
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
-        return Error{"cannot load module " + shown + ": no such file"};
+        return Error{"cannot load module " + shown + ": " + std::string(base::kNoSuchPath)};
     }
     if (!std::filesystem::is_regular_file(path, error)) {
         return Error{"cannot load module " + shown + ": not a regular file"};

@@ -33,19 +33,49 @@ void skipString(BitReader& reader) {
 
 void skipActorRef(BitReader& reader) { reader.skip(33); }
 
-void skipRemoteId(BitReader& reader, std::uint8_t system, const StreamFormat& format) {
+// The account behind a remote id; what the game adds beside the number is passed over.
+OnlineAccount readRemoteId(BitReader& reader, std::uint8_t system, const StreamFormat& format) {
+    const auto numbered = [&](std::uint64_t id) {
+        return OnlineAccount{std::string(streamPlatform(system)), std::to_string(id), 0};
+    };
     switch (system) {
-        case 0: reader.skip(24); return;
+        case 0: reader.skip(24); return {};
         case 1:
         case 4:
-        case 5: reader.skip(64); return;
-        case 2: reader.skip(8 * (16 + (format.playStationLongId ? 16 : 8) + 8)); return;
-        case 6: reader.skip(64 + 8 * 24); return;
-        case 7: reader.skip(64 + (format.gameAccountExtra ? 8 * 24 : 0)); return;
-        case 11: skipString(reader); return;
+        case 5: return numbered(reader.u64());
+        case 2: {
+            // Files of 2016 give every PlayStation player the number 1 (or 0): there the online name is the account.
+            std::vector<std::uint8_t> name(16);
+            for (auto& byte : name) byte = reader.u8();
+            while (!name.empty() && name.back() == 0) name.pop_back();
+            reader.skip(8 * (format.playStationLongId ? 16 : 8));
+            const std::uint64_t id = reader.u64();
+            if (id > 1) return numbered(id);
+            if (name.empty()) return {};
+            return {std::string(streamPlatform(system)), latin1ToUtf8(name), 0};
+        }
+        case 6: {
+            const std::uint64_t id = reader.u64();
+            reader.skip(8 * 24);
+            return numbered(id);
+        }
+        case 7: {
+            const std::uint64_t id = reader.u64();
+            if (format.gameAccountExtra) reader.skip(8 * 24);
+            return numbered(id);
+        }
+        case 11: return {std::string(streamPlatform(system)), readStreamString(reader), 0};
         default: break;
     }
     fail(reader, reader.position() - 8, "unknown platform " + std::to_string(system) + " in a player id");
+}
+
+void skipRemoteId(BitReader& reader, std::uint8_t system, const StreamFormat& format) {
+    if (system == 11) {
+        skipString(reader);
+        return;
+    }
+    readRemoteId(reader, system, format);
 }
 
 void skipUniqueId(BitReader& reader, const StreamFormat& format) {
@@ -174,6 +204,15 @@ std::string readStreamString(BitReader& reader) {
     }
     while (!text.empty() && text.back() == 0) text = text.first(text.size() - 1);
     return latin1ToUtf8(text);
+}
+
+OnlineAccount readUniqueId(BitReader& reader, const StreamFormat& format) {
+    const std::uint8_t system = reader.u8();
+    OnlineAccount account = readRemoteId(reader, system, format);
+    account.seat = reader.u8();
+    // An Epic id the game left empty is no account.
+    if (account.id.empty()) return {};
+    return account;
 }
 
 void skipAttribute(BitReader& reader, AttributeType type, const StreamFormat& format) {

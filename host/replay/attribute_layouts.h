@@ -6,6 +6,7 @@
 
 #include "host/replay/bit_reader.h"
 #include "host/replay/network_tables.h"
+#include "host/replay/person_id.h"
 
 namespace korvel::replay {
 
@@ -29,6 +30,9 @@ void skipAttribute(BitReader& reader, AttributeType type, const StreamFormat& fo
 
 void skipVector(BitReader& reader, const StreamFormat& format);
 void skipRotation(BitReader& reader);
+
+// A player id (UniqueId): its platform, number or text, and split-screen seat; no account for system 0.
+OnlineAccount readUniqueId(BitReader& reader, const StreamFormat& format);
 
 // A stream string as UTF-8; its length is bounded before any byte is read.
 std::string readStreamString(BitReader& reader);

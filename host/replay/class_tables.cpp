@@ -29,7 +29,7 @@ AttributeRole roleOf(std::string_view attribute) {
         std::string_view attribute;
         AttributeRole role;
     };
-    static constexpr std::array<Row, 11> kRoles{{
+    static constexpr std::array<Row, 12> kRoles{{
         {"Engine.PlayerReplicationInfo:PlayerName", AttributeRole::PlayerName},
         {"Engine.PlayerReplicationInfo:Team", AttributeRole::PlayerTeam},
         {"TAGame.PRI_TA:MatchGoals", AttributeRole::Goals},
@@ -41,6 +41,7 @@ AttributeRole roleOf(std::string_view attribute) {
         {"Engine.TeamInfo:Score", AttributeRole::TeamScore},
         {"TAGame.GameEvent_Soccar_TA:SecondsRemaining", AttributeRole::SecondsRemaining},
         {"TAGame.GameEvent_Soccar_TA:bOverTime", AttributeRole::OverTime},
+        {"Engine.PlayerReplicationInfo:UniqueId", AttributeRole::PlayerId},
     }};
     for (const auto& row : kRoles) {
         if (row.attribute == attribute) return row.role;

@@ -29,6 +29,7 @@ enum class AttributeRole : std::uint8_t {
     TeamScore,
     SecondsRemaining,
     OverTime,
+    PlayerId,
 };
 
 struct StreamAttribute {

@@ -82,7 +82,22 @@ PlayerStats extractPlayer(const PropertyList& entry, std::size_t index, std::vec
     if (const Property* platform = findTyped(entry, "Platform", PropertyType::Byte, where, warnings)) {
         if (const auto* value = platform->get<ByteValue>()) player.platform = value->value;
     }
+    player.account = headerAccount(player.platform, player.onlineId);
     return player;
+}
+
+// Split-screen guests share their host's OnlineID and the header has no seat: lines after the first with
+// one account take seats 1, 2, ... in list order (the stream's seats replace these where it is decoded).
+void seatGuests(std::vector<PlayerStats>& players) {
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        if (!players[i].account.known()) continue;
+        std::uint8_t seat = 0;
+        for (std::size_t j = 0; j < i; ++j)
+            if (players[j].account.platform == players[i].account.platform &&
+                players[j].account.id == players[i].account.id)
+                ++seat;
+        players[i].account.seat = seat;
+    }
 }
 
 }  // namespace
@@ -105,6 +120,7 @@ MatchStats extractMatchStats(const PropertyList& properties, std::vector<std::st
         stats.players.reserve(entries.size());
         for (std::size_t i = 0; i < entries.size(); ++i)
             stats.players.push_back(extractPlayer(entries[i], i, warnings));
+        seatGuests(stats.players);
     }
     return stats;
 }

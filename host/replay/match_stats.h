@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/replay/person_id.h"
 #include "host/replay/property.h"
 
 namespace korvel::replay {
@@ -25,6 +26,9 @@ struct PlayerStats {
     bool bot = false;
     std::uint64_t onlineId = 0;  // 0 for bots and Epic accounts
     std::string platform;        // enumeration value, e.g. "OnlinePlatform_Steam"; empty when absent
+    OnlineAccount account;       // from OnlineID and Platform, or the stream's player id (Epic accounts too)
+
+    PersonId person() const { return personId(account, name, team); }
 };
 
 struct MatchStats {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/replay/person_id.h"
+
 namespace korvel::replay {
 
 // A player as the game held them at the end of some frame.
@@ -31,6 +33,9 @@ struct TimelinePlayer {
     std::uint32_t joinFrame = 0;
     std::optional<std::uint32_t> closedFrame;  // the frame its actor was destroyed
     TimelinePlayerState last;                  // at the stream's end
+    OnlineAccount account;                     // the actor's player id; unknown for bots and guests without one
+
+    PersonId person() const { return personId(account, last.name, last.team); }
 };
 
 // One value of one player that changed at the end of a frame. A player's changes of one frame sit

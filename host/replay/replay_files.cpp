@@ -12,6 +12,7 @@
 #include "host/base/file_bytes.h"
 #include "host/base/fnv1a.h"
 #include "host/base/input_file.h"
+#include "host/base/missing_path.h"
 #include "host/base/path_text.h"
 #include "host/base/terminal_text.h"
 #include "host/replay/replay_fingerprint.h"
@@ -77,7 +78,11 @@ private:
                 files.push_back(it->path());
             }
         }
-        if (error) found_.refused.push_back({folder, shown(folder) + ": cannot list: " + error.message()});
+        if (error) {
+            found_.refused.push_back({folder, shown(folder) + ": " +
+                                                  (base::isMissingPath(error) ? std::string(base::kNoSuchPath)
+                                                                              : "cannot list: " + error.message())});
+        }
         // Reversed onto the stack, so folders are taken in name order.
         std::sort(subfolders.rbegin(), subfolders.rend());
         pending.insert(pending.end(), subfolders.begin(), subfolders.end());
@@ -96,9 +101,10 @@ void refuseNonRegular(FoundReplays& found) {
         const fs::file_status status = fs::status(path, error);
         if (fs::is_regular_file(status)) {
             regular.push_back(path);
-        } else if (error || !fs::exists(status)) {
-            found.refused.push_back(
-                {path, shown(path) + ": cannot read: " + (error ? error.message() : std::string("no such file"))});
+        } else if (!fs::exists(status) || base::isMissingPath(error)) {
+            found.refused.push_back({path, shown(path) + ": " + std::string(base::kNoSuchPath)});
+        } else if (error) {
+            found.refused.push_back({path, shown(path) + ": cannot read: " + error.message()});
         } else {
             found.refused.push_back({path, shown(path) + ": not a regular file"});
         }

@@ -8,7 +8,8 @@
 namespace korvel::replay {
 namespace {
 
-PlayerStats fromStream(const TimelinePlayerState& state) {
+PlayerStats fromStream(const TimelinePlayer& player) {
+    const TimelinePlayerState& state = player.last;
     PlayerStats stats;
     stats.name = state.name;
     stats.team = state.team;
@@ -19,6 +20,7 @@ PlayerStats fromStream(const TimelinePlayerState& state) {
     stats.score = state.score;
     stats.hasScore = true;
     stats.bot = state.bot;
+    stats.account = player.account;
     return stats;
 }
 
@@ -52,10 +54,16 @@ StatsCompletion completeFromStream(ReplayReadResult& read, const StreamDecodeRes
     for (const TimelinePlayer& player : stream.timeline.players) {
         if (player.last.team < 0) continue;
         const auto sameName = [&](const PlayerStats& header) { return header.name == player.last.name; };
-        if (std::any_of(stats.players.begin(), stats.players.begin() + static_cast<std::ptrdiff_t>(headerPlayers),
-                        sameName))
+        const auto headerEnd = stats.players.begin() + static_cast<std::ptrdiff_t>(headerPlayers);
+        const auto listed = std::find_if(stats.players.begin(), headerEnd, sameName);
+        if (listed != headerEnd) {
+            // The header has no ID for Epic accounts, nor a guest's seat; the stream has both.
+            const bool sameAccount =
+                listed->account.platform == player.account.platform && listed->account.id == player.account.id;
+            if (player.account.known() && (!listed->account.known() || sameAccount)) listed->account = player.account;
             continue;
-        stats.players.push_back(fromStream(player.last));
+        }
+        stats.players.push_back(fromStream(player));
         completion.addedPlayers.push_back(player.last.name);
     }
     if (!stats.hasPlayerStats) {

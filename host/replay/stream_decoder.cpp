@@ -178,7 +178,7 @@ private:
                 throw StreamStop{at, "more than " + std::to_string(kMaxPlayerActors) + " player actors"};
             }
             actor.player = static_cast<std::int32_t>(result_.timeline.players.size());
-            result_.timeline.players.push_back(TimelinePlayer{id, frame_, std::nullopt, {}});
+            result_.timeline.players.push_back(TimelinePlayer{id, frame_, std::nullopt, {}, {}});
             live_.emplace_back();
             markDirty(actor.player);
         } else if (kind.kind == ActorKind::Team && kind.teamIndex >= 0) {
@@ -282,6 +282,13 @@ private:
                 if (live && attribute.role == AttributeRole::PlayerTeam) live->teamLink = isActor ? value : -1;
                 return;
             }
+            case T::UniqueId: {
+                OnlineAccount account = readUniqueId(reader_, format_);
+                // The id stays with the actor; one sent again (the same, in the samples) replaces it.
+                if (live && attribute.role == AttributeRole::PlayerId)
+                    result_.timeline.players[static_cast<std::size_t>(actor.player)].account = std::move(account);
+                return;
+            }
             default: skipAttribute(reader_, attribute.type, format_); return;
         }
     }
@@ -299,8 +306,10 @@ private:
             recorder_.record(frame_, static_cast<std::uint32_t>(index), live.state);
         }
         dirty_.clear();
-        for (const std::int32_t index : justClosed_)
-            recorder_.record(frame_, static_cast<std::uint32_t>(index), live_[static_cast<std::size_t>(index)].state);
+        for (const std::int32_t index : justClosed_) {
+            LivePlayer& live = live_[static_cast<std::size_t>(index)];
+            recorder_.record(frame_, static_cast<std::uint32_t>(index), live.state);
+        }
         justClosed_.clear();
         if (clockChanged_) {
             if (result_.timeline.clockChanges.empty() ||

@@ -16,6 +16,7 @@
 #include "host/report/page_format.h"
 #include "host/report/page_sections.h"
 #include "host/report/rating_chart.h"
+#include "host/report/rating_explained.h"
 #include "host/report/url_text.h"
 
 namespace korvel::report {
@@ -81,8 +82,9 @@ std::string meansByTeamSize(const PlayerHistory& player, const std::vector<Match
 
 void summarySection(const MatchReport& report, base::TextSink& page) {
     page +=
-        "<header><h1>Match history, rated</h1><nav><a href=\"#session\">Latest session</a><a href=\"#trust\">"
-        "Trust</a><a href=\"#players\">Players</a><a href=\"#matches\">Matches</a></nav><p id=\"summary\">" +
+        "<header><h1>Match history, rated</h1><nav><a href=\"#session\">Latest session</a>"
+        "<a href=\"#rating-explained\">What the rating means</a><a href=\"#trust\">Trust</a>"
+        "<a href=\"#players\">Players</a><a href=\"#matches\">Matches</a></nav><p id=\"summary\">" +
         base::counted(report.matches.size(), "match", "matches") + " read, " +
         base::counted(report.players.size(), "player");
     if (!report.firstDate.empty()) {
@@ -217,6 +219,7 @@ void writeReportPage(const MatchReport& report, base::TextSink& page) {
     page += pageHead("Korvel Rating: match history", true);
     summarySection(report, page);
     sessionSection(report, page);
+    ratingExplainedSection(report, page);
     trustSection(report, page);
     playersSection(report, page);
     chartsSection(report, page);
@@ -239,6 +242,7 @@ std::string matchPage(const MatchReport& report, std::size_t index) {
                 std::to_string(match.score[0]) + " – " + std::to_string(match.score[1]) + "</h1><p class=\"muted\">" +
                 htmlText(match.file) + "</p></header>\n<section class=\"match\">";
         matchTable(match, page);
+        ratingHalvesTable(match, page);
         if (!match.picture.empty()) {
             page += "<figure><img class=\"overlay\" src=\"../" + htmlText(urlPath(match.picture)) +
                     "\" alt=\"the overlay at the end of the match\"></figure>";

@@ -109,11 +109,6 @@ void trustSection(const MatchReport& report, base::TextSink& page) {
                 " left out of these figures: their players are not all known (the network stream could not be "
                 "decoded, or was not read, and the header lists fewer players than two full teams).</p>";
     }
-    page +=
-        "<p class=\"muted\" id=\"scale\">What the scale means: 41.33 is every player's value with no "
-        "statistics at all; a rating depends on the other team's goals and shots as well as the player's own; "
-        "and ratings from different team sizes are not alike (in the sample matches 1v1 players average 46.0, "
-        "3v3 players 39.2), so means are shown per team size.</p>";
     page += "</section>\n";
 }
 

@@ -70,6 +70,95 @@ TEST(CommandLine, EveryUsageErrorNamesItsSubcommand) {
 #endif
 }
 
+// A mistyped word names the nearest the command knows: an option by edit distance or as the start of
+// one, a subcommand the same way; the words after a guessed option are taken as its values.
+TEST(CommandLine, AMistypedWordSuggestsTheNearest) {
+    const struct {
+        std::string arguments;
+        std::string error;
+    } cases[] = {
+        {"report --playr Ava x.replay",
+         "korvel-host report: --playr is not an option of this command (korvel-host report --help lists them); "
+         "did you mean --player?"},
+        {"report --playr=Ava x.replay",
+         "korvel-host report: --playr=Ava is not an option of this command (korvel-host report --help lists them); "
+         "did you mean --player?"},
+        {"rate --header x.replay",
+         "korvel-host rate: --header is not an option of this command (korvel-host rate --help lists them); "
+         "did you mean --header-only?"},
+        {"rate --jsn --hedaer-only x.replay",
+         "korvel-host rate: --jsn and --hedaer-only are not options of this command (korvel-host rate --help lists "
+         "them); did you mean --json for --jsn, --header-only for --hedaer-only?"},
+        {"rtae x.replay", "korvel-host: rtae is not a command (korvel-host --help lists them); did you mean rate?"},
+        {"--plugn x.so rate x.replay",
+         "korvel-host: --plugn is not an option of this command (korvel-host --help lists them); did you mean "
+         "--plugin?"},
+        {"rate --qqqqqq x.replay",
+         "korvel-host rate: --qqqqqq is not an option of this command (korvel-host rate --help lists them); a file "
+         "whose name starts with - goes after --, which ends the options"},
+        {"zzzzzz", "korvel-host: zzzzzz is not a command (korvel-host --help lists them)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const auto result = runHost(c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err, c.error + "\n");
+    }
+}
+
+// Bounds print as the numbers they are: whole numbers without decimals, decimals in their shortest form.
+TEST(CommandLine, RangesPrintTheirBoundsAsWritten) {
+    expectCases({
+        {"a whole-number range", "rate --jobs 0 x.replay", 2,
+         "korvel-host rate: --jobs: \"0\" is out of range (1..256) (korvel-host rate --help shows how)\n"},
+        {"a whole number wanted", "rate --jobs 2.5 x.replay", 2,
+         "korvel-host rate: --jobs: \"2.5\" is not a whole number (korvel-host rate --help shows how)\n"},
+        {"a decimal option with whole bounds", "play --every 0.5 x.replay", 2,
+         "korvel-host play: --every: \"0.5\" is out of range (1..3600) (korvel-host play --help shows how)\n"},
+        {"a decimal option's bounds", "serve-feed --speed 2000 x.replay", 2,
+         "korvel-host serve-feed: --speed: \"2000\" is out of range (0.01..1000) (korvel-host serve-feed --help "
+         "shows how)\n"},
+        {"not a number", "serve-feed --rate fast x.replay", 2,
+         "korvel-host serve-feed: --rate: \"fast\" is not a number (korvel-host serve-feed --help shows how)\n"},
+    });
+}
+
+// A date that is not one is a usage error of the command line, before any file is read (this one is missing).
+TEST(CommandLine, ABadDateIsAUsageError) {
+    expectCases({
+        {"a month past 12", "report missing.replay --since 2024-13-01", 2,
+         "korvel-host report: --since: \"2024-13-01\" is not a date: give YYYY-MM-DD or YYYY-MM-DD HH:MM "
+         "(korvel-host report --help shows how)\n"},
+        {"a word", "report missing.replay --until yesterday", 2,
+         "korvel-host report: --until: \"yesterday\" is not a date: give YYYY-MM-DD or YYYY-MM-DD HH:MM "
+         "(korvel-host report --help shows how)\n"},
+    });
+}
+
+// Every command says a path that is not there the same way.
+TEST(CommandLine, AMissingPathIsNoSuchFileOrFolder) {
+    const korvel::test::ScratchFolder scratch{"missing-path"};
+    const std::string missing = (scratch / "missing").string();
+    const std::string shown = korvel::test::shownPath(scratch / "missing");
+    std::vector<Case> cases = {
+        {"timeline", "timeline " + missing, 1, "korvel-host timeline: " + shown + ": no such file or folder\n"},
+        {"play", "play " + missing, 1, "korvel-host play: " + shown + ": no such file or folder\n"},
+        {"rate", "rate " + missing, 1, "korvel-host rate: " + shown + ": no such file or folder\n"},
+        {"report", "report --header-only --out " + (scratch / "report").string() + " " + missing, 1,
+         "korvel-host report: " + shown + ": no such file or folder\n"},
+        {"serve-feed", "serve-feed " + missing, 1, "korvel-host serve-feed: " + shown + ": no such file or folder\n"},
+        {"feed --from", "feed --from " + missing, 1, "korvel-host feed: " + shown + ": no such file or folder\n"},
+        {"--plugin",
+         "rate --plugin " + missing + " " + (korvel::test::sourceDir() / "examples/replays/rt_27b6.replay").string(), 1,
+         "korvel-host rate: cannot load module " + shown + ": no such file or folder\n"},
+    };
+#if defined(KORVEL_HAS_WATCH)
+    cases.push_back(
+        {"watch", "watch --no-serve " + missing, 2, "korvel-host watch: " + shown + ": no such file or folder\n"});
+#endif
+    expectCases(cases);
+}
+
 TEST(CommandLine, AFileNamedLikeAnOptionGoesAfterTheEndOfOptions) {
     const auto named = runHost("rate -x.replay");
     EXPECT_EQ(named.exitCode, 2);

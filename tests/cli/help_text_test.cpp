@@ -1,7 +1,9 @@
-// Each subcommand's --help against the README's list of its options, so that neither drifts, and
+// Each subcommand's --help against docs/commands.md's list of its options (and the README's, where it
+// has one), so that neither drifts, and
 // the help's own form: 80 columns, capitalised descriptions, numbers typed, defaults one way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -38,9 +40,9 @@ Options optionsIn(const std::string& text, const std::regex& pattern) {
     return options;
 }
 
-// "`korvel-host rate` options: `--json`, ..." paragraphs, by subcommand.
-std::map<std::string, Options> readmeOptions() {
-    std::ifstream readme(korvel::test::sourceDir() / "README.md", std::ios::binary);
+// "`korvel-host rate` options: `--json`, ..." paragraphs in a document of the tree, by subcommand.
+std::map<std::string, Options> documentedOptions(const char* document) {
+    std::ifstream readme(korvel::test::sourceDir() / document, std::ios::binary);
     std::map<std::string, Options> lists;
     const std::regex start("^`korvel-host ([a-z-]+)` options: (.*)$");
     const std::regex option("`(--[a-z][a-z-]*)");
@@ -59,20 +61,35 @@ std::map<std::string, Options> readmeOptions() {
     return lists;
 }
 
-TEST(HelpText, EverySubcommandsHelpListsTheReadmesOptions) {
+Options helpOptions(const std::string& command) {
+    const auto help = runHost(command + " --help");
+    EXPECT_EQ(help.exitCode, 0) << help.err;
+    // --help and --version stand after every subcommand; docs/commands.md says so once.
+    Options inHelp = optionsIn(help.out, std::regex("\\n  (?:-[a-z],)?(--[a-z][a-z-]*)"));
+    inHelp.erase("--help");
+    inHelp.erase("--version");
+    return inHelp;
+}
+
+TEST(HelpText, EverySubcommandsHelpListsTheDocumentedOptions) {
     const auto commands = listedCommands();
     ASSERT_GE(commands.size(), 5U);
-    const auto readme = readmeOptions();
+    const auto documented = documentedOptions("docs/commands.md");
     for (const std::string& command : commands) {
         SCOPED_TRACE(command);
-        const auto help = runHost(command + " --help");
-        ASSERT_EQ(help.exitCode, 0) << help.err;
-        // --help and --version stand after every subcommand; the README says so once.
-        Options inHelp = optionsIn(help.out, std::regex("\\n  (?:-[a-z],)?(--[a-z][a-z-]*)"));
-        inHelp.erase("--help");
-        inHelp.erase("--version");
-        ASSERT_TRUE(readme.count(command)) << "the README has no line \"`korvel-host " << command << "` options: ...\"";
-        EXPECT_EQ(inHelp, readme.at(command)) << help.out;
+        ASSERT_TRUE(documented.count(command))
+            << "docs/commands.md has no line \"`korvel-host " << command << "` options: ...\"";
+        EXPECT_EQ(helpOptions(command), documented.at(command)) << runHost(command + " --help").out;
+    }
+}
+
+// The README lists options only where a player needs them; a list it has agrees with --help too.
+TEST(HelpText, TheReadmesOptionListsAgreeWithHelp) {
+    const auto commands = listedCommands();
+    for (const auto& [command, options] : documentedOptions("README.md")) {
+        SCOPED_TRACE(command);
+        ASSERT_NE(std::find(commands.begin(), commands.end(), command), commands.end()) << "no such subcommand";
+        EXPECT_EQ(helpOptions(command), options);
     }
 }
 

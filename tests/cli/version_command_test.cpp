@@ -36,7 +36,7 @@ TEST(VersionCommand, RefusesWhatIsNotTheModuleWithOneClearLine) {
         std::string reason;
     };
     const Case cases[] = {
-        {scratch / ("missing" + suffix), "no such file"},
+        {scratch / ("missing" + suffix), "no such file or folder"},
         {scratch / ("KorvelRatingPlugin" + suffix), "not a loadable module"},
         {korvel::test::sdkLibraryPath(), "exports no `exports` descriptor"},
         {scratch / ("Renamed" + suffix), "does not match the file name"},

@@ -8,8 +8,8 @@ namespace korvel::test {
 inline replay::MatchTimeline handMadeTimeline() {
     replay::MatchTimeline timeline;
     for (int frame = 0; frame <= 200; ++frame) timeline.frameTimes.push_back(10.0f + 0.1f * static_cast<float>(frame));
-    timeline.players.push_back({1, 0, std::nullopt, {}});
-    timeline.players.push_back({2, 0, std::nullopt, {}});
+    timeline.players.push_back({1, 0, std::nullopt, {}, {}});
+    timeline.players.push_back({2, 0, std::nullopt, {}, {}});
     replay::PlayerChangeRecorder recorder(timeline);
     replay::TimelinePlayerState blue{"Kestrel", 0, 0, 0, 0, 0, 0, false, true};
     replay::TimelinePlayerState orange{"Marlin {2}", 1, 0, 0, 0, 0, 0, false, true};

@@ -72,7 +72,7 @@ TEST(PanelCommand, ReportsBadInputWithTheValidChoices) {
          "korvel-host panel: slider \"Overlay X location\" cannot show 101; it stops at 100\n"},
         {"--drag 'Always on=1'", 1, "korvel-host panel: \"Always on\" is not a slider\n"},
         {"--plugin /nonexistent/Korvel.so", 1,
-         "korvel-host panel: cannot load module /nonexistent/Korvel.so: no such file\n"},
+         "korvel-host panel: cannot load module /nonexistent/Korvel.so: no such file or folder\n"},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.arguments);

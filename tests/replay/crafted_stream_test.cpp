@@ -233,8 +233,8 @@ TEST(CraftedStream, ABodyThatFailsItsCrcIsNotUsedUnlessAccepted) {
     EXPECT_TRUE(whole.header.warnings.empty());
 }
 
-// The most a decoding holds at once, its tables included, against the file: the README promises a
-// small multiple.
+// The most a decoding holds at once, its tables included, against the file: docs/commands.md
+// promises a small multiple.
 std::int64_t peakBytesOfDecoding(const std::vector<std::uint8_t>& file) {
     const ReplayReadResult read = readReplayBytes(file, "crafted.replay");
     EXPECT_TRUE(read.readable());

@@ -76,7 +76,7 @@ TEST_F(ReplayFileTest, ErrorsNameThePath) {
     const fs::path missing = dir_ / "missing.replay";
     const ReplayReadResult absent = readReplayHeaderFile(missing);
     ASSERT_EQ(absent.status, ReplayStatus::Error);
-    EXPECT_EQ(absent.error, korvel::test::shownPath(missing) + ": cannot open: No such file or directory");
+    EXPECT_EQ(absent.error, korvel::test::shownPath(missing) + ": no such file or folder");
 
     const ReplayReadResult folder = readReplayHeaderFile(dir_.path());
     ASSERT_EQ(folder.status, ReplayStatus::Error);

@@ -61,7 +61,8 @@ TEST_F(ReportCommandTest, ExitCodes) {
          (dir_ / "in" / "pipe.replay").string() + ": not a regular file"},
         {"bad header crc is an error, as in rate", (dir_ / "in" / "2024").string() + " " + crc + out, 1, 2,
          crc + ": a damaged saved match (header crc mismatch"},
-        {"missing path", (dir_ / "nothing").string() + out, 1, 0, (dir_ / "nothing").string() + ": cannot read"},
+        {"missing path", (dir_ / "nothing").string() + out, 1, 0,
+         (dir_ / "nothing").string() + ": no such file or folder"},
         {"no path is a usage error", out, 2, ~std::size_t{0}, "paths is required"},
         {"unknown option is a usage error", (dir_ / "in").string() + " --colour" + out, 2, ~std::size_t{0}, "--colour"},
     };

@@ -190,7 +190,7 @@ TEST_F(PlayCommand, FailuresExitWithOneClearLineAndWriteNothing) {
         {"panel.json",
          "korvel-host play: panel.json: steps[1].panel: no widget labelled \"Always\" in the settings panel; its "
          "widgets are \"Enable plugin\", \"Always on\","},
-        {"missing.json", "korvel-host play: missing.json: cannot open: No such file or directory\n"},
+        {"missing.json", "korvel-host play: missing.json: no such file or folder\n"},
         {"--plugin /nowhere/KorvelRatingPlugin.so", "/nowhere/KorvelRatingPlugin.so"},
     };
     for (const auto& testCase : cases) {

@@ -322,8 +322,7 @@ TEST(ScenarioReader, ReadsFilesAndNamesTheOnesItCannotRead) {
 
     auto missing = scenario::readScenarioFile(scratch / "missing.json");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(),
-              korvel::test::shownPath(scratch / "missing.json") + ": cannot open: No such file or directory");
+    EXPECT_EQ(missing.error(), korvel::test::shownPath(scratch / "missing.json") + ": no such file or folder");
     auto notAFile = scenario::readScenarioFile(scratch);
     ASSERT_FALSE(notAFile.ok());
     EXPECT_EQ(notAFile.error(), korvel::test::shownPath(scratch) + ": is a folder, not a regular file");

@@ -205,7 +205,7 @@ TEST_F(WatchCommandTest, UsageErrors) {
         const char* message;
     };
     const Case cases[] = {
-        {(scratch_ / "missing").string(), "missing: not a folder"},
+        {(scratch_ / "missing").string(), "missing: no such file or folder"},
         {matches_.string() + " --serve 0.0.0.0:8765", "not loopback; give --listen-anywhere"},
         {matches_.string() + " --serve example.org:8765", "not loopback"},
         {matches_.string() + " --serve 127.0.0.1", "--serve wants ADDRESS:PORT"},
