@@ -13,14 +13,14 @@ namespace korvel::cli {
 namespace {
 
 struct TimelineOptions {
-    std::vector<std::string> files;
+    std::vector<PathArgument> files;
     bool json = false;
 };
 
 int run(const TimelineOptions& options) {
     bool allDecoded = true;
-    for (const std::string& file : options.files) {
-        const replay::MatchFile match = replay::readMatchFile(file);
+    for (const PathArgument& file : options.files) {
+        const replay::MatchFile match = replay::readMatchFile(file.path());
         if (!match.header.readable()) {
             fail("timeline", match.header.error);
             allDecoded = false;
@@ -32,10 +32,14 @@ int run(const TimelineOptions& options) {
         }
         replay::TimelineCursor cursor(match.stream.timeline);
         if (options.json) {
-            writeTimelineJson(std::cout, file, cursor);
+            writeTimelineJson(std::cout, file.text(), cursor);
         } else {
+<<<<<<< HEAD
             writeTimelineText(std::cout, file, cursor,
                               {{match.header.stats.team0Score, match.header.stats.team1Score}, match.stream.complete});
+=======
+            writeTimelineText(std::cout, file.text(), cursor);
+>>>>>>> main
         }
     }
     std::cout << std::flush;  // a failed write is reported once, when korvel-host ends

@@ -45,14 +45,14 @@ constexpr auto kPollingLook = 500ms;
 constexpr auto kLiveLook = 250ms;
 
 struct WatchOptions {
-    std::vector<std::string> folders;
+    std::vector<PathArgument> folders;
     std::string serve = "127.0.0.1:8765";
     bool noServe = false;
     bool listenAnywhere = false;
     bool polling = false;
     int sessionGap = static_cast<int>(report::kSessionGap.count());
     std::vector<std::string> players;
-    std::string config;
+    PathArgument config;
     std::string canvas = "1920x1080";
     std::optional<std::string> feed;  // set, maybe empty: the default address
     JobsOption jobs;
@@ -96,7 +96,8 @@ bool takeDue(const std::vector<fs::path>& due, watch::MatchIntake& intake, watch
 }
 
 int run(const WatchOptions& options, const GlobalOptions& global) {
-    for (const std::string& folder : options.folders) {
+    const std::vector<std::string> folders = texts(options.folders);
+    for (const std::string& folder : folders) {
         std::error_code error;
         const fs::file_status status = fs::status(base::pathFromUtf8(folder), error);
         if (!fs::exists(status) || base::isMissingPath(error))
@@ -104,7 +105,7 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
         if (!fs::is_directory(status))
             return fail("watch", base::terminalText(folder, false) + ": not a folder", kUsage);
     }
-    if (options.folders.empty() && !options.feed)
+    if (folders.empty() && !options.feed)
         return fail("watch", "give a folder of saved matches, --feed, or both", kUsage);
     if (options.sessionGap < 1) return fail("watch", "--session-gap: at least 1 minute", kUsage);
     std::optional<feed::FeedAddress> feedAddress;
@@ -123,9 +124,9 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
         serve->players = options.players;
     }
     // First, before any thread starts: the stop signals are read from a descriptor from here on.
-    auto wake = watch::FolderWake::open(options.folders, options.polling);
+    auto wake = watch::FolderWake::open(folders, options.polling);
     if (!wake) return fail("watch", wake.error());
-    const fs::path config = options.config.empty() ? core::defaultConfigPath() : base::pathFromUtf8(options.config);
+    const fs::path config = options.config.empty() ? core::defaultConfigPath() : options.config.path();
     watch::LiveSession session(std::chrono::minutes(options.sessionGap), *canvas);
 
     // The plugin is one instance called from one thread: with the feed, the live runner's; saved matches
@@ -164,7 +165,7 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
     {
         std::vector<report::MatchRecord> found;
         std::vector<std::string> notes;
-        const auto listing = watch::listReplayFiles(options.folders, &notes);
+        const auto listing = watch::listReplayFiles(folders, &notes);
         for (const std::string& note : notes) fail("watch", note);
         settling.listed(listing, watch::WatchClock::now(), true);
         takeDue(settling.due(watch::WatchClock::now()), intake, settling, session, &found, options.jobs.workers());
@@ -172,10 +173,9 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
         session.fill(std::move(found));
         showLatest();
         const watch::SessionView view = session.view();
-        print("watching " + std::to_string(options.folders.size()) +
-              (options.folders.size() == 1 ? " folder" : " folders") + (wake->get()->polling() ? " (polling)" : "") +
-              ": " + std::to_string(count) + " matches there, " + std::to_string(view.matchCount) +
-              " in the current session");
+        print("watching " + std::to_string(folders.size()) + (folders.size() == 1 ? " folder" : " folders") +
+              (wake->get()->polling() ? " (polling)" : "") + ": " + std::to_string(count) + " matches there, " +
+              std::to_string(view.matchCount) + " in the current session");
     }
 
     std::unique_ptr<watch::WatchServer> server;
@@ -211,7 +211,7 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
         if (woke.woken == watch::Woken::Stop) break;
         const auto now = watch::WatchClock::now();
         if (woke.listAll || now >= nextListing) {
-            settling.listed(watch::listReplayFiles(options.folders), now);
+            settling.listed(watch::listReplayFiles(folders), now);
             nextListing = now + listEvery;
         } else {
             for (const fs::path& file : woke.changed) {
