@@ -102,13 +102,13 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     report::orderMatches(matches);
     auto filtered = report::filterMatches(std::move(matches), options.filter);
     if (!filtered) return fail("report", filtered.error());
-    const report::MatchReport built =
-        report::buildMatchReport(std::move(*filtered), std::move(errors), options.filter.players);
+    const report::MatchReport built = report::buildMatchReport(std::move(*filtered), std::move(errors),
+                                                               options.filter.players, options.jobs.workers());
     bool written = true;
     if (auto both = report::writeReportFiles(built, dir); !both) {
         fail("report", both.error());
         written = false;
-    } else if (auto pages = report::writeMatchPages(built, dir); !pages) {
+    } else if (auto pages = report::writeMatchPages(built, dir, options.jobs.workers()); !pages) {
         fail("report", pages.error());
         written = false;
     }

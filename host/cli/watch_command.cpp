@@ -63,15 +63,27 @@ bool print(const std::string& line) {
     return static_cast<bool>(std::cout);
 }
 
+struct TakenDue {
+    bool announced = false;  // a new match was announced
+    bool stopped = false;    // a stop came before every file was taken
+    std::size_t taken = 0;   // files taken, in their order
+};
+
 // Takes each due file: a new match is announced (when `announce`) or gathered; a broken one reported once.
-// The files are read and decoded on `workers` threads and taken here, one at a time, in their order.
-// Whether a new match was announced.
-bool takeDue(const std::vector<fs::path>& due, watch::MatchIntake& intake, watch::FileSettling& settling,
-             watch::LiveSession& session, std::vector<report::MatchRecord>* gathered, std::size_t workers) {
-    bool announced = false;
-    base::forEachInOrder<watch::ReadMatch>(
+// The files are read and decoded on `workers` threads and taken here, one at a time, in their order,
+// until a stop comes: then no file is started, those under way are dropped, and the rest wait.
+TakenDue takeDue(const std::vector<fs::path>& due, watch::MatchIntake& intake, watch::FileSettling& settling,
+                 watch::LiveSession& session, std::vector<report::MatchRecord>* gathered, std::size_t workers,
+                 const watch::FolderWake& wake) {
+    TakenDue result;
+    bool& announced = result.announced;
+    result.taken = base::forEachInOrder<watch::ReadMatch>(
         due.size(), workers, [&](std::size_t i) { return watch::readMatch(due[i]); },
         [&](std::size_t i, watch::ReadMatch&& read) {
+            if (wake.stopCame()) {
+                result.stopped = true;
+                return false;
+            }
             const fs::path& file = due[i];
             auto taken = intake.take(file, std::move(read));
             if (!taken) {
@@ -92,7 +104,7 @@ bool takeDue(const std::vector<fs::path>& due, watch::MatchIntake& intake, watch
             }
             return true;
         });
-    return announced;
+    return result;
 }
 
 int run(const WatchOptions& options, const GlobalOptions& global) {
@@ -168,7 +180,18 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
         const auto listing = watch::listReplayFiles(folders, &notes);
         for (const std::string& note : notes) fail("watch", note);
         settling.listed(listing, watch::WatchClock::now(), true);
-        takeDue(settling.due(watch::WatchClock::now()), intake, settling, session, &found, options.jobs.workers());
+        const std::vector<fs::path> due = settling.due(watch::WatchClock::now());
+        const TakenDue first = takeDue(due, intake, settling, session, &found, options.jobs.workers(), **wake);
+        if (first.stopped) {
+            session.stop();
+            if (auto stopped = rater->stop(); !stopped) return fail("watch", stopped.error());
+            if (live) {
+                if (auto stopped = live->stop(); !stopped) return fail("watch", stopped.error());
+            }
+            print("stopped while reading the folders: " + std::to_string(first.taken) + " of " +
+                  std::to_string(due.size()) + " files read");
+            return kSuccess;
+        }
         const std::size_t count = found.size();
         session.fill(std::move(found));
         showLatest();
@@ -222,7 +245,10 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
             live->refresh();
             if (live->matchOpen()) continue;  // saved matches wait for the live one to end
         }
-        if (takeDue(settling.due(now), intake, settling, session, nullptr, options.jobs.workers())) showLatest();
+        const TakenDue taken =
+            takeDue(settling.due(now), intake, settling, session, nullptr, options.jobs.workers(), **wake);
+        if (taken.announced) showLatest();
+        if (taken.stopped) break;
     }
     session.stop();
     if (server) server->stop();

@@ -37,15 +37,17 @@ TEST(WatchMatchWords, TheLineTheSessionJsonAndThePageSayTheDateAndArenaAsShown) 
     const nlohmann::json state = nlohmann::json::parse(session.sessionJson());
     const nlohmann::json& latest = state.at("latest");
     EXPECT_EQ(latest.at("date"), "2018-09-30 00-40-36");  // as stored, as before
-    EXPECT_EQ(latest.at("shownDate"), "2018-09-30 00:40");
+    EXPECT_EQ(latest.at("when"), "2018-09-30 00:40");
     EXPECT_EQ(latest.at("map"), "cs_hw_p");
     EXPECT_EQ(latest.at("arena"), "Rivals Arena");
-    EXPECT_EQ(state.at("session").at("shownStart"), "2018-09-30 00:40");
-    EXPECT_EQ(state.at("session").at("shownEnd"), "2018-09-30 00:40");
+    EXPECT_EQ(state.at("session").at("startShown"), "2018-09-30 00:40");
+    EXPECT_EQ(state.at("session").at("endShown"), "2018-09-30 00:40");
 
     const std::string page = watch::sessionPage(session.view(), "n");
     EXPECT_NE(page.find("1 match, 2018-09-30 00:40 to 2018-09-30 00:40"), std::string::npos) << page;
-    EXPECT_NE(page.find("<li>2018-09-30 00:40  Rivals Arena  1-0  "), std::string::npos) << page;
+    EXPECT_NE(page.find("<li><span class=\"when\">2018-09-30 00:40</span>  <bdi class=\"arena\">Rivals Arena</bdi>"),
+              std::string::npos)
+        << page;
     EXPECT_EQ(page.find("cs_hw_p"), std::string::npos) << page;
     EXPECT_EQ(page.find("00-40-36"), std::string::npos) << page;
 }
