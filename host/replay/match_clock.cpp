@@ -1,4 +1,5 @@
-// Overtime counts up from the clock change that began it; regular time shows what remains.
+// Overtime counts up from the clock change that began it, as does a match without a time limit; regular
+// time shows what remains.
 #include "host/replay/match_clock.h"
 
 #include "host/base/clock_text.h"
@@ -17,6 +18,9 @@ std::string matchClock(const TimelineCursor& cursor) {
         std::string clock(1, '+');
         clock += base::minutesSecondsText(elapsed);
         return clock;
+    }
+    if (current->secondsRemaining >= kNoTimeLimitSeconds && frame < times.size() && current->frame < times.size()) {
+        return base::minutesSecondsText(times[frame] - times[current->frame]);
     }
     return base::minutesSecondsText(current->secondsRemaining);
 }
