@@ -9,7 +9,6 @@
 
 #include "host/base/counted.h"
 #include "host/base/team.h"
-#include "host/rating/map_name.h"
 #include "host/report/html_text.h"
 #include "host/report/page_format.h"
 #include "plugin/rating/rating_model.h"
@@ -30,10 +29,6 @@ std::string oneDecimal(double value) {
 }
 
 const char* teamWord(std::int32_t team) { return team == 0 ? "blue" : "orange"; }
-
-std::string arenaText(const MatchRecord& match) {
-    return match.map.empty() ? std::string("unknown arena") : rating::readableMapName(match.map);
-}
 
 // The model's figures behind the words, worked out once per page.
 struct ModelFacts {

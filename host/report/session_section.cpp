@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "host/base/team.h"
-#include "host/rating/map_name.h"
 #include "host/report/html_text.h"
 #include "host/report/match_sessions.h"
 #include "host/report/page_format.h"
@@ -100,14 +99,13 @@ void sessionSection(const MatchReport& report, base::TextSink& page) {
                 "</strong> against <strong>" + optionalFixed2(view.overallMean) + "</strong> over all sessions.</p>";
     }
     page +=
-        "<div class=\"scroll\"><table class=\"cards\"><thead><tr><th>Time</th><th>Map</th><th>Size</th>"
+        "<div class=\"scroll\"><table class=\"cards\"><thead><tr><th>Time</th><th>Arena</th><th>Size</th>"
         "<th>Score</th><th>Result</th><th>Rating</th></tr></thead><tbody>";
     for (std::size_t i = latest.matches.size(); i-- > 0;) {  // newest first, as the rest of the page
         const std::size_t m = latest.matches[i];
         const MatchRecord& match = report.matches[m];
         page += "<tr><td class=\"name\"><a href=\"#match-" + std::to_string(m + 1) + "\">" +
-                htmlText(shownDate(match.date)) + "</a></td><td data-label=\"Map\">" +
-                htmlText(match.map.empty() ? std::string("unknown map") : rating::readableMapName(match.map)) +
+                htmlText(shownDate(match.date)) + "</a></td><td data-label=\"Arena\">" + htmlText(arenaText(match)) +
                 "</td><td data-label=\"Size\">" + teamSizeText(match.teamSize) + "</td><td data-label=\"Score\">" +
                 std::to_string(match.score[0]) + " – " + std::to_string(match.score[1]) +
                 "</td><td data-label=\"Result\">" + resultWord(resultOf(match, view.player)) +
