@@ -42,7 +42,8 @@ int run(const TimelineOptions& options) {
         if (options.json) {
             writeTimelineJson(std::cout, name, cursor);
         } else {
-            writeTimelineText(std::cout, name, cursor);
+            writeTimelineText(std::cout, name, cursor,
+                              {{match.header.stats.team0Score, match.header.stats.team1Score}, match.stream.complete});
         }
     }
     std::cout << std::flush;  // a failed write is reported once, when korvel-host ends
