@@ -14,12 +14,11 @@
 namespace korvel::report {
 namespace {
 
-std::string resultFor(const MatchRecord& match, const PlayerHistory* player) {
+// The `m`th match's result for the player.
+std::string resultFor(const MatchRecord& match, std::size_t m, const PlayerHistory* player) {
     if (player == nullptr) return "–";
     for (const PlayerLine& line : match.players) {
-        if (line.bot || !base::onPlayingTeam(line.team)) continue;
-        const std::string key = playerKey(line);
-        if (player->id != key && !player->id.starts_with(key + "/")) continue;
+        if (line.bot || !base::onPlayingTeam(line.team) || player->id != playerKey(line, m)) continue;
         if (match.winner() < 0) return "draw";
         return match.winner() == line.team ? "win" : "loss";
     }
@@ -106,7 +105,7 @@ void sessionSection(const MatchReport& report, base::TextSink& page) {
                 htmlText(match.map.empty() ? std::string("unknown map") : rating::readableMapName(match.map)) +
                 "</td><td data-label=\"Size\">" + teamSizeText(match.teamSize) + "</td><td data-label=\"Score\">" +
                 std::to_string(match.score[0]) + " – " + std::to_string(match.score[1]) +
-                "</td><td data-label=\"Result\">" + resultFor(match, view.player) + "</td><td data-label=\"Rating\">" +
+                "</td><td data-label=\"Result\">" + resultFor(match, m, view.player) + "</td><td data-label=\"Rating\">" +
                 (ratings.ratings[i] ? fixed2(*ratings.ratings[i]) : std::string("–")) + "</td></tr>";
     }
     page += "</tbody></table></div>" + sessionChart(report, view) + "</section>\n";

@@ -129,7 +129,7 @@ void LiveSession::joinSession(const report::MatchRecord& match, bool startsNew) 
     if (recent_.size() > kMaxRecentMatches) recent_.pop_front();
     for (const report::PlayerLine& p : match.players) {
         if (!p.rated) continue;
-        const std::string key = report::playerKey(p);
+        const std::string key = report::playerKey(p, sessionMatches_);
         auto found = playerIndex_.find(key);
         if (found == playerIndex_.end()) {
             if (players_.size() >= kMaxSessionPlayers) continue;
