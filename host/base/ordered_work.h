@@ -45,14 +45,17 @@ std::size_t forEachInOrder(std::size_t count, std::size_t workers, const std::fu
     };
     std::vector<Slot> slots(window);
     std::mutex mutex;
-    std::condition_variable changed;
-    std::size_t next = 0;    // the next item a worker takes
-    std::size_t handed = 0;  // items handed on so far
-    bool ending = false;     // no item is started any more
+    // Apart, so that a result wakes only the consumer waiting for it and a freed place only one worker:
+    // with one for both, every short item woke every thread.
+    std::condition_variable placeFree;    // workers wait here for room in the window (or the end)
+    std::condition_variable resultReady;  // the consumer waits here for the next item in order
+    std::size_t next = 0;                 // the next item a worker takes
+    std::size_t handed = 0;               // items handed on so far
+    bool ending = false;                  // no item is started any more
     const auto work = [&] {
         std::unique_lock lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] { return ending || next >= count || next < handed + window; });
+            placeFree.wait(lock, [&] { return ending || next >= count || next < handed + window; });
             if (ending || next >= count) return;
             const std::size_t i = next++;
             lock.unlock();
@@ -67,7 +70,7 @@ std::size_t forEachInOrder(std::size_t count, std::size_t workers, const std::fu
             done.ready = true;
             lock.lock();
             slots[i % window] = std::move(done);
-            changed.notify_all();
+            if (i == handed) resultReady.notify_one();
         }
     };
     std::vector<std::thread> threads;
@@ -76,7 +79,7 @@ std::size_t forEachInOrder(std::size_t count, std::size_t workers, const std::fu
             std::lock_guard lock(mutex);
             ending = true;
         }
-        changed.notify_all();
+        placeFree.notify_all();
         for (std::thread& thread : threads) thread.join();
     };
     std::size_t i = 0;
@@ -88,12 +91,12 @@ std::size_t forEachInOrder(std::size_t count, std::size_t workers, const std::fu
             Slot slot;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return slots[i % window].ready; });
+                resultReady.wait(lock, [&] { return slots[i % window].ready; });
                 slot = std::move(slots[i % window]);
                 slots[i % window] = Slot();
                 ++handed;
             }
-            changed.notify_all();
+            placeFree.notify_one();
             if (slot.error) std::rethrow_exception(slot.error);
             if (!slot.made || stopped() || !use(i, std::move(*slot.made))) break;
         }

@@ -2,6 +2,7 @@
 #include "host/base/output_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -46,6 +47,38 @@ Result<std::optional<std::filesystem::perms>> existingTarget(const std::filesyst
     }
     return std::optional<std::filesystem::perms>{static_cast<std::filesystem::perms>(status.st_mode & 07777)};
 #endif
+}
+
+// Whether the regular file at TARGET, not followed through a link, holds exactly BYTES. Anything
+// unexpected (no file, another kind, another size, a read that fails) says no, and the file is written.
+bool holdsExactly(const std::filesystem::path& target, std::string_view bytes) {
+    auto existing = existingTarget(target);
+    if (!existing || !*existing) return false;
+#if defined(_WIN32)
+    const int descriptor = _wopen(target.c_str(), _O_RDONLY | _O_BINARY);
+#else
+    const int descriptor = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+#endif
+    if (descriptor < 0) return false;
+    struct Closer {
+        int descriptor;
+        ~Closer() { closeDescriptor(descriptor); }
+    } closer{descriptor};
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::uint64_t>(status.st_size) != bytes.size())
+        return false;
+    char chunk[1 << 16];
+    std::size_t done = 0;
+    for (;;) {
+        const long n = readDescriptor(descriptor, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return done == bytes.size();
+        const auto got = static_cast<std::size_t>(n);
+        if (got > bytes.size() - done || bytes.compare(done, got, std::string_view(chunk, got)) != 0) return false;
+        done += got;
+    }
 }
 
 }  // namespace
@@ -187,6 +220,11 @@ Result<std::monostate> replaceFile(const std::filesystem::path& path, std::strin
 
 Result<std::monostate> writeOutputFile(const std::filesystem::path& path, std::string_view bytes) {
     return replaceFile(path, bytes, std::nullopt);
+}
+
+Result<std::monostate> writeOutputFileUnlessSame(const std::filesystem::path& path, std::string_view bytes) {
+    if (holdsExactly(path, bytes)) return std::monostate{};
+    return writeOutputFile(path, bytes);
 }
 
 Result<std::monostate> makeOutputFolder(const std::filesystem::path& folder, FolderLink link) {

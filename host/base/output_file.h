@@ -60,6 +60,10 @@ Result<std::monostate> commitTogether(std::vector<AtomicOutput>& outputs);
 // The whole of BYTES as PATH, through an AtomicOutput.
 Result<std::monostate> writeOutputFile(const std::filesystem::path& path, std::string_view bytes);
 
+// The same, except that a regular file (not a link) at PATH that already holds exactly BYTES is left as
+// it is: a report made again over the same matches then costs a read a page, not a file made and renamed.
+Result<std::monostate> writeOutputFileUnlessSame(const std::filesystem::path& path, std::string_view bytes);
+
 // The same with the new file's permissions set (else the usual 0666 less the umask).
 Result<std::monostate> replaceFile(const std::filesystem::path& path, std::string_view bytes,
                                    std::optional<std::filesystem::perms> mode);

@@ -12,4 +12,9 @@ std::filesystem::path pathFromUtf8(std::string_view text) {
     return std::filesystem::path(utf8);
 }
 
+std::string utf8FromPath(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
 }  // namespace korvel::base

@@ -4,10 +4,14 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace korvel::base {
 
 std::filesystem::path pathFromUtf8(std::string_view text);
+
+// The way back: a path's UTF-8 text on every system.
+std::string utf8FromPath(const std::filesystem::path& path);
 
 }  // namespace korvel::base

@@ -14,7 +14,7 @@ namespace korvel::cli {
 namespace {
 
 struct CheckArguments {
-    std::string plugin;
+    PathArgument plugin;
     std::string seed;  // empty: a fresh one
     int rounds = 200;
     int cycles = 50;
@@ -47,7 +47,7 @@ void addCheckCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     command->add_flag("--json", arguments->json, "Print the verdicts as JSON");
     command->callback([arguments, &global, &outcome] {
         check::CheckOptions options;
-        options.module = arguments->plugin.empty() ? global.modulePath() : std::filesystem::path(arguments->plugin);
+        options.module = arguments->plugin.empty() ? global.modulePath() : arguments->plugin.path();
         if (!arguments->seed.empty()) {
             const auto seed = base::parseWholeNumber<std::uint64_t>(arguments->seed);
             if (!seed) {

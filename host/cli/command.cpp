@@ -6,7 +6,7 @@
 namespace korvel::cli {
 
 std::filesystem::path GlobalOptions::modulePath() const {
-    return pluginPath.empty() ? core::defaultModulePath() : std::filesystem::path(pluginPath);
+    return pluginPath.empty() ? core::defaultModulePath() : pluginPath.path();
 }
 
 void addVersionFlag(CLI::App& app) {

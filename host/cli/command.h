@@ -6,13 +6,15 @@
 #include <filesystem>
 #include <string>
 
+#include "host/cli/path_argument.h"
+
 namespace korvel::cli {
 
 // kInterrupted: stopped by Ctrl-C or SIGTERM before the end, as a shell reports a command SIGINT ended.
 enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2, kInterrupted = 130 };
 
 struct GlobalOptions {
-    std::string pluginPath;  // empty: the module next to korvel-host
+    PathArgument pluginPath;  // empty: the module next to korvel-host
 
     std::filesystem::path modulePath() const;
 };

@@ -18,8 +18,8 @@ namespace {
 struct FeedOptions {
     std::string address;
     bool json = false;
-    std::string record;
-    std::string from;
+    PathArgument record;
+    PathArgument from;
 };
 
 int follow(const FeedOptions& options, const GlobalOptions& global) {
@@ -30,9 +30,9 @@ int follow(const FeedOptions& options, const GlobalOptions& global) {
     const base::StopSignals stop;
     const auto stopped = [&] { return stop.requested().load(); };
     if (!options.from.empty()) {
-        auto reader = feed::RecordingReader::open(options.from);
+        auto reader = feed::RecordingReader::open(options.from.path());
         if (!reader) return fail("feed", reader.error());
-        feed_run::RecordingSource source(std::move(reader.value()), options.from);
+        feed_run::RecordingSource source(std::move(reader.value()), options.from.text());
         auto ran = feed_run::followFeed(follow, source, stopped, std::cout, std::cerr);
         return ran ? kSuccess : fail("feed", ran.error());
     }
@@ -41,7 +41,7 @@ int follow(const FeedOptions& options, const GlobalOptions& global) {
     std::optional<feed::RecordingWriter> recording;
     std::optional<std::string> recordError;
     if (!options.record.empty()) {
-        auto opened = feed::RecordingWriter::open(options.record);
+        auto opened = feed::RecordingWriter::open(options.record.path());
         if (!opened) return fail("feed", opened.error());
         recording.emplace(std::move(opened.value()));
     }
@@ -59,7 +59,7 @@ int follow(const FeedOptions& options, const GlobalOptions& global) {
     }
     if (!ran) return fail("feed", ran.error());
     if (recordError) return fail("feed", *recordError);
-    if (recording) std::cout << "recorded to " << base::terminalText(options.record, false) << '\n';
+    if (recording) std::cout << "recorded to " << base::terminalText(options.record.text(), false) << '\n';
     return kSuccess;
 }
 

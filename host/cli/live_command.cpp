@@ -18,10 +18,10 @@ void addLiveCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     struct Options {
         std::string size = "1860x720";
         std::string canvas = "1920x1080";
-        std::string config;
+        PathArgument config;
         bool noConfig = false;
         std::vector<std::string> script;
-        std::string replay;
+        PathArgument replay;
         std::optional<std::string> feed;  // set, maybe empty: the default address
     };
     auto options = std::make_shared<Options>();
@@ -72,7 +72,7 @@ void addLiveCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
             live.script.push_back(step.value());
         }
         if (!options->replay.empty()) {
-            const replay::MatchFile match = replay::readMatchFile(options->replay);
+            const replay::MatchFile match = replay::readMatchFile(options->replay.path());
             if (!match.header.readable()) {
                 outcome.exitCode = fail("live", match.header.error);
                 return;
@@ -94,7 +94,7 @@ void addLiveCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
         // The settings are kept between runs: read before the module loads, saved once it has gone.
         std::optional<std::filesystem::path> configPath;
         if (!options->noConfig) {
-            configPath = options->config.empty() ? core::defaultConfigPath() : std::filesystem::path(options->config);
+            configPath = options->config.empty() ? core::defaultConfigPath() : options->config.path();
         }
         core::HostState host;
         if (configPath) {

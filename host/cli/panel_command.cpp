@@ -22,7 +22,7 @@ struct PanelOptions {
     std::vector<std::string> drags;
     std::vector<std::string> hovers;
     std::vector<std::string> sets;
-    std::string out = "out/panel.png";
+    PathArgument out{"out/panel.png"};
 };
 
 void fail(Outcome& outcome, ExitCode code, const std::string& message) {
@@ -94,7 +94,7 @@ void runPanel(CLI::App& command, const GlobalOptions& global, const PanelOptions
     }
     auto drawn = driver.runInputs(*script, true, **session);
     if (!drawn) return fail(outcome, kFailure, drawn.error());
-    auto written = picture::writePng(**drawn, options.out);
+    auto written = picture::writePng(**drawn, options.out.path());
     if (!written) return fail(outcome, kFailure, written.error());
     note("panel", "picture " + base::terminalText(written->string(), false));
     for (const std::string& line : gui::settingValueLines(host.settings())) {

@@ -27,17 +27,17 @@ namespace korvel::cli {
 namespace {
 
 struct PlayOptions {
-    std::string scenarioPath;  // empty: the built-in match
-    std::string outDir = "out";
+    PathArgument scenarioPath;  // empty: the built-in match
+    PathArgument outDir{"out"};
     std::optional<double> everySeconds;  // a saved match: also a snapshot every this many seconds
 };
 
 int play(const PlayOptions& options, const GlobalOptions& global) {
     // A saved match plays as the scenario its network stream makes.
-    const bool savedMatch = options.scenarioPath.ends_with(".replay");
+    const bool savedMatch = options.scenarioPath.text().ends_with(".replay");
     auto scenario = options.scenarioPath.empty() ? scenario::builtinScenario()
-                    : savedMatch ? scenario::readMatchScenario(options.scenarioPath, options.everySeconds)
-                                 : scenario::readScenarioFile(options.scenarioPath);
+                    : savedMatch ? scenario::readMatchScenario(options.scenarioPath.text(), options.everySeconds)
+                                 : scenario::readScenarioFile(options.scenarioPath.path());
     if (!scenario) return fail("play", scenario.error());
     scenario::RunOptions run;
     run.modulePath = global.modulePath();
@@ -60,14 +60,14 @@ int play(const PlayOptions& options, const GlobalOptions& global) {
 #if defined(KORVEL_HAS_PICTURES)
     if ((*pictures)->error()) return fail("play", *(*pictures)->error());
 #endif
-    auto written = scenario::writeSnapshotFiles(*report, options.outDir);
+    auto written = scenario::writeSnapshotFiles(*report, options.outDir.path());
     if (!written) return fail("play", written.error());
     std::cout << base::terminalText(scenario->source, false) << ": " << base::counted(scenario->steps.size(), "step")
               << ", " << base::counted(static_cast<std::size_t>(report->frames), "frame") << ", "
               << base::counted(report->snapshots.size(), "snapshot") << '\n';
     for (const auto& shot : report->snapshots) std::cout << scenario::describeSnapshot(shot);
     std::cout << "wrote " << base::counted(written->size(), "file") << " to "
-              << base::terminalText(options.outDir, false) << '\n';
+              << base::terminalText(options.outDir.text(), false) << '\n';
     return kSuccess;
 }
 
@@ -85,7 +85,7 @@ void addPlayCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
         ->add_option("--every", options->everySeconds, "a saved match: also a snapshot every SECONDS of the recording")
         ->check(decimalRange(1, 3600));
     command->callback([options, &global, &outcome] {
-        if (options->everySeconds && !options->scenarioPath.ends_with(".replay")) {
+        if (options->everySeconds && !options->scenarioPath.text().ends_with(".replay")) {
             throw CLI::ValidationError("--every", "applies to a saved match (FILE.replay) only");
         }
         if (options->outDir.empty()) throw CLI::ValidationError("--out", "needs a folder name");

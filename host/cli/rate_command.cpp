@@ -37,10 +37,10 @@ using rating::writeRateJson;
 using rating::writeRateTable;
 
 struct RateOptions {
-    std::vector<std::string> paths;  // files and folders as given
+    std::vector<PathArgument> paths;  // files and folders as given
     bool json = false;
     bool csv = false;
-    std::string outDir;
+    PathArgument outDir;
     bool acceptBadCrc = false;
     bool headerOnly = false;  // skip the stream: the header's statistics as they stand
     JobsOption jobs;
@@ -66,10 +66,11 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
         const RatedFile& file = files[i];
         if (file.draws.empty()) continue;
         progress.showFile("writing", i + 1, files.size(), file.file);
-        const std::string stem = base::pathFromUtf8(file.file).stem().string();
+        const std::string stem = base::utf8FromPath(base::pathFromUtf8(file.file).stem());
         std::string name = stem;
         for (int n = 2; !used.insert(name).second; ++n) name = stem + "-" + std::to_string(n);
-        auto logWritten = base::writeOutputFile(dir / (name + ".draws.txt"), canvas::formatDrawLog(file.draws));
+        auto logWritten =
+            base::writeOutputFile(dir / base::pathFromUtf8(name + ".draws.txt"), canvas::formatDrawLog(file.draws));
         if (!logWritten) {
             fail("rate", logWritten.error());
             allWritten = false;
@@ -78,7 +79,7 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
         if (!raster) continue;
         paintCalls(file.draws, **raster);
         auto picture = (*raster)->picture();
-        auto written = picture ? picture::writePng(*picture, dir / (name + ".png"))
+        auto written = picture ? picture::writePng(*picture, dir / base::pathFromUtf8(name + ".png"))
                                : Result<std::filesystem::path>(Error{picture.error()});
         if (!written) {
             progress.clear();
@@ -109,7 +110,7 @@ std::string summaryLine(const std::vector<RatedFile>& files) {
 
 void run(const RateOptions& options, const GlobalOptions& global, Outcome& outcome) {
     const base::StopSignals stopSignals;  // before any thread starts, the module's own included
-    const replay::FoundReplays found = replay::findReplayFiles(options.paths);
+    const replay::FoundReplays found = replay::findReplayFiles(texts(options.paths));
     for (const replay::RefusedPath& refused : found.refused) fail("rate", refused.error);
     for (const std::string& note : found.leftOut) fail("rate", note);
     for (const std::string& note : found.notes) fail("rate", note);
@@ -160,7 +161,7 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
         writeRateTable(rated, std::cout, base::terminalColumns(STDOUT_FILENO));
     }
     std::cout.flush();
-    if (!options.outDir.empty() && !writeFrames(rated, base::pathFromUtf8(options.outDir))) anyUnreadable = true;
+    if (!options.outDir.empty() && !writeFrames(rated, options.outDir.path())) anyUnreadable = true;
     if (auto stopped = (*rater)->stop(); !stopped) {
         fail("rate", stopped.error());
         anyUnreadable = true;

@@ -7,7 +7,6 @@
 #include "host/base/counted.h"
 #include "host/base/ordered_work.h"
 #include "host/base/output_file.h"
-#include "host/base/path_text.h"
 #include "host/base/stop_signals.h"
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
@@ -29,9 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct ReportOptions {
-    std::vector<std::string> paths;
+    std::vector<PathArgument> paths;
     bool headerOnly = false;  // the headers' statistics alone, without the stream
-    std::string outDir = "report";
+    PathArgument outDir{"report"};
     bool pictures = false;
     report::MatchFilter filter;
     JobsOption jobs;
@@ -39,7 +38,7 @@ struct ReportOptions {
 
 int run(const ReportOptions& options, const GlobalOptions& global) {
     const base::StopSignals stopSignals;  // before any thread starts, the module's own included
-    const fs::path dir = base::pathFromUtf8(options.outDir);
+    const fs::path dir = options.outDir.path();
     if (auto made = base::makeOutputFolder(dir, base::FolderLink::Follow); !made) return fail("report", made.error());
 #if defined(KORVEL_HAS_PICTURES)
     std::unique_ptr<report::MatchPictures> pictures;
@@ -55,7 +54,7 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     if (!rater) return fail("report", rater.error());
 
     const replay::FoundReplays found =
-        replay::findReplayFiles(options.paths, replay::NonRegular::Refuse, replay::SameBytes::CountOnce);
+        replay::findReplayFiles(texts(options.paths), replay::NonRegular::Refuse, replay::SameBytes::CountOnce);
     std::vector<report::FileError> errors;
     for (const replay::RefusedPath& refused : found.refused) errors.push_back({refused.path.string(), refused.error});
     for (const std::string& note : found.leftOut) fail("report", note);
@@ -103,13 +102,13 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     report::orderMatches(matches);
     auto filtered = report::filterMatches(std::move(matches), options.filter);
     if (!filtered) return fail("report", filtered.error());
-    const report::MatchReport built =
-        report::buildMatchReport(std::move(*filtered), std::move(errors), options.filter.players);
+    const report::MatchReport built = report::buildMatchReport(std::move(*filtered), std::move(errors),
+                                                               options.filter.players, options.jobs.workers());
     bool written = true;
     if (auto both = report::writeReportFiles(built, dir); !both) {
         fail("report", both.error());
         written = false;
-    } else if (auto pages = report::writeMatchPages(built, dir); !pages) {
+    } else if (auto pages = report::writeMatchPages(built, dir, options.jobs.workers()); !pages) {
         fail("report", pages.error());
         written = false;
     }

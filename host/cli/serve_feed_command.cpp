@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/base/path_text.h"
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
@@ -17,7 +18,7 @@ namespace korvel::cli {
 namespace {
 
 struct ServeFeedOptions {
-    std::vector<std::string> files;
+    std::vector<PathArgument> files;
     std::string listen;  // empty: the game's own port on loopback
     double speed = 1;
     double rate = 30;
@@ -34,8 +35,8 @@ std::string clockText(double seconds) {
 int run(const ServeFeedOptions& options) {
     std::vector<feed::ScriptedMatch> matches;
     bool allServed = true;
-    for (const std::string& file : options.files) {
-        replay::MatchFile match = replay::readMatchFile(file);
+    for (const PathArgument& file : options.files) {
+        replay::MatchFile match = replay::readMatchFile(file.path());
         // A file that cannot be played is said and left out; the others are still served.
         if (!match.header.readable()) {
             fail("serve-feed", match.header.error);  // already made safe by the reader
@@ -43,7 +44,7 @@ int run(const ServeFeedOptions& options) {
             continue;
         }
         if (match.stream.timeline.frameTimes.empty()) {
-            fail("serve-feed", base::terminalText(file, false) + ": no frames decoded from its network stream");
+            fail("serve-feed", base::terminalText(file.text(), false) + ": no frames decoded from its network stream");
             allServed = false;
             continue;
         }
@@ -52,8 +53,8 @@ int run(const ServeFeedOptions& options) {
             note("serve-feed", base::terminalText(match.stream.error, false) + " (serving the frames before it)");
         }
         const replay::MatchStats& stats = match.header.stats;
-        matches.push_back({std::filesystem::path(file).filename().string(), std::move(match.stream.timeline),
-                           stats.mapName, stats.matchType, stats.teamSize});
+        matches.push_back({base::utf8FromPath(file.path().filename()), std::move(match.stream.timeline), stats.mapName,
+                           stats.matchType, stats.teamSize});
     }
     if (matches.empty()) return kFailure;
     feed::FeedScriptOptions scriptOptions;

@@ -13,14 +13,14 @@ namespace korvel::cli {
 namespace {
 
 struct TimelineOptions {
-    std::vector<std::string> files;
+    std::vector<PathArgument> files;
     bool json = false;
 };
 
 int run(const TimelineOptions& options) {
     bool allDecoded = true;
-    for (const std::string& file : options.files) {
-        const replay::MatchFile match = replay::readMatchFile(file);
+    for (const PathArgument& file : options.files) {
+        const replay::MatchFile match = replay::readMatchFile(file.path());
         if (!match.header.readable()) {
             fail("timeline", match.header.error);
             allDecoded = false;
@@ -32,9 +32,9 @@ int run(const TimelineOptions& options) {
         }
         replay::TimelineCursor cursor(match.stream.timeline);
         if (options.json) {
-            writeTimelineJson(std::cout, file, cursor);
+            writeTimelineJson(std::cout, file.text(), cursor);
         } else {
-            writeTimelineText(std::cout, file, cursor);
+            writeTimelineText(std::cout, file.text(), cursor);
         }
     }
     std::cout << std::flush;  // a failed write is reported once, when korvel-host ends

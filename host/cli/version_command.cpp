@@ -20,7 +20,7 @@ void printVersion(const GlobalOptions& global, Outcome& outcome) {
     const auto& info = (*module)->info();
     // The descriptor's texts are the module's, and may hold any bytes.
     using base::terminalText;
-    std::cout << "module " << terminalText(global.pluginPath, false) << '\n'
+    std::cout << "module " << terminalText(global.pluginPath.text(), false) << '\n'
               << "  interfaceVersion " << info.interfaceVersion << '\n'
               << "  class " << terminalText(info.classText, false) << '\n'
               << "  name " << terminalText(info.displayText, false) << '\n'

@@ -45,14 +45,14 @@ constexpr auto kPollingLook = 500ms;
 constexpr auto kLiveLook = 250ms;
 
 struct WatchOptions {
-    std::vector<std::string> folders;
+    std::vector<PathArgument> folders;
     std::string serve = "127.0.0.1:8765";
     bool noServe = false;
     bool listenAnywhere = false;
     bool polling = false;
     int sessionGap = static_cast<int>(report::kSessionGap.count());
     std::vector<std::string> players;
-    std::string config;
+    PathArgument config;
     std::string canvas = "1920x1080";
     std::optional<std::string> feed;  // set, maybe empty: the default address
     JobsOption jobs;
@@ -63,15 +63,27 @@ bool print(const std::string& line) {
     return static_cast<bool>(std::cout);
 }
 
+struct TakenDue {
+    bool announced = false;  // a new match was announced
+    bool stopped = false;    // a stop came before every file was taken
+    std::size_t taken = 0;   // files taken, in their order
+};
+
 // Takes each due file: a new match is announced (when `announce`) or gathered; a broken one reported once.
-// The files are read and decoded on `workers` threads and taken here, one at a time, in their order.
-// Whether a new match was announced.
-bool takeDue(const std::vector<fs::path>& due, watch::MatchIntake& intake, watch::FileSettling& settling,
-             watch::LiveSession& session, std::vector<report::MatchRecord>* gathered, std::size_t workers) {
-    bool announced = false;
-    base::forEachInOrder<watch::ReadMatch>(
+// The files are read and decoded on `workers` threads and taken here, one at a time, in their order,
+// until a stop comes: then no file is started, those under way are dropped, and the rest wait.
+TakenDue takeDue(const std::vector<fs::path>& due, watch::MatchIntake& intake, watch::FileSettling& settling,
+                 watch::LiveSession& session, std::vector<report::MatchRecord>* gathered, std::size_t workers,
+                 const watch::FolderWake& wake) {
+    TakenDue result;
+    bool& announced = result.announced;
+    result.taken = base::forEachInOrder<watch::ReadMatch>(
         due.size(), workers, [&](std::size_t i) { return watch::readMatch(due[i]); },
         [&](std::size_t i, watch::ReadMatch&& read) {
+            if (wake.stopCame()) {
+                result.stopped = true;
+                return false;
+            }
             const fs::path& file = due[i];
             auto taken = intake.take(file, std::move(read));
             if (!taken) {
@@ -92,11 +104,12 @@ bool takeDue(const std::vector<fs::path>& due, watch::MatchIntake& intake, watch
             }
             return true;
         });
-    return announced;
+    return result;
 }
 
 int run(const WatchOptions& options, const GlobalOptions& global) {
-    for (const std::string& folder : options.folders) {
+    const std::vector<std::string> folders = texts(options.folders);
+    for (const std::string& folder : folders) {
         std::error_code error;
         const fs::file_status status = fs::status(base::pathFromUtf8(folder), error);
         if (!fs::exists(status) || base::isMissingPath(error))
@@ -104,7 +117,7 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
         if (!fs::is_directory(status))
             return fail("watch", base::terminalText(folder, false) + ": not a folder", kUsage);
     }
-    if (options.folders.empty() && !options.feed)
+    if (folders.empty() && !options.feed)
         return fail("watch", "give a folder of saved matches, --feed, or both", kUsage);
     if (options.sessionGap < 1) return fail("watch", "--session-gap: at least 1 minute", kUsage);
     std::optional<feed::FeedAddress> feedAddress;
@@ -123,9 +136,9 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
         serve->players = options.players;
     }
     // First, before any thread starts: the stop signals are read from a descriptor from here on.
-    auto wake = watch::FolderWake::open(options.folders, options.polling);
+    auto wake = watch::FolderWake::open(folders, options.polling);
     if (!wake) return fail("watch", wake.error());
-    const fs::path config = options.config.empty() ? core::defaultConfigPath() : base::pathFromUtf8(options.config);
+    const fs::path config = options.config.empty() ? core::defaultConfigPath() : options.config.path();
     watch::LiveSession session(std::chrono::minutes(options.sessionGap), *canvas);
 
     // The plugin is one instance called from one thread: with the feed, the live runner's; saved matches
@@ -164,18 +177,28 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
     {
         std::vector<report::MatchRecord> found;
         std::vector<std::string> notes;
-        const auto listing = watch::listReplayFiles(options.folders, &notes);
+        const auto listing = watch::listReplayFiles(folders, &notes);
         for (const std::string& note : notes) fail("watch", note);
         settling.listed(listing, watch::WatchClock::now(), true);
-        takeDue(settling.due(watch::WatchClock::now()), intake, settling, session, &found, options.jobs.workers());
+        const std::vector<fs::path> due = settling.due(watch::WatchClock::now());
+        const TakenDue first = takeDue(due, intake, settling, session, &found, options.jobs.workers(), **wake);
+        if (first.stopped) {
+            session.stop();
+            if (auto stopped = rater->stop(); !stopped) return fail("watch", stopped.error());
+            if (live) {
+                if (auto stopped = live->stop(); !stopped) return fail("watch", stopped.error());
+            }
+            print("stopped while reading the folders: " + std::to_string(first.taken) + " of " +
+                  std::to_string(due.size()) + " files read");
+            return kSuccess;
+        }
         const std::size_t count = found.size();
         session.fill(std::move(found));
         showLatest();
         const watch::SessionView view = session.view();
-        print("watching " + std::to_string(options.folders.size()) +
-              (options.folders.size() == 1 ? " folder" : " folders") + (wake->get()->polling() ? " (polling)" : "") +
-              ": " + std::to_string(count) + " matches there, " + std::to_string(view.matchCount) +
-              " in the current session");
+        print("watching " + std::to_string(folders.size()) + (folders.size() == 1 ? " folder" : " folders") +
+              (wake->get()->polling() ? " (polling)" : "") + ": " + std::to_string(count) + " matches there, " +
+              std::to_string(view.matchCount) + " in the current session");
     }
 
     std::unique_ptr<watch::WatchServer> server;
@@ -211,7 +234,7 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
         if (woke.woken == watch::Woken::Stop) break;
         const auto now = watch::WatchClock::now();
         if (woke.listAll || now >= nextListing) {
-            settling.listed(watch::listReplayFiles(options.folders), now);
+            settling.listed(watch::listReplayFiles(folders), now);
             nextListing = now + listEvery;
         } else {
             for (const fs::path& file : woke.changed) {
@@ -222,7 +245,10 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
             live->refresh();
             if (live->matchOpen()) continue;  // saved matches wait for the live one to end
         }
-        if (takeDue(settling.due(now), intake, settling, session, nullptr, options.jobs.workers())) showLatest();
+        const TakenDue taken =
+            takeDue(settling.due(now), intake, settling, session, nullptr, options.jobs.workers(), **wake);
+        if (taken.announced) showLatest();
+        if (taken.stopped) break;
     }
     session.stop();
     if (server) server->stop();

@@ -79,6 +79,7 @@ constexpr std::array<TableColumn, 11> kTableColumns = {{{"team", 5},
                                                         {"offRating", 10},
                                                         {"defense", 9},
                                                         {"defRating", 10}}};
+constexpr std::size_t kFirstModelColumn = 7;  // offense, offRating, defense, defRating: the model's parts
 using TableCells = std::array<std::string, kTableColumns.size()>;
 using ColumnWidths = std::array<std::size_t, kTableColumns.size()>;
 constexpr std::string_view kNameLabel = "name";
@@ -149,10 +150,22 @@ void writePlayerTable(const RatedFile& file, std::optional<std::size_t> columns,
         names.push_back(terminalText(p.stats.name, false));
         nameWidth = std::max(nameWidth, base::displayColumns(names.back()));
     }
-    // On a narrow terminal the name column gives way first, down to its label's width.
+    // On a narrow terminal the model's columns go first (--json and --csv keep them): a column of no
+    // width and empty cells prints nothing. Then the name column gives way, down to its label's width.
+    const auto numbersWidth = [&widths] {
+        std::size_t width = kIndent;
+        for (std::size_t column : widths) width += column;
+        return width;
+    };
+    if (columns && numbersWidth() + nameWidth > *columns) {
+        for (std::size_t i = kFirstModelColumn; i < widths.size(); ++i) {
+            widths[i] = 0;
+            labels[i].clear();
+            for (TableCells& row : rows) row[i].clear();
+        }
+    }
     if (columns) {
-        std::size_t rest = kIndent;
-        for (std::size_t width : widths) rest += width;
+        const std::size_t rest = numbersWidth();
         const std::size_t room = *columns > rest ? *columns - rest : 0;
         nameWidth = std::max(kNameLabel.size(), std::min(nameWidth, room));
     }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <unordered_map>
 
 #include "host/base/file_bytes.h"
 #include "host/base/fnv1a.h"
@@ -39,11 +40,15 @@ fs::path resolved(const fs::path& path) {
     return fs::absolute(path, error).lexically_normal();
 }
 
+// Each found file's resolved path, where the walk knows it without asking the system: a file that is
+// not a link, in a folder resolved already, resolves to that folder and its name.
+using ResolvedFiles = std::unordered_map<fs::path::string_type, fs::path>;
+
 // Searches FOLDER and every folder under it, links to folders included, each resolved folder once.
 class FolderWalk {
 public:
-    FolderWalk(FoundReplays& found, std::set<fs::path>& searched, FolderLinks folderLinks)
-        : found_(found), searched_(searched), folderLinks_(folderLinks) {}
+    FolderWalk(FoundReplays& found, std::set<fs::path>& searched, ResolvedFiles& resolvedFiles, FolderLinks folderLinks)
+        : found_(found), searched_(searched), resolvedFiles_(resolvedFiles), folderLinks_(folderLinks) {}
 
     void walk(const fs::path& top) {
         std::vector<fs::path> files;
@@ -51,18 +56,20 @@ public:
         while (!pending.empty()) {
             const fs::path folder = std::move(pending.back());
             pending.pop_back();
-            if (!searched_.insert(resolved(folder)).second) {
+            const auto [at, added] = searched_.insert(resolved(folder));
+            if (!added) {
                 found_.leftOut.push_back(shown(folder) + ": a folder already searched; not searched again");
                 continue;
             }
-            listInto(folder, files, pending);
+            listInto(folder, *at, files, pending);
         }
         std::sort(files.begin(), files.end());
         found_.files.insert(found_.files.end(), files.begin(), files.end());
     }
 
 private:
-    void listInto(const fs::path& folder, std::vector<fs::path>& files, std::vector<fs::path>& pending) {
+    void listInto(const fs::path& folder, const fs::path& resolvedFolder, std::vector<fs::path>& files,
+                  std::vector<fs::path>& pending) {
         std::error_code error;
         fs::directory_iterator it(folder, error);
         std::vector<fs::path> subfolders;
@@ -76,6 +83,8 @@ private:
                 subfolders.push_back(it->path());
             } else if (hasReplayExtension(it->path())) {
                 files.push_back(it->path());
+                if (!it->is_symlink(typeError) && !typeError)
+                    resolvedFiles_.emplace(it->path().native(), resolvedFolder / it->path().filename());
             }
         }
         if (error) {
@@ -90,6 +99,7 @@ private:
 
     FoundReplays& found_;
     std::set<fs::path>& searched_;
+    ResolvedFiles& resolvedFiles_;
     FolderLinks folderLinks_;
 };
 
@@ -225,12 +235,14 @@ private:
 
 // Drops a file reached twice by its resolved path, then (with SameBytes::CountOnce) one that holds the
 // same bytes as a file kept before it; says which was left out and for which.
-void countEachMatchOnce(FoundReplays& found, SameBytes sameBytes) {
+void countEachMatchOnce(FoundReplays& found, SameBytes sameBytes, const ResolvedFiles& resolvedFiles) {
     std::map<fs::path, fs::path> byResolved;
     CopyFinder copies(found);
     std::vector<fs::path> kept;
     for (const fs::path& path : found.files) {
-        const auto [same, added] = byResolved.emplace(resolved(path), path);
+        const auto known = resolvedFiles.find(path.native());
+        const auto [same, added] =
+            byResolved.emplace(known != resolvedFiles.end() ? known->second : resolved(path), path);
         if (!added) {
             found.leftOut.push_back(shown(path) + ": the same file as " + shown(same->second) + "; counted once");
             continue;
@@ -246,19 +258,20 @@ FoundReplays findReplayFiles(const std::vector<std::string>& paths, NonRegular n
                              FolderLinks folderLinks) {
     FoundReplays found;
     std::set<fs::path> searched;
+    ResolvedFiles resolvedFiles;
     bool anyFolder = false;
     for (const std::string& text : paths) {
         const fs::path path = base::pathFromUtf8(text);
         std::error_code error;
         if (fs::is_directory(path, error)) {
             anyFolder = true;
-            FolderWalk(found, searched, folderLinks).walk(path);
+            FolderWalk(found, searched, resolvedFiles, folderLinks).walk(path);
         } else {
             found.files.push_back(path);
         }
     }
     if (nonRegular == NonRegular::Refuse) refuseNonRegular(found);
-    countEachMatchOnce(found, sameBytes);
+    countEachMatchOnce(found, sameBytes, resolvedFiles);
     if (anyFolder && found.files.empty() && found.refused.empty()) {
         std::string named;
         for (const std::string& path : paths) named += (named.empty() ? "" : ", ") + shown(path);

@@ -162,7 +162,8 @@ BaselineFigures computeBaselineFigures(const std::vector<MatchRecord>& matches, 
         MatchResampler resampler(facts.size(), seed);
         std::vector<double> weights(facts.size());
         std::vector<double> lineWeights(lineMatch.size());
-        std::vector<double> scoreRanks, measureRanks;
+        std::vector<double> scoreRanks;
+        std::array<std::vector<double>, 2> measureRanks;
         for (std::size_t r = 0; r < resamples; ++r) {
             const std::vector<std::uint32_t>& counts = resampler.draw();
             std::copy(counts.begin(), counts.end(), weights.begin());
@@ -172,10 +173,11 @@ BaselineFigures computeBaselineFigures(const std::vector<MatchRecord>& matches, 
             ranked[2].rank(lineWeights, scoreRanks);  // once for both measures
             for (std::size_t m = 0; m < 2; ++m) {
                 if (const auto value = topShare(weights, m)) topDraws[m].push_back(*value);
-                ranked[m].rank(lineWeights, measureRanks);
-                if (const auto value = weightedPearson(measureRanks, scoreRanks, lineWeights))
-                    spearmanDraws[m].push_back(*value);
+                ranked[m].rank(lineWeights, measureRanks[m]);
             }
+            const auto values = weightedPearsonPair({&measureRanks[0], &measureRanks[1]}, scoreRanks, lineWeights);
+            for (std::size_t m = 0; m < 2; ++m)
+                if (values[m]) spearmanDraws[m].push_back(*values[m]);
         }
     }
     for (std::size_t m = 0; m < 3; ++m)

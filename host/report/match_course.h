@@ -1,6 +1,7 @@
 // A match's course for the report: each player's rating over the match, from the stream's counts at each moment.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,25 +19,48 @@ struct CourseLine {
     std::string name;
     std::int32_t team = 0;  // 0 blue, 1 orange
     std::vector<CoursePoint> points;
+    bool atEnd = true;  // still in the match at its end; otherwise the line stops where the player left
 };
 
 struct CourseGoal {
     float seconds = 0;
-    std::int32_t team = 0;  // the team that scored
+    std::int32_t team = 0;                    // the team that scored
+    std::array<std::int32_t, 2> score{0, 0};  // blue and orange just after it
+    std::string scorer;                       // the player whose goals rose with it; empty when none did (an own goal)
+};
+
+// The game's clock from `seconds` on: seconds left, or in overtime from there on the time played past 0:00.
+struct CourseClock {
+    float seconds = 0;
+    std::int32_t secondsRemaining = 0;
+    bool overtime = false;
 };
 
 struct MatchCourse {
     float duration = 0;               // seconds from the first frame to the last
-    std::vector<CourseLine> players;  // players who were on a team, in the game's order
+    std::vector<CourseLine> players;  // one a player (a rejoin continues their line), in the game's order
     std::vector<CourseGoal> goals;
+    std::vector<CourseClock> clock;  // as it changed; the chart's axis when it runs down
+    bool clockRuns = false;          // it counted down at some point; otherwise (unlimited time) time counts up
 };
 
-// The rating model on each team player's counts, with the other team's goals and shots, at every
-// frame where a count or a team changed; empty for a timeline without frames.
+// The model on each playing player's counts, with the other team's goals and shots from its players in
+// the match at that moment (as the overlay takes them), at every frame where a count or a team changed;
+// empty for a timeline without frames.
 MatchCourse matchCourse(const replay::MatchTimeline& timeline);
 
-// A small inline SVG: a line per player (blue team indigo, orange team amber), goals as marks,
-// 0..100 up, the match's time across; `title` is the accessible name (escaped here).
+// The clock as the game showed it `seconds` into the recording: "4:12", "+1:05" in overtime; the time
+// played ("12:30") when the clock does not run.
+std::string courseClockText(const MatchCourse& course, float seconds);
+
+// An inline SVG drawn for a phone's width: a line per player (shades and dashes apart within a team),
+// 0/50/100 up, the match clock across, each goal a dashed mark labelled with the score after it;
+// `title` is the accessible name (escaped here). Names are only in hover titles; the figure's legend
+// names each line.
 std::string matchCourseSvg(const MatchCourse& course, const std::string& title);
+
+// The figure for a match page: the chart, a legend naming each line, the goals in order with their clock,
+// score and scorer, and a caption.
+std::string matchCourseFigure(const MatchCourse& course, const std::string& title);
 
 }  // namespace korvel::report

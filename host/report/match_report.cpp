@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 
 #include "host/report/match_date.h"
 
@@ -25,7 +26,7 @@ void orderMatches(std::vector<MatchRecord>& matches) {
 }
 
 MatchReport buildMatchReport(std::vector<MatchRecord> matches, std::vector<FileError> errors,
-                             const std::vector<std::string>& wanted) {
+                             const std::vector<std::string>& wanted, std::size_t workers) {
     orderMatches(matches);
     MatchReport report;
     report.matches = std::move(matches);
@@ -36,10 +37,17 @@ MatchReport buildMatchReport(std::vector<MatchRecord> matches, std::vector<FileE
         }
     }
     report.errors = std::move(errors);
-    report.players = buildPlayerHistories(report.matches, wanted);
-    report.figures = computeBaselineFigures(report.matches);
-    report.heldOut = computeHeldOutFigures(report.matches);
-    report.sessions = groupSessions(report.matches);
+    {
+        // Only reads the matches, as the rest does; each writes a member of its own.
+        std::jthread figures;
+        if (workers > 1)
+            figures = std::jthread([&report] { report.figures = computeBaselineFigures(report.matches); });
+        else
+            report.figures = computeBaselineFigures(report.matches);
+        report.players = buildPlayerHistories(report.matches, wanted);
+        report.heldOut = computeHeldOutFigures(report.matches);
+        report.sessions = groupSessions(report.matches);
+    }
     return report;
 }
 

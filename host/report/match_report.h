@@ -1,6 +1,7 @@
 // The whole report's contents: matches in page order, players, trust figures and unreadable files.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,9 @@ struct MatchReport {
 // Newest first by header date; undated ones last, by file name.
 void orderMatches(std::vector<MatchRecord>& matches);
 
-// Orders the matches and derives players and trust figures; `wanted` as in buildPlayerHistories.
+// Orders the matches and derives players and trust figures; `wanted` as in buildPlayerHistories. With
+// more than one worker the trust figures' resamples are drawn on a thread of their own meanwhile.
 MatchReport buildMatchReport(std::vector<MatchRecord> matches, std::vector<FileError> errors,
-                             const std::vector<std::string>& wanted);
+                             const std::vector<std::string>& wanted, std::size_t workers = 1);
 
 }  // namespace korvel::report

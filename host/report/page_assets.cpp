@@ -44,6 +44,13 @@ svg.chart .grid{stroke:#e5e7eb;stroke-width:1}
 svg.chart .tick{font-size:12px;fill:#4b5563}
 svg.chart .axis{font-size:13px;fill:#111827}
 img.overlay{max-width:100%;height:auto}
+figure.course{margin:12px 0}
+svg.course{width:100%;max-width:560px;height:auto;display:block;background:#fff}
+ul.course-legend{list-style:none;padding:0;margin:6px 0;display:flex;flex-wrap:wrap;gap:2px 16px}
+ul.course-legend li{overflow-wrap:anywhere}
+ul.course-legend li.team-name{font-weight:600;min-width:4em}
+ol.goal-list{padding-left:1.6em;margin:6px 0}
+ol.goal-list .clock{font-variant-numeric:tabular-nums}
 #search-box input{font:inherit;padding:4px 8px;width:18em;max-width:100%}
 @media (max-width:600px){
 body{padding:8px;font-size:14px}

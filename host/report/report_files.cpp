@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/base/ordered_work.h"
 #include "host/base/output_file.h"
 #include "host/base/text_sink.h"
 #include "host/report/page_format.h"
@@ -27,14 +28,20 @@ Result<std::monostate> writeReportFiles(const MatchReport& report, const std::fi
     return base::commitTogether(outputs);
 }
 
-Result<std::monostate> writeMatchPages(const MatchReport& report, const std::filesystem::path& dir) {
+Result<std::monostate> writeMatchPages(const MatchReport& report, const std::filesystem::path& dir,
+                                       std::size_t workers) {
+    using Written = Result<std::monostate>;
     if (report.matches.empty()) return std::monostate{};
     if (auto made = base::makeOutputFolder(dir / "matches", base::FolderLink::Refuse); !made) return made;
-    for (std::size_t m = 0; m < report.matches.size(); ++m) {
-        auto file = base::writeOutputFile(dir / matchPagePath(m), matchPage(report, m));
-        if (!file) return file;
-    }
-    return std::monostate{};
+    Written first = std::monostate{};
+    base::forEachInOrder<Written>(
+        report.matches.size(), workers,
+        [&](std::size_t m) { return base::writeOutputFileUnlessSame(dir / matchPagePath(m), matchPage(report, m)); },
+        [&](std::size_t, Written&& written) {
+            if (!written) first = std::move(written);
+            return static_cast<bool>(first);
+        });
+    return first;
 }
 
 }  // namespace korvel::report

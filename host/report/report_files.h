@@ -1,6 +1,7 @@
 // The report's files in its folder: index.html and report.json both or neither, and a page per match.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <variant>
 
@@ -13,7 +14,10 @@ namespace korvel::report {
 // then both renamed under the folder's lock: a failure leaves both as they were. The first error.
 Result<std::monostate> writeReportFiles(const MatchReport& report, const std::filesystem::path& dir);
 
-// A page per match under DIR/matches; that folder is one the tool names, so a link planted there is refused.
-Result<std::monostate> writeMatchPages(const MatchReport& report, const std::filesystem::path& dir);
+// A page per match under DIR/matches, made and written on `workers` threads; a page already there with
+// the same bytes is left as it is. That folder is one the tool names, so a link planted there is refused.
+// The first error in page order.
+Result<std::monostate> writeMatchPages(const MatchReport& report, const std::filesystem::path& dir,
+                                       std::size_t workers = 1);
 
 }  // namespace korvel::report

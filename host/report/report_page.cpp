@@ -250,17 +250,13 @@ std::string matchPage(const MatchReport& report, std::size_t index) {
                 "\">← all matches</a></p><h1>" + htmlText(title) + " · " + teamSizeText(match.teamSize) + " · " +
                 std::to_string(match.score[0]) + " – " + std::to_string(match.score[1]) + "</h1><p class=\"muted\">" +
                 htmlText(match.file) + "</p></header>\n<section class=\"match\">";
+        if (!match.course.players.empty())
+            page += matchCourseFigure(match.course, "Ratings over the match: " + match.file);
         matchTable(match, page);
         ratingHalvesTable(match, page);
         if (!match.picture.empty()) {
             page += "<figure><img class=\"overlay\" src=\"../" + htmlText(urlPath(match.picture)) +
                     "\" alt=\"the overlay at the end of the match\"></figure>";
-        }
-        if (!match.course.players.empty()) {
-            page += "<figure class=\"course\">" +
-                    matchCourseSvg(match.course, "Ratings over the match: " + match.file) +
-                    "<figcaption class=\"muted\">Each player's rating as the overlay would show it at each moment "
-                    "(blue team in indigo, orange team in amber; dashed lines are goals).</figcaption></figure>";
         }
         page += "</section></body></html>\n";
     });

@@ -9,20 +9,20 @@
 #include "host/report/page_sections.h"
 #include "host/report/player_history.h"
 #include "host/report/rating_chart.h"
+#include "host/report/session_record.h"
 #include "host/report/session_view.h"
 
 namespace korvel::report {
 namespace {
 
 // The `m`th match's result for the player.
-std::string resultFor(const MatchRecord& match, std::size_t m, const PlayerHistory* player) {
-    if (player == nullptr) return "–";
+MatchResult resultOf(const MatchRecord& match, std::size_t m, const PlayerHistory* player) {
+    if (player == nullptr) return MatchResult::Absent;
     for (const PlayerLine& line : match.players) {
         if (line.bot || !base::onPlayingTeam(line.team) || player->id != playerKey(line, m)) continue;
-        if (match.winner() < 0) return "draw";
-        return match.winner() == line.team ? "win" : "loss";
+        return resultFor(match, line);
     }
-    return "–";
+    return MatchResult::Absent;
 }
 
 // Session means over time, each point titled with its session's date, match count and mean.
@@ -91,6 +91,10 @@ void sessionSection(const MatchReport& report, base::TextSink& page) {
     if (view.player != nullptr) page += ", for " + nameHtml(view.player->name);
     page += ".</p>";
     if (view.player != nullptr) {
+        std::vector<MatchResult> results;
+        for (const std::size_t m : latest.matches) results.push_back(resultOf(report.matches[m], m, view.player));
+        page += "<p id=\"session-record\">For " + nameHtml(view.player->name) + ": " +
+                htmlText(recordText(sessionRecord(results))) + ".</p>";
         page += "<p class=\"figure\" id=\"session-mean\">Session mean <strong>" + optionalFixed2(ratings.mean) +
                 "</strong> against <strong>" + optionalFixed2(view.overallMean) + "</strong> over all sessions.</p>";
     }
@@ -105,7 +109,8 @@ void sessionSection(const MatchReport& report, base::TextSink& page) {
                 htmlText(match.map.empty() ? std::string("unknown map") : rating::readableMapName(match.map)) +
                 "</td><td data-label=\"Size\">" + teamSizeText(match.teamSize) + "</td><td data-label=\"Score\">" +
                 std::to_string(match.score[0]) + " – " + std::to_string(match.score[1]) +
-                "</td><td data-label=\"Result\">" + resultFor(match, m, view.player) + "</td><td data-label=\"Rating\">" +
+                "</td><td data-label=\"Result\">" + resultWord(resultOf(match, m, view.player)) +
+                "</td><td data-label=\"Rating\">" +
                 (ratings.ratings[i] ? fixed2(*ratings.ratings[i]) : std::string("–")) + "</td></tr>";
     }
     page += "</tbody></table></div>" + sessionChart(report, view) + "</section>\n";

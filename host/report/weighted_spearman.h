@@ -2,6 +2,7 @@
 // resample (matches drawn with repeats) is ranked without copying any line.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -26,6 +27,12 @@ private:
 // copies or a constant series.
 std::optional<double> weightedPearson(const std::vector<double>& x, const std::vector<double>& y,
                                       const std::vector<double>& weights);
+
+// weightedPearson of x[0] with y and of x[1] with y, to the bit, in one pass over the lines for each of
+// its two steps rather than two: y's sums and the weights' are shared, and the sums kept apart run side by side.
+std::array<std::optional<double>, 2> weightedPearsonPair(const std::array<const std::vector<double>*, 2>& x,
+                                                         const std::vector<double>& y,
+                                                         const std::vector<double>& weights);
 
 // The two together: the same as spearmanCorrelation on the copies.
 std::optional<double> weightedSpearman(const WeightedRanks& x, const WeightedRanks& y,

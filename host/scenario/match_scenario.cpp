@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "host/base/clock_text.h"
+#include "host/base/path_text.h"
 #include "host/base/terminal_text.h"
 #include "host/core/game_events.h"
 #include "host/replay/match_file.h"
@@ -159,7 +160,7 @@ Scenario matchScenario(const replay::MatchTimeline& timeline, std::string source
 }
 
 Result<Scenario> readMatchScenario(const std::string& path, std::optional<double> everySeconds) {
-    const replay::MatchFile match = replay::readMatchFile(path);
+    const replay::MatchFile match = replay::readMatchFile(base::pathFromUtf8(path));
     if (!match.header.readable()) return Error{match.header.error};
     if (!match.stream.complete) return Error{base::terminalText(match.stream.error, false)};
     return matchScenario(match.stream.timeline, path, everySeconds);

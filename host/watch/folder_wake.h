@@ -33,6 +33,8 @@ public:
 
     // Returns on a change in a watched folder, a stop signal, or when `timeout` has passed.
     Wake wait(std::chrono::milliseconds timeout);
+    // Whether a stop came, without waiting: for long work between two waits. The stop is kept for wait().
+    bool stopCame() const;
     bool polling() const { return inotify_ < 0; }
 
 private:

@@ -62,6 +62,12 @@ FolderWake::~FolderWake() {
     ::close(signals_);
 }
 
+bool FolderWake::stopCame() const {
+    // The signal is never read from the descriptor, so it stays pending and readable for wait().
+    pollfd fd{signals_, POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0;
+}
+
 Wake FolderWake::wait(std::chrono::milliseconds timeout) {
     std::array<pollfd, 2> fds{{{signals_, POLLIN, 0}, {inotify_, POLLIN, 0}}};
     const nfds_t count = inotify_ >= 0 ? 2 : 1;

@@ -34,6 +34,8 @@ Result<std::unique_ptr<FolderWake>> FolderWake::open(const std::vector<std::stri
 
 FolderWake::~FolderWake() { SetConsoleCtrlHandler(onConsoleControl, FALSE); }
 
+bool FolderWake::stopCame() const { return WaitForSingleObject(stopEvent(), 0) == WAIT_OBJECT_0; }
+
 Wake FolderWake::wait(std::chrono::milliseconds timeout) {
     Wake wake;
     if (WaitForSingleObject(stopEvent(), static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0)

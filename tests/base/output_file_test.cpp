@@ -74,6 +74,47 @@ std::vector<std::string> namesIn(const fs::path& folder) {
     return names;
 }
 
+TEST(OutputFileUnlessSame, OnlyARegularFileWithTheSameBytesIsLeftAsItIs) {
+    const test::ScratchFolder scratch("output-unless-same");
+    const auto inode = [](const fs::path& path) {
+        struct stat status {};
+        return ::lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+    };
+    scratch.write("same", "the page");
+    scratch.write("longer", "the page and more");
+    scratch.write("other", "the pagf");
+    scratch.write("elsewhere", "the page");
+    fs::create_symlink(scratch / "elsewhere", scratch / "link");
+    const struct {
+        const char* name;
+        bool kept;          // the file there is the one that was there
+        std::string error;  // empty: written or kept
+    } cases[] = {
+        {"same", true, ""},
+        {"longer", false, ""},
+        {"other", false, ""},
+        {"missing", false, ""},
+        {"link", true,
+         "cannot write " + (scratch / "link").string() + ": it is a symbolic link, which is not followed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = scratch / c.name;
+        const auto before = inode(path);
+        const auto written = base::writeOutputFileUnlessSame(path, "the page");
+        if (c.error.empty()) {
+            EXPECT_TRUE(written) << written.error();
+            std::ifstream in(path, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the page");
+        } else {
+            ASSERT_FALSE(written);
+            EXPECT_EQ(written.error(), c.error);
+        }
+        EXPECT_EQ(before != 0 && inode(path) == before, c.kept);
+    }
+    EXPECT_TRUE(fs::is_symlink(scratch / "link"));
+}
+
 TEST(AtomicOutput, TheTargetChangesOnlyWhenTheNewFileIsWhole) {
     const test::ScratchFolder scratch("atomic-output");
     const fs::path target = scratch.write("result.txt", "previous");

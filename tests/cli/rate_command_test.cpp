@@ -422,5 +422,31 @@ TEST_F(RateCommandTest, TheStreamAddsThePlayersTheHeaderLacks) {
     EXPECT_EQ(parsed[0]["players"][0]["name"], "Drogings");
 }
 
+// bx_good_8905 has a 25-character name: at 80 columns the model's four columns go and the name stays whole.
+TEST_F(RateCommandTest, ANarrowTerminalLosesTheModelsColumnsBeforeAName) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "COLUMNS is set through setenv here";
+#else
+    const std::string sample = (test::sourceDir() / "examples/replays/bx_good_8905.replay").string();
+    ASSERT_EQ(::setenv("COLUMNS", "80", 1), 0);
+    const RunResult narrow = run(sample);
+    ASSERT_EQ(::setenv("COLUMNS", "200", 1), 0);
+    const RunResult wide = run(sample);
+    ::unsetenv("COLUMNS");
+    EXPECT_EQ(narrow.exitCode, 0) << narrow.err;
+    EXPECT_NE(narrow.out.find("\n  Rocket League Referee #73 "), std::string::npos) << narrow.out;
+    EXPECT_EQ(narrow.out.find("offense"), std::string::npos) << narrow.out;
+    std::istringstream lines(narrow.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  ", 0) == 0 && line.rfind("  match:", 0) != 0) {
+            EXPECT_LE(line.size(), 80U) << line;
+        }
+    }
+    // Wide enough for everything, the columns are there.
+    EXPECT_NE(wide.out.find("offense offRating  defense defRating\n  Rocket League Referee #73 "), std::string::npos)
+        << wide.out;
+#endif
+}
+
 }  // namespace
 }  // namespace korvel::test

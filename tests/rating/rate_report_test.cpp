@@ -47,26 +47,34 @@ TEST(RateReport, TableColumnsAreAsWideAsTheirWidestCell) {
     }
 }
 
-TEST(RateReport, NamesGiveWayToANarrowTerminal) {
+// The table's columns take 72 characters with the indent, 34 without the model's four; the longest name here is 16.
+TEST(RateReport, TheModelsColumnsGoBeforeNamesAreCut) {
     const RatedFile file = fileWith({{"Philipbollhoefer", 1}, {"Bo", 0}});
+    const std::string allLabels = "team   G   A   S  SH bot rating  offense offRating  defense defRating";
+    const std::string allCells = "   0   1   3   0   0  no      -        -         -        -         -";
+    const std::string countLabels = "team   G   A   S  SH bot rating";
+    const std::string countCells = "   0   1   3   0   0  no      -";
     const struct {
         const char* fault;
         std::optional<std::size_t> columns;
+        std::string header;
         std::string firstRow;
     } cases[] = {
-        // The number columns take 72 characters with the indent; 80 leaves the name 8.
-        {"80 columns cut the long name to 8 characters", 80,
-         "  Philipb\u2026    0   1   3   0   0  no      -        -         -        -         -"},
-        {"no terminal: the whole name", std::nullopt,
-         "  Philipbollhoefer    0   1   3   0   0  no      -        -         -        -         -"},
-        {"too narrow for any: the name keeps its label's width", 40,
-         "  Phi\u2026    0   1   3   0   0  no      -        -         -        -         -"},
+        {"no terminal: every column, the whole name", std::nullopt, "  name             " + allLabels,
+         "  Philipbollhoefer " + allCells},
+        {"88 columns hold it all", 88, "  name             " + allLabels, "  Philipbollhoefer " + allCells},
+        {"87 columns: the model's columns go, the name stays whole", 87, "  name             " + countLabels,
+         "  Philipbollhoefer " + countCells},
+        {"80 columns: the same", 80, "  name             " + countLabels, "  Philipbollhoefer " + countCells},
+        {"40 columns: the name is cut to 6 as well", 40, "  name   " + countLabels, "  Phili\u2026 " + countCells},
+        {"too narrow for any: the name keeps its label's width", 20, "  name " + countLabels,
+         "  Phi\u2026 " + countCells},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
         std::ostringstream out;
         writeRateTable({file}, out, c.columns);
-        EXPECT_NE(out.str().find("\n" + c.firstRow + "\n"), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("\n" + c.header + "\n" + c.firstRow + "\n"), std::string::npos) << out.str();
     }
 }
 

@@ -72,6 +72,36 @@ TEST(WeightedSpearman, EqualsTheCorrelationOfTheRepeatedLines) {
     EXPECT_FALSE(correlation({0, 3, 0, 0, 0}));  // one value repeated
 }
 
+TEST(WeightedPearsonPair, GivesWhatTwoSeparateCorrelationsGiveToTheBit) {
+    const std::vector<double> y = {10, 30, 20, 20, 50, 0.1, 7};
+    const std::vector<double> rising = {1, 2, 2, 5, 3, 0.3, 1e6};
+    const std::vector<double> falling = {-1, -2.5, -2, -5, -3, 1.0 / 3, 4};
+    const std::vector<double> flat(7, 4.0);
+    const struct {
+        const char* name;
+        std::vector<double> weights;
+        const std::vector<double>* second;
+    } cases[] = {
+        {"weights with repeats and gaps", {2, 0, 1, 3, 1, 5, 1}, &falling},
+        {"every line once", {1, 1, 1, 1, 1, 1, 1}, &falling},
+        {"one series constant", {1, 2, 1, 2, 1, 2, 1}, &flat},
+        {"one copy: nothing to correlate", {0, 0, 0, 1, 0, 0, 0}, &falling},
+        {"the other series constant over the copies", {0, 3, 0, 0, 0, 0, 0}, &falling},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pair = weightedPearsonPair({&rising, c.second}, y, c.weights);
+        const std::optional<double> each[2] = {weightedPearson(rising, y, c.weights),
+                                               weightedPearson(*c.second, y, c.weights)};
+        for (int m = 0; m < 2; ++m) {
+            ASSERT_EQ(pair[m].has_value(), each[m].has_value()) << m;
+            if (each[m]) {
+                EXPECT_EQ(*pair[m], *each[m]) << m;  // not near: equal
+            }
+        }
+    }
+}
+
 TEST(BaselineFigures, EachFigureByRatingGoalsAndScoreOnTheSameMatches) {
     MatchRecord unknown = match("u", 1, 0, {scorer("A", 0, 90, 1, 100), scorer("B", 1, 10, 0, 50)});
     unknown.playersKnown = false;

@@ -113,6 +113,31 @@ TEST_F(BrowserTest, SortSearchMatchPageAndPhoneWidthAsAPersonUsesThem) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// The course chart of two sample matches (ten goals close together; five goals each way and overtime)
+// read on a phone: see tests/browser/course_chart.mjs for what it checks.
+class CourseChartBrowserTest : public ReportRunTest {};
+
+TEST_F(CourseChartBrowserTest, AtAPhonesWidthTheAxesGoalsAndNamesAreReadable) {
+    const std::string corpus = KORVEL_REPLAY_CORPUS;
+    if (corpus.empty()) GTEST_SKIP() << "no sample corpus configured (KORVEL_REPLAY_CORPUS)";
+    const std::string browser = chromium();
+    const std::string node = test::runCommand("command -v node 2>/dev/null").output;
+    const fs::path driver = test::sourceDir() / "tests" / "browser";
+    if (browser.empty() || node.empty() || !fs::exists(driver / "node_modules" / "puppeteer-core")) {
+        const char* why =
+            "chromium, node or tests/browser/node_modules is missing (KORVEL_DEPS=browser scripts/bootstrap-deps)";
+        if (test::browserTestsRequired()) FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+    for (const char* file : {"bx_good_181d6.replay", "bx_good_3d07e.replay"})
+        fs::copy_file(fs::path(corpus) / file, dir_ / "in" / file);
+    const test::RunResult made = run((dir_ / "in").string() + " --out " + (dir_ / "out").string());
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const test::CommandResult run = test::runCommand("node " + (driver / "course_chart.mjs").string() + " " + browser +
+                                                     " " + (dir_ / "out").string() + " 2>&1");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 #if defined(KORVEL_HAS_PICTURES)
 // Pixels within a small distance of the colour.
 std::size_t pixelsNear(const picture::Picture& picture, base::Rgba colour) {

@@ -242,6 +242,11 @@ TEST(ReportSession, EachLineSaysWinOrLossForTheTeamThePlayerWasOn) {
         results.push_back(section.substr(from, section.find('<', from) - from));
     }
     EXPECT_EQ(results, (std::vector<std::string>{"loss", "win", "loss", "win"})) << section;
+    // Oldest first: win, loss, win, loss; the last a loss.
+    EXPECT_NE(section.find("<p id=\"session-record\">For <bdi>Me</bdi>: 2 wins and 2 losses; the last match a "
+                           "loss.</p>"),
+              std::string::npos)
+        << section;
 }
 
 }  // namespace

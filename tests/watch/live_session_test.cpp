@@ -22,7 +22,6 @@ report::MatchRecord match(const std::string& file, const std::string& date,
         report::PlayerLine line;
         line.name = name;
         line.team = 0;
-        line.account = {"Steam", name, 0};  // one person in every match; without an ID, of one match only
         line.rated = true;
         line.ratingValue = rating;
         line.rating = ratingText(rating);

@@ -181,6 +181,39 @@ TEST_F(WatchCommandTest, LinksToMatchesAreFollowedLinksToFoldersAreNot) {
     EXPECT_EQ(watch.stop(), 0);
 }
 
+TEST_F(WatchCommandTest, CtrlCWhileTheFolderIsFirstReadStopsTheWorkersThere) {
+    const std::string corpus = KORVEL_REPLAY_CORPUS;
+    if (corpus.empty() || !fs::is_directory(corpus))
+        GTEST_SKIP() << "no sample corpus configured (KORVEL_REPLAY_CORPUS)";
+    // The largest sample under 600 names: each name is read and decoded, and the links cost no disk.
+    fs::path largest;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        if (entry.path().extension() == ".replay" && (largest.empty() || entry.file_size() > fs::file_size(largest)))
+            largest = entry.path();
+    }
+    fs::create_directories(matches_);
+    fs::copy_file(largest, matches_ / "0.replay");
+    constexpr int kNames = 600;
+    for (int i = 1; i < kNames; ++i) {
+        std::error_code error;
+        fs::create_hard_link(matches_ / "0.replay", matches_ / (std::to_string(i) + ".replay"), error);
+        if (error) GTEST_SKIP() << "no hard links here: " << error.message();
+    }
+    WatchProcess watch(matches_.string() + " --no-serve --jobs 2", scratch_.path());
+    // The main thread and the two workers: the first pass is under way.
+    for (int i = 0; i < 60000 && watch.threads() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(watch.threads(), 3U) << watch.out() << watch.err();
+    EXPECT_EQ(watch.stop(SIGINT), 0) << watch.err();
+    const std::string out = watch.out();
+    const std::string said = "stopped while reading the folders: ";
+    const auto at = out.find(said);
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_LT(std::stoi(out.substr(at + said.size())), kNames) << out;
+    EXPECT_NE(out.find(" of 600 files read\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("watching"), std::string::npos) << out;
+    EXPECT_EQ(watch.err(), "");
+}
+
 TEST_F(WatchCommandTest, PollingFindsNewMatchesToo) {
     fs::create_directories(matches_);
     WatchProcess watch(matches_.string() + " --poll --no-serve", scratch_.path());

@@ -205,7 +205,6 @@ TEST(WatchOverlayRow, ASessionRowIsTheLastDrawnRowWithTheMeanInPlaceOfItsRating)
         report::PlayerLine line;
         line.name = c.name;
         line.team = 0;
-        line.account = {"Steam", "1", 0};
         line.rated = true;
         line.row = c.row;
         line.rating = c.rating;

@@ -68,9 +68,19 @@ int WatchProcess::port() {
     return std::stoi(text.substr(at, text.find('/', at) - at));
 }
 
-int WatchProcess::stop() {
+std::size_t WatchProcess::threads() const {
+    if (pid_ <= 0) return 0;
+    std::error_code error;
+    std::size_t count = 0;
+    for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid_) + "/task", error), end;
+         !error && it != end; it.increment(error))
+        ++count;
+    return count;
+}
+
+int WatchProcess::stop(int signal) {
     if (pid_ <= 0) return -1;
-    ::kill(pid_, SIGTERM);
+    ::kill(pid_, signal);
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;

@@ -1,6 +1,7 @@
 // korvel-host watch running in the background for a test: its output read as it comes, stopped by SIGTERM.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -24,8 +25,10 @@ public:
     bool waitFor(std::string_view text, std::size_t times = 1, bool inError = false);
     // The port in the "serving http://127.0.0.1:PORT/" line; 0 when there is none.
     int port();
-    // SIGTERM, then the exit code (-1 if it did not end normally).
-    int stop();
+    // The threads the process has now; 0 once it has ended.
+    std::size_t threads() const;
+    // SIGTERM (or `signal`), then the exit code (-1 if it did not end normally).
+    int stop(int signal = SIGTERM);
 
 private:
     std::filesystem::path out_, err_;
