@@ -56,8 +56,9 @@ std::optional<std::string> filterBound(std::string_view text, bool endOfDay) {
 KnownPeople::KnownPeople(const std::vector<MatchRecord>& matches) {
     for (const MatchRecord& match : matches)
         for (const PlayerLine& line : match.players) {
-            if (line.bot || !line.account.known()) continue;
-            std::vector<std::string>& names = names_[line.person().text()];
+            const replay::PersonId person = line.person();
+            if (line.bot || !person.hasAccount()) continue;
+            std::vector<std::string>& names = names_[person.text()];
             if (std::find(names.begin(), names.end(), line.name) == names.end()) names.push_back(line.name);
         }
 }
@@ -65,8 +66,8 @@ KnownPeople::KnownPeople(const std::vector<MatchRecord>& matches) {
 bool KnownPeople::playedIn(const MatchRecord& match, std::string_view wanted) const {
     return std::any_of(match.players.begin(), match.players.end(), [&](const PlayerLine& line) {
         if (line.bot || !base::onPlayingTeam(line.team)) return false;
-        if (!line.account.known()) return sameName(line.name, wanted);
         const replay::PersonId person = line.person();
+        if (!person.hasAccount()) return sameName(line.name, wanted);
         const auto names = names_.find(person.text());
         return names != names_.end() && namesPerson(wanted, person, names->second);
     });

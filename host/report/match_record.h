@@ -16,10 +16,10 @@
 namespace korvel::report {
 
 struct PlayerLine {
-    std::string name;            // UTF-8 as read
-    std::int32_t team = -1;      // 0 blue, 1 orange, -1 spectator
-    std::string platform;        // "OnlinePlatform_Steam" and the like; empty when absent
-    std::uint64_t onlineId = 0;  // 0 when the file has none
+    std::string name;               // UTF-8 as read
+    std::int32_t team = -1;         // 0 blue, 1 orange, -1 spectator
+    std::string platform;           // "OnlinePlatform_Steam" and the like; empty when absent
+    std::uint64_t onlineId = 0;     // 0 when the file has none
     replay::OnlineAccount account;  // the header's, or the stream's where the header has none (Epic)
     std::int32_t goals = 0;
     std::int32_t assists = 0;
@@ -35,7 +35,10 @@ struct PlayerLine {
     float offenseRating = 0;  // 0..100
     float defenseRating = 0;  // 0..100
 
-    replay::PersonId person() const { return replay::personId(account, name, team); }
+    // A line made without `account` (by hand) still has the header's.
+    replay::PersonId person() const {
+        return replay::personId(account.known() ? account : replay::headerAccount(platform, onlineId), name, team);
+    }
 };
 
 struct MatchRecord {

@@ -21,7 +21,7 @@ struct RatingPoint {
 };
 
 struct PlayerHistory {
-    std::string id;                   // playerKey: "Steam:76561198000000000", or "name:NAME@TEAM/match-N" without an ID
+    std::string id;  // playerKey: "Steam:76561198000000000", or "name:NAME@TEAM/match-N" without an ID
     replay::PersonId person;
     std::string name;                 // the latest name
     std::vector<std::string> names;   // every name seen, latest last

@@ -40,8 +40,9 @@ protected:
 const std::vector<std::string> kNadir{"rt_0008", "rt_946f", "rt_2266", "rt_27b6",
                                       "rt_6688", "rt_504e", "rt_1a12", "cb_XBOX_PARTY"};
 // Steam 76561197998150808: Destiphy in four cb_ files, "ball" in cb_PLAYERNAME_BALL (expected.tsv).
-const std::vector<std::string> kBall{"cb_0_SAVES",           "cb_1_EPIC_SAVE",     "cb_DEFAULT_3_ON_3_AROUND_58_HITS",
-                                     "cb_GROUNDED_PASS_GOAL", "cb_PLAYERNAME_BALL", "cb_XBOX_PARTY"};
+const std::vector<std::string> kBall{
+    "cb_0_SAVES",         "cb_1_EPIC_SAVE", "cb_DEFAULT_3_ON_3_AROUND_58_HITS", "cb_GROUNDED_PASS_GOAL",
+    "cb_PLAYERNAME_BALL", "cb_XBOX_PARTY"};
 
 TEST_F(PersonFilterTest, PlayerAndWithFindAPersonByAnyNameTheyPlayedUnderOrByTheirId) {
     struct Case {

@@ -146,7 +146,8 @@ TEST(PlayerHistory, OnePersonOnTwoLinesOfAMatchPlayedItOnceTheLaterLineRated) {
         EXPECT_EQ(report.players[0].points[0].rating, 45.0F);
     }
     // The same name on the other team is someone else.
-    const MatchReport two = buildMatchReport({match("a.replay", 0, 1, {rated("Bo", 0, 40), rated("Bo", 1, 45)})}, {}, {});
+    const MatchReport two =
+        buildMatchReport({match("a.replay", 0, 1, {rated("Bo", 0, 40), rated("Bo", 1, 45)})}, {}, {});
     EXPECT_EQ(two.players.size(), 2U);
 }
 

@@ -113,8 +113,9 @@ TEST(ReportPage, RowsOfOneNameSayHowTheyDifferAndWhatCannotBeTold) {
         {"the newer without an ID",
          "<span class=\"muted\">(no ID)</span><small>one match only (2024-03-02 20:00, blue): without an ID in the "
          "file, whether this is the same player as another <bdi>Guest</bdi> here cannot be told</small>"},
-        {"the older", "(2024-03-01 20:00, orange): without an ID in the file, whether this is the same player as "
-                      "another <bdi>guest</bdi> here cannot be told</small>"},
+        {"the older",
+         "(2024-03-01 20:00, orange): without an ID in the file, whether this is the same player as "
+         "another <bdi>guest</bdi> here cannot be told</small>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,9 +134,9 @@ TEST(ReportJson, HoldsTheListedFields) {
     EXPECT_EQ(match.at("teamSize"), 2);
     EXPECT_EQ(match.at("score"), nlohmann::json::array({2, 1}));
     const nlohmann::json& first = match.at("players").at(0);
-    const char* lineFields[] = {"id",    "name",  "team", "platform", "onlineId", "goals",         "assists",
-                                "saves", "shots", "score", "bot",   "rated",    "rating",        "offenseRating",
-                                "defenseRating"};
+    const char* lineFields[] = {"id",    "name",    "team",   "platform",      "onlineId",
+                                "goals", "assists", "saves",  "shots",         "score",
+                                "bot",   "rated",   "rating", "offenseRating", "defenseRating"};
     for (const char* field : lineFields) {
         SCOPED_TRACE(field);
         EXPECT_TRUE(first.contains(field));
@@ -155,7 +156,7 @@ TEST(ReportJson, HoldsTheListedFields) {
         SCOPED_TRACE(field);
         EXPECT_TRUE(player.contains(field));
     }
-    EXPECT_EQ(json.at("schemaVersion"), 3);
+    EXPECT_EQ(json.at("schemaVersion"), 4);
     // One set of trust figures: the one with baselines and intervals.
     EXPECT_FALSE(json.contains("calibration"));
     const nlohmann::json& figures = json.at("figures");
