@@ -142,7 +142,7 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
     }
     if (stopSignals.requested()) {
         (void)(*rater)->stop();
-        outcome.exitCode = fail("rate", "stopped before the end; nothing printed", kInterrupted);
+        outcome.exitCode = fail("rate", "interrupted; nothing printed", kInterrupted);
         return;
     }
 

@@ -36,9 +36,20 @@ struct ReportOptions {
     JobsOption jobs;
 };
 
+// Ctrl-C or SIGTERM: what was written before this run stays, and the line says so.
+int interrupted(const fs::path& dir, bool hadReport) {
+    return fail("report",
+                hadReport ? "interrupted; " + base::terminalText((dir / "index.html").string(), false) +
+                                " and report.json are left as they were"
+                          : std::string("interrupted; no report written"),
+                kInterrupted);
+}
+
 int run(const ReportOptions& options, const GlobalOptions& global) {
     const base::StopSignals stopSignals;  // before any thread starts, the module's own included
     const fs::path dir = options.outDir.path();
+    std::error_code ignored;
+    const bool hadReport = fs::exists(dir / "index.html", ignored) || fs::exists(dir / "report.json", ignored);
     if (auto made = base::makeOutputFolder(dir, base::FolderLink::Follow); !made) return fail("report", made.error());
 #if defined(KORVEL_HAS_PICTURES)
     std::unique_ptr<report::MatchPictures> pictures;
@@ -93,7 +104,7 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
             },
             &stopSignals.requested());
     }
-    if (stopSignals.requested()) return fail("report", "stopped before the end; nothing written", kInterrupted);
+    if (stopSignals.requested()) return interrupted(dir, hadReport);
 
     for (const report::FileError& error : errors) fail("report", error.error);
     const std::vector<std::string> unmatched = report::unmatchedPlayers(matches, options.filter.players);
@@ -104,13 +115,19 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     if (!filtered) return fail("report", filtered.error());
     const report::MatchReport built = report::buildMatchReport(std::move(*filtered), std::move(errors),
                                                                options.filter.players, options.jobs.workers());
+    // The match pages first, index.html and report.json together last: until those two are renamed into
+    // place, the previous report's are there, whole, whatever stops the run.
     bool written = true;
-    if (auto both = report::writeReportFiles(built, dir); !both) {
-        fail("report", both.error());
-        written = false;
-    } else if (auto pages = report::writeMatchPages(built, dir, options.jobs.workers()); !pages) {
+    if (auto pages = report::writeMatchPages(built, dir, options.jobs.workers(), &stopSignals.requested()); !pages) {
         fail("report", pages.error());
         written = false;
+    }
+    if (stopSignals.requested()) return interrupted(dir, hadReport);
+    if (written) {
+        if (auto both = report::writeReportFiles(built, dir); !both) {
+            fail("report", both.error());
+            written = false;
+        }
     }
     std::cout << base::counted(built.matches.size(), "match", "matches") << ", "
               << base::counted(built.players.size(), "player") << ", " << built.errors.size() << " unreadable; "

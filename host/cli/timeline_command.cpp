@@ -34,7 +34,8 @@ int run(const TimelineOptions& options) {
         if (options.json) {
             writeTimelineJson(std::cout, file.text(), cursor);
         } else {
-            writeTimelineText(std::cout, file.text(), cursor);
+            writeTimelineText(std::cout, file.text(), cursor,
+                              {{match.header.stats.team0Score, match.header.stats.team1Score}, match.stream.complete});
         }
     }
     std::cout << std::flush;  // a failed write is reported once, when korvel-host ends

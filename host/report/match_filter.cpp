@@ -5,7 +5,7 @@
 
 #include "host/base/team.h"
 #include "host/base/terminal_text.h"
-#include "host/report/match_date.h"
+#include "host/replay/match_date.h"
 #include "host/report/match_sessions.h"
 #include "host/report/name_match.h"
 #include "host/report/player_history.h"
@@ -99,7 +99,7 @@ Result<std::vector<MatchRecord>> filterMatches(std::vector<MatchRecord> matches,
         const std::optional<std::string> bound = filterBound(*filter.since, false);
         if (!bound) return Error{"--since " + shown(*filter.since) + ": not a date (YYYY-MM-DD)"};
         auto kept = keepWhere(std::move(matches), "--since " + shown(*filter.since), [&](const MatchRecord& m) {
-            const auto date = sortableDate(m.date);
+            const auto date = replay::sortableDate(m.date);
             return date && *date >= *bound;
         });
         if (!kept) return kept;
@@ -109,7 +109,7 @@ Result<std::vector<MatchRecord>> filterMatches(std::vector<MatchRecord> matches,
         const std::optional<std::string> bound = filterBound(*filter.until, true);
         if (!bound) return Error{"--until " + shown(*filter.until) + ": not a date (YYYY-MM-DD)"};
         auto kept = keepWhere(std::move(matches), "--until " + shown(*filter.until), [&](const MatchRecord& m) {
-            const auto date = sortableDate(m.date);
+            const auto date = replay::sortableDate(m.date);
             return date && *date <= *bound;
         });
         if (!kept) return kept;

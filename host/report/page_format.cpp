@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "host/report/html_text.h"
-#include "host/report/match_date.h"
 
 namespace korvel::report {
 
@@ -20,11 +19,6 @@ std::string optionalFixed2(const std::optional<double>& value) { return value ? 
 std::string percent(double share) { return std::to_string(static_cast<int>(std::lround(share * 100))) + "%"; }
 
 std::string nameHtml(const std::string& name) { return "<bdi>" + htmlText(name) + "</bdi>"; }
-
-std::string shownDate(const std::string& stored) {
-    const std::optional<std::string> date = sortableDate(stored);
-    return date ? date->substr(0, 16) : (stored.empty() ? std::string("undated") : stored);
-}
 
 std::string teamSizeText(const std::optional<std::int32_t>& teamSize) {
     return teamSize ? std::to_string(*teamSize) + "v" + std::to_string(*teamSize) : std::string("team size unknown");

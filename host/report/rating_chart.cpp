@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "host/replay/match_date.h"
 #include "host/report/html_text.h"
-#include "host/report/match_date.h"
 #include "host/report/match_sessions.h"
 
 namespace korvel::report {
@@ -38,7 +38,7 @@ std::string polyline(const std::vector<RatingPoint>& points, const std::vector<d
 }
 
 std::string shownDate(const MatchRecord& match) {
-    const std::optional<std::string> date = sortableDate(match.date);
+    const std::optional<std::string> date = replay::sortableDate(match.date);
     return date ? date->substr(0, 10) : std::string("undated");
 }
 
@@ -112,7 +112,7 @@ std::string ratingChartSvg(const std::vector<RatingPoint>& points, const std::ve
         "stroke-width=\"3\" stroke-linejoin=\"round\"");
     for (std::size_t i = 0; i < points.size(); ++i) {
         const MatchRecord& match = matches[points[i].match];
-        const std::optional<std::string> date = sortableDate(match.date);
+        const std::optional<std::string> date = replay::sortableDate(match.date);
         char value[16];
         std::snprintf(value, sizeof value, "%.2f", static_cast<double>(points[i].rating));
         svg += "<circle cx=\"" + number(xs[i]) + "\" cy=\"" +

@@ -7,7 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "host/base/float_text.h"
-#include "host/report/match_date.h"
+#include "host/rating/map_name.h"
+#include "host/replay/match_date.h"
 #include "host/report/session_view.h"
 
 namespace korvel::report {
@@ -57,7 +58,9 @@ Json matchJson(const MatchRecord& match, std::size_t m) {
     entry["source"] = std::string(replay::statsSourceName(match.source));
     entry["playersKnown"] = match.playersKnown;
     entry["date"] = match.date.empty() ? Json(nullptr) : Json(match.date);
+    entry["shownDate"] = match.date.empty() ? Json(nullptr) : Json(replay::shownDate(match.date));
     entry["map"] = match.map.empty() ? Json(nullptr) : Json(match.map);
+    entry["arena"] = match.map.empty() ? Json(nullptr) : Json(rating::readableMapName(match.map));
     entry["teamSize"] = match.teamSize ? Json(*match.teamSize) : Json(nullptr);
     entry["score"] = Json::array({match.score[0], match.score[1]});
     entry["winner"] = match.winner() < 0 ? Json(nullptr) : Json(match.winner());
@@ -139,8 +142,8 @@ Json sessionsJson(const MatchReport& report) {
     for (std::size_t s = 0; s < report.sessions.size(); ++s) {
         const MatchSession& session = report.sessions[s];
         Json entry;
-        entry["start"] = *sortableDate(report.matches[session.matches.front()].date);
-        entry["end"] = *sortableDate(report.matches[session.matches.back()].date);
+        entry["start"] = *replay::sortableDate(report.matches[session.matches.front()].date);
+        entry["end"] = *replay::sortableDate(report.matches[session.matches.back()].date);
         entry["matches"] = session.matches;
         Json ratings = Json::array();
         for (const std::optional<float>& rating : view.sessions[s].ratings) ratings.push_back(optionalNumber(rating));

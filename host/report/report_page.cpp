@@ -208,7 +208,7 @@ void matchTable(const MatchRecord& match, base::TextSink& page) {
     }
     page +=
         "<div class=\"scroll\"><table class=\"cards\"><thead><tr><th>Name</th><th>Goals</th><th>Assists</th>"
-        "<th>Saves</th><th>Shots</th><th>Score</th><th>Rating</th></tr></thead><tbody>";
+        "<th>Saves</th><th>Shots</th><th>Points</th><th>Rating</th></tr></thead><tbody>";
     for (int team = 0; team < 2; ++team) {
         for (const PlayerLine& line : match.players) {
             if (line.team != team) continue;
@@ -216,7 +216,7 @@ void matchTable(const MatchRecord& match, base::TextSink& page) {
                     (line.bot ? " <span class=\"muted\">(bot)</span>" : "") + "</td><td data-label=\"Goals\">" +
                     std::to_string(line.goals) + "</td><td data-label=\"Assists\">" + std::to_string(line.assists) +
                     "</td><td data-label=\"Saves\">" + std::to_string(line.saves) + "</td><td data-label=\"Shots\">" +
-                    std::to_string(line.shots) + "</td><td data-label=\"Score\">" +
+                    std::to_string(line.shots) + "</td><td data-label=\"Points\">" +
                     (line.hasScore ? std::to_string(line.score) : "–") + "</td><td data-label=\"Rating\">" +
                     (line.rated ? htmlText(line.rating) : "–") + "</td></tr>";
         }

@@ -1,7 +1,7 @@
 // The report page as a person uses it, in Debian's chromium driven by puppeteer-core: no console
 // message, sorting by a column header, the search box, a match's own page, and no sideways scroll at
 // a phone's width. Usage: node report_page.mjs CHROMIUM REPORT_DIR. Prints what failed; exit 1 then.
-import { launchChromiumAt } from './overlay_drawing.mjs';
+import { launchChromiumAt, watchedPage } from './overlay_drawing.mjs';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 
@@ -11,11 +11,7 @@ const expect = (ok, what) => { if (!ok) failures.push(what); };
 
 const browser = await launchChromiumAt(chromium);
 try {
-  const page = await browser.newPage();
-  const messages = [];
-  page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
-  page.on('pageerror', (error) => messages.push(`page error: ${error.message}`));
-  await page.setViewport({width: 1280, height: 900});
+  const {page, messages} = await watchedPage(browser, 1280, 900);
   await page.goto(pathToFileURL(path.join(reportDir, 'index.html')).href, {waitUntil: 'load'});
 
   const column = async (header) => page.$$eval('#players tbody tr',

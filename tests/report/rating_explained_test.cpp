@@ -47,12 +47,6 @@ MatchReport twoMatches() {
         {}, {});
 }
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 TEST(RatingExplained, TheModelsOwnFiguresSayWhatRaisesAndLowersEachHalf) {
     const std::string page = reportPage(twoMatches());
     // Worked out apart from the host, by the model's steps in single precision.

@@ -7,6 +7,7 @@
 #include "host/report/session_record.h"
 #include "host/watch/live_session.h"
 #include "host/watch/watch_pages.h"
+#include "tests/watch/watch_process.h"
 
 namespace korvel::test {
 namespace {
@@ -70,12 +71,6 @@ void fillFourMatches(LiveSession& session) {
                                {sessionLine("Ava", 7, 1, 70), sessionLine("Cy", 9, 0, 10)})});
     session.add(sessionMatch("2024-03-03 13-00-00", "Stadium_P", 1, 0,
                              {sessionLine("\u202EAva", 7, 0, 40), sessionLine("Dee", 10, 1, 35)}));
-}
-
-std::size_t countOf(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
 }
 
 TEST(WatchSessionPage, EachMatchHasItsDateArenaAndResultAndTheSessionItsRecord) {
