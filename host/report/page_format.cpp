@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/rating/map_name.h"
 #include "host/report/html_text.h"
 
 namespace korvel::report {
@@ -22,6 +23,10 @@ std::string nameHtml(const std::string& name) { return "<bdi>" + htmlText(name) 
 
 std::string teamSizeText(const std::optional<std::int32_t>& teamSize) {
     return teamSize ? std::to_string(*teamSize) + "v" + std::to_string(*teamSize) : std::string("team size unknown");
+}
+
+std::string arenaText(const MatchRecord& match) {
+    return match.map.empty() ? std::string("unknown arena") : rating::readableMapName(match.map);
 }
 
 std::string matchPagePath(std::size_t index) { return "matches/" + std::to_string(index + 1) + ".html"; }

@@ -16,6 +16,8 @@ std::string percent(double share);                                      // 0.987
 std::string nameHtml(const std::string& name);                          // escaped, in <bdi>
 using replay::shownDate;                                                // "YYYY-MM-DD HH:MM", "undated", or as stored
 std::string teamSizeText(const std::optional<std::int32_t>& teamSize);  // "2v2" or "team size unknown"
+// The arena's shown name, or "unknown arena" for a file without one. Not escaped.
+std::string arenaText(const MatchRecord& match);
 // The page of the match at `index` in page order, relative to the report folder: "matches/N.html".
 std::string matchPagePath(std::size_t index);
 

@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "host/base/team.h"
-#include "host/rating/map_name.h"
 #include "host/report/html_text.h"
 #include "host/report/match_sessions.h"
 #include "host/report/page_format.h"
@@ -28,7 +27,7 @@ MatchResult resultOf(const MatchRecord& match, const PlayerHistory* player) {
 
 // Session means over time, each point titled with its session's date, match count and mean.
 std::string sessionChart(const MatchReport& report, const SessionView& view) {
-    constexpr double kLeft = 48, kRight = 628, kTop = 16, kBottom = 176;
+    constexpr double kLeft = 30, kRight = 348, kTop = 10, kBottom = 110;  // for a phone, as the other charts
     std::vector<std::optional<std::int64_t>> seconds;
     std::vector<std::size_t> shown;  // sessions with a mean
     for (std::size_t s = 0; s < report.sessions.size(); ++s) {
@@ -45,29 +44,29 @@ std::string sessionChart(const MatchReport& report, const SessionView& view) {
         return std::string(text);
     };
     std::string svg =
-        "<svg class=\"chart\" viewBox=\"0 0 640 210\" role=\"img\" aria-label=\"the player's mean rating per "
+        "<svg class=\"chart\" viewBox=\"0 0 360 134\" role=\"img\" aria-label=\"the player's mean rating per "
         "session\">";
     for (int tick = 0; tick <= 100; tick += 25) {
-        svg += "<line class=\"grid\" x1=\"48\" x2=\"628\" y1=\"" + number(y(tick)) + "\" y2=\"" + number(y(tick)) +
-               "\"/><text class=\"tick\" x=\"40\" y=\"" + number(y(tick)) + "\" dy=\"4\" text-anchor=\"end\">" +
+        svg += "<line class=\"grid\" x1=\"30\" x2=\"348\" y1=\"" + number(y(tick)) + "\" y2=\"" + number(y(tick)) +
+               "\"/><text class=\"tick\" x=\"26\" y=\"" + number(y(tick)) + "\" dy=\"4\" text-anchor=\"end\">" +
                std::to_string(tick) + "</text>";
     }
     std::string line;
     for (std::size_t i = 0; i < shown.size(); ++i)
         line += (i == 0 ? "" : " ") + number(xs[i]) + "," + number(y(*view.sessions[shown[i]].mean));
-    svg += "<polyline fill=\"none\" stroke=\"" + std::string(kRatingColor) + "\" stroke-width=\"3\" points=\"" + line +
-           "\"/>";
+    svg += "<polyline fill=\"none\" stroke=\"" + std::string(kRatingColor) + "\" stroke-width=\"2.5\" points=\"" +
+           line + "\"/>";
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const MatchSession& session = report.sessions[shown[i]];
         svg += "<circle cx=\"" + number(xs[i]) + "\" cy=\"" + number(y(*view.sessions[shown[i]].mean)) +
-               "\" r=\"5\" fill=\"" + kRatingColor + "\"><title>session of " +
+               "\" r=\"3.5\" fill=\"" + kRatingColor + "\"><title>session of " +
                htmlText(shownDate(report.matches[session.matches.front()].date)) + " · " +
                std::to_string(session.matches.size()) + " matches · mean " + fixed2(*view.sessions[shown[i]].mean) +
                "</title></circle>";
     }
-    svg += "<text class=\"tick\" x=\"48\" y=\"196\">" +
+    svg += "<text class=\"tick\" x=\"30\" y=\"126\">" +
            htmlText(shownDate(report.matches[report.sessions[shown.front()].matches.front()].date).substr(0, 10)) +
-           "</text><text class=\"tick\" x=\"628\" y=\"196\" text-anchor=\"end\">" +
+           "</text><text class=\"tick\" x=\"348\" y=\"126\" text-anchor=\"end\">" +
            htmlText(shownDate(report.matches[report.sessions[shown.back()].matches.front()].date).substr(0, 10)) +
            "</text>";
     return svg + "</svg>";
@@ -100,14 +99,13 @@ void sessionSection(const MatchReport& report, base::TextSink& page) {
                 "</strong> against <strong>" + optionalFixed2(view.overallMean) + "</strong> over all sessions.</p>";
     }
     page +=
-        "<div class=\"scroll\"><table class=\"cards\"><thead><tr><th>Time</th><th>Map</th><th>Size</th>"
+        "<div class=\"scroll\"><table class=\"cards\"><thead><tr><th>Time</th><th>Arena</th><th>Size</th>"
         "<th>Score</th><th>Result</th><th>Rating</th></tr></thead><tbody>";
     for (std::size_t i = latest.matches.size(); i-- > 0;) {  // newest first, as the rest of the page
         const std::size_t m = latest.matches[i];
         const MatchRecord& match = report.matches[m];
         page += "<tr><td class=\"name\"><a href=\"#match-" + std::to_string(m + 1) + "\">" +
-                htmlText(shownDate(match.date)) + "</a></td><td data-label=\"Map\">" +
-                htmlText(match.map.empty() ? std::string("unknown map") : rating::readableMapName(match.map)) +
+                htmlText(shownDate(match.date)) + "</a></td><td data-label=\"Arena\">" + htmlText(arenaText(match)) +
                 "</td><td data-label=\"Size\">" + teamSizeText(match.teamSize) + "</td><td data-label=\"Score\">" +
                 std::to_string(match.score[0]) + " – " + std::to_string(match.score[1]) +
                 "</td><td data-label=\"Result\">" + resultWord(resultOf(match, view.player)) +

@@ -1,7 +1,6 @@
 // The session's player is found by the key the session sums players under, so a renamed player stays one.
 #include "host/watch/session_summary.h"
 
-#include "host/rating/map_name.h"
 #include "host/report/page_format.h"
 #include "host/report/player_history.h"
 
@@ -31,8 +30,6 @@ std::string recordLine(const SessionSummary& summary) {
 
 std::string shownWhen(const report::MatchRecord& match) { return report::shownDate(match.date); }
 
-std::string shownArena(const report::MatchRecord& match) {
-    return match.map.empty() ? std::string("unknown arena") : rating::readableMapName(match.map);
-}
+std::string shownArena(const report::MatchRecord& match) { return report::arenaText(match); }
 
 }  // namespace korvel::watch
