@@ -50,6 +50,11 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     const fs::path dir = options.outDir.path();
     std::error_code ignored;
     const bool hadReport = fs::exists(dir / "index.html", ignored) || fs::exists(dir / "report.json", ignored);
+    const bool hadMatchesFolder = fs::exists(dir / "matches", ignored);
+    // A run that writes no report leaves no empty matches folder of its own making behind.
+    const auto leaveNoEmptyFolder = [&] {
+        if (!hadMatchesFolder) fs::remove(dir / "matches", ignored);  // only when empty
+    };
     if (auto made = base::makeOutputFolder(dir, base::FolderLink::Follow); !made) return fail("report", made.error());
 #if defined(KORVEL_HAS_PICTURES)
     std::unique_ptr<report::MatchPictures> pictures;
@@ -104,7 +109,10 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
             },
             &stopSignals.requested());
     }
-    if (stopSignals.requested()) return interrupted(dir, hadReport);
+    if (stopSignals.requested()) {
+        leaveNoEmptyFolder();
+        return interrupted(dir, hadReport);
+    }
 
     for (const report::FileError& error : errors) fail("report", error.error);
     const std::vector<std::string> unmatched = report::unmatchedPlayers(matches, options.filter.players);
@@ -122,7 +130,11 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
         fail("report", pages.error());
         written = false;
     }
-    if (stopSignals.requested()) return interrupted(dir, hadReport);
+    if (stopSignals.requested()) {
+        leaveNoEmptyFolder();
+        return interrupted(dir, hadReport);
+    }
+    if (!written) leaveNoEmptyFolder();
     if (written) {
         if (auto both = report::writeReportFiles(built, dir); !both) {
             fail("report", both.error());
