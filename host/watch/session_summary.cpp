@@ -14,7 +14,7 @@ SessionSummary summarize(const SessionView& session) {
     for (const report::MatchRecord& match : session.recent) {
         report::MatchResult result = report::MatchResult::Absent;
         for (const report::PlayerLine& line : match.players) {
-            if (summary.player != nullptr && line.rated && report::playerKey(line) == summary.player->key)
+            if (summary.player != nullptr && line.rated && line.person().text() == summary.player->key)
                 result = report::resultFor(match, line);
         }
         summary.results.push_back(result);
