@@ -50,6 +50,11 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     const fs::path dir = options.outDir.path();
     std::error_code ignored;
     const bool hadReport = fs::exists(dir / "index.html", ignored) || fs::exists(dir / "report.json", ignored);
+    const bool hadMatchesFolder = fs::exists(dir / "matches", ignored);
+    // A run that writes no report leaves no empty matches folder of its own making behind.
+    const auto leaveNoEmptyFolder = [&] {
+        if (!hadMatchesFolder) fs::remove(dir / "matches", ignored);  // only when empty
+    };
     if (auto made = base::makeOutputFolder(dir, base::FolderLink::Follow); !made) return fail("report", made.error());
 #if defined(KORVEL_HAS_PICTURES)
     std::unique_ptr<report::MatchPictures> pictures;
@@ -104,7 +109,10 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
             },
             &stopSignals.requested());
     }
-    if (stopSignals.requested()) return interrupted(dir, hadReport);
+    if (stopSignals.requested()) {
+        leaveNoEmptyFolder();
+        return interrupted(dir, hadReport);
+    }
 
     for (const report::FileError& error : errors) fail("report", error.error);
     const std::vector<std::string> unmatched = report::unmatchedPlayers(matches, options.filter.players);
@@ -122,7 +130,11 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
         fail("report", pages.error());
         written = false;
     }
-    if (stopSignals.requested()) return interrupted(dir, hadReport);
+    if (stopSignals.requested()) {
+        leaveNoEmptyFolder();
+        return interrupted(dir, hadReport);
+    }
+    if (!written) leaveNoEmptyFolder();
     if (written) {
         if (auto both = report::writeReportFiles(built, dir); !both) {
             fail("report", both.error());
@@ -156,8 +168,10 @@ void addReportCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
                                    &global);
     command->add_option("paths", options->paths, "saved-match files and folders (searched for *.replay)")->required();
     command->add_option("--out", options->outDir, "folder for index.html and report.json (default: report)");
-    command->add_option("--player", options->filter.players,
-                        "only matches of this player (name in any case, or ID), listed first, chart open; repeatable");
+    command->add_option(
+        "--player", options->filter.players,
+        "only matches of this person (any name they played under, in any case, or ID), listed first, chart "
+        "open; repeatable");
     command->add_option("--since", options->filter.since, "only matches on or after DATE (YYYY-MM-DD[ HH:MM])")
         ->type_name("DATE")
         ->check(kDate);
@@ -167,7 +181,8 @@ void addReportCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     command->add_option("--last", options->filter.last, "only the newest N matches (after the other filters)");
     command->add_option("--team-size", options->filter.teamSize, "only matches of N players a team");
     command->add_option("--with", options->filter.with,
-                        "only matches where this player (name in any case, or ID) played too; repeatable");
+                        "only matches where this person (any name they played under, in any case, or ID) played too; "
+                        "repeatable");
     command->add_flag("--pictures", options->pictures, "also write each match's overlay as DIR/matches/NAME.png");
     command->add_flag("--header-only", options->headerOnly,
                       "use the headers' statistics as they stand, without decoding the network streams (faster)");

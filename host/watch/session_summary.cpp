@@ -15,7 +15,7 @@ std::vector<report::MatchResult> resultsOf(const SessionView& session, const Ses
     for (const report::MatchRecord& match : session.recent) {
         report::MatchResult result = report::MatchResult::Absent;
         for (const report::PlayerLine& line : match.players)
-            if (line.rated && report::playerKey(line) == player.key) result = report::resultFor(match, line);
+            if (line.rated && line.person().text() == player.key) result = report::resultFor(match, line);
         results.push_back(result);
     }
     return results;
