@@ -1,15 +1,11 @@
 // The match clock as a player reads it, at a cursor's frame: what `timeline` prints and a leaver's time.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "host/replay/timeline_cursor.h"
 
 namespace korvel::replay {
-
-// Older games send 9999:00 remaining for a match without a time limit, and never change it.
-inline constexpr std::int32_t kNoTimeLimitSeconds = 9999 * 60;
 
 // Seconds remaining as "m:ss", "+m:ss" into overtime, "-:--" before the stream has sent any clock; a
 // match without a time limit counts up, "m:ss" of the recording's time since that clock came.
