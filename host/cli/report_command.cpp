@@ -54,7 +54,8 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     if (!rater) return fail("report", rater.error());
 
     const replay::FoundReplays found =
-        replay::findReplayFiles(texts(options.paths), replay::NonRegular::Refuse, replay::SameBytes::CountOnce);
+        replay::findReplayFiles(texts(options.paths), replay::NonRegular::Refuse, replay::SameBytes::CountOnce,
+                                replay::FolderLinks::Follow, options.jobs.workers());
     std::vector<report::FileError> errors;
     for (const replay::RefusedPath& refused : found.refused) errors.push_back({refused.path.string(), refused.error});
     for (const std::string& note : found.leftOut) fail("report", note);
@@ -105,7 +106,7 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     const report::MatchReport built = report::buildMatchReport(std::move(*filtered), std::move(errors),
                                                                options.filter.players, options.jobs.workers());
     bool written = true;
-    if (auto both = report::writeReportFiles(built, dir); !both) {
+    if (auto both = report::writeReportFiles(built, dir, options.jobs.workers()); !both) {
         fail("report", both.error());
         written = false;
     } else if (auto pages = report::writeMatchPages(built, dir, options.jobs.workers()); !pages) {
