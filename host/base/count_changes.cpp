@@ -6,7 +6,7 @@
 namespace korvel::base {
 
 void appendChangedCounts(std::string& line, const PlayerCounts& before, const PlayerCounts& after) {
-    constexpr std::array<std::string_view, 5> kNames{"goals", "assists", "saves", "shots", "score"};
+    constexpr std::array<std::string_view, 5> kNames{"goals", "assists", "saves", "shots", "points"};
     bool first = true;
     for (std::size_t i = 0; i < kNames.size(); ++i) {
         if (before[i] == after[i]) continue;

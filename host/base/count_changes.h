@@ -7,10 +7,10 @@
 
 namespace korvel::base {
 
-// Goals, assists, saves, shots and in-game score, in that order.
+// Goals, assists, saves, shots and in-game points, in that order.
 using PlayerCounts = std::array<std::int32_t, 5>;
 
-// Appends ": goals 1, score 185": each count that differs from BEFORE to AFTER, with its new value, in
+// Appends ": goals 1, points 185": each count that differs from BEFORE to AFTER, with its new value, in
 // that order; nothing when none does.
 void appendChangedCounts(std::string& line, const PlayerCounts& before, const PlayerCounts& after);
 

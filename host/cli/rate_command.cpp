@@ -15,6 +15,7 @@
 #include "host/base/terminal_width.h"
 #include "host/cli/fail.h"
 #include "host/cli/jobs_option.h"
+#include "host/cli/named_replays.h"
 #include "host/cli/progress_line.h"
 #include "host/rating/rate_report.h"
 #include "host/rating/recorded_frame.h"
@@ -97,23 +98,13 @@ std::string summaryLine(const std::vector<RatedFile>& files) {
     for (const RatedFile& file : files) {
         ++counts[file.status == replay::ReplayStatus::Ok ? 0 : file.status == replay::ReplayStatus::NoStats ? 1 : 2];
     }
-    std::string line = std::to_string(files.size()) + (files.size() == 1 ? " file" : " files");
-    const char* const parts[] = {" rated", " without statistics", " unreadable"};
-    const char* separator = ": ";
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (counts[i] == 0) continue;
-        line += separator + std::to_string(counts[i]) + parts[i];
-        separator = ", ";
-    }
-    return line;
+    return filesSummary(files.size(),
+                        {{counts[0], "rated"}, {counts[1], "without statistics"}, {counts[2], "unreadable"}});
 }
 
 void run(const RateOptions& options, const GlobalOptions& global, Outcome& outcome) {
     const base::StopSignals stopSignals;  // before any thread starts, the module's own included
-    const replay::FoundReplays found = replay::findReplayFiles(texts(options.paths));
-    for (const replay::RefusedPath& refused : found.refused) fail("rate", refused.error);
-    for (const std::string& note : found.leftOut) fail("rate", note);
-    for (const std::string& note : found.notes) fail("rate", note);
+    const replay::FoundReplays found = findNamedReplays("rate", options.paths).found;
     auto rater = ReplayRater::start(global.modulePath());
     if (!rater) {
         outcome.exitCode = fail("rate", rater.error());
@@ -142,7 +133,7 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
     }
     if (stopSignals.requested()) {
         (void)(*rater)->stop();
-        outcome.exitCode = fail("rate", "stopped before the end; nothing printed", kInterrupted);
+        outcome.exitCode = fail("rate", "interrupted; nothing printed", kInterrupted);
         return;
     }
 

@@ -36,9 +36,25 @@ struct ReportOptions {
     JobsOption jobs;
 };
 
+// Ctrl-C or SIGTERM: what was written before this run stays, and the line says so.
+int interrupted(const fs::path& dir, bool hadReport) {
+    return fail("report",
+                hadReport ? "interrupted; " + base::terminalText((dir / "index.html").string(), false) +
+                                " and report.json are left as they were"
+                          : std::string("interrupted; no report written"),
+                kInterrupted);
+}
+
 int run(const ReportOptions& options, const GlobalOptions& global) {
     const base::StopSignals stopSignals;  // before any thread starts, the module's own included
     const fs::path dir = options.outDir.path();
+    std::error_code ignored;
+    const bool hadReport = fs::exists(dir / "index.html", ignored) || fs::exists(dir / "report.json", ignored);
+    const bool hadMatchesFolder = fs::exists(dir / "matches", ignored);
+    // A run that writes no report leaves no empty matches folder of its own making behind.
+    const auto leaveNoEmptyFolder = [&] {
+        if (!hadMatchesFolder) fs::remove(dir / "matches", ignored);  // only when empty
+    };
     if (auto made = base::makeOutputFolder(dir, base::FolderLink::Follow); !made) return fail("report", made.error());
 #if defined(KORVEL_HAS_PICTURES)
     std::unique_ptr<report::MatchPictures> pictures;
@@ -94,7 +110,10 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
             },
             &stopSignals.requested());
     }
-    if (stopSignals.requested()) return fail("report", "stopped before the end; nothing written", kInterrupted);
+    if (stopSignals.requested()) {
+        leaveNoEmptyFolder();
+        return interrupted(dir, hadReport);
+    }
 
     for (const report::FileError& error : errors) fail("report", error.error);
     const std::vector<std::string> unmatched = report::unmatchedPlayers(matches, options.filter.players);
@@ -105,13 +124,23 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     if (!filtered) return fail("report", filtered.error());
     const report::MatchReport built = report::buildMatchReport(std::move(*filtered), std::move(errors),
                                                                options.filter.players, options.jobs.workers());
+    // The match pages first, index.html and report.json together last: until those two are renamed into
+    // place, the previous report's are there, whole, whatever stops the run.
     bool written = true;
-    if (auto both = report::writeReportFiles(built, dir, options.jobs.workers()); !both) {
-        fail("report", both.error());
-        written = false;
-    } else if (auto pages = report::writeMatchPages(built, dir, options.jobs.workers()); !pages) {
+    if (auto pages = report::writeMatchPages(built, dir, options.jobs.workers(), &stopSignals.requested()); !pages) {
         fail("report", pages.error());
         written = false;
+    }
+    if (stopSignals.requested()) {
+        leaveNoEmptyFolder();
+        return interrupted(dir, hadReport);
+    }
+    if (!written) leaveNoEmptyFolder();
+    if (written) {
+        if (auto both = report::writeReportFiles(built, dir, options.jobs.workers()); !both) {
+            fail("report", both.error());
+            written = false;
+        }
     }
     std::cout << base::counted(built.matches.size(), "match", "matches") << ", "
               << base::counted(built.players.size(), "player") << ", " << built.errors.size() << " unreadable; "
@@ -140,8 +169,10 @@ void addReportCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
                                    &global);
     command->add_option("paths", options->paths, "saved-match files and folders (searched for *.replay)")->required();
     command->add_option("--out", options->outDir, "folder for index.html and report.json (default: report)");
-    command->add_option("--player", options->filter.players,
-                        "only matches of this player (name in any case, or ID), listed first, chart open; repeatable");
+    command->add_option(
+        "--player", options->filter.players,
+        "only matches of this person (any name they played under, in any case, or ID), listed first, chart "
+        "open; repeatable");
     command->add_option("--since", options->filter.since, "only matches on or after DATE (YYYY-MM-DD[ HH:MM])")
         ->type_name("DATE")
         ->check(kDate);
@@ -151,7 +182,8 @@ void addReportCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     command->add_option("--last", options->filter.last, "only the newest N matches (after the other filters)");
     command->add_option("--team-size", options->filter.teamSize, "only matches of N players a team");
     command->add_option("--with", options->filter.with,
-                        "only matches where this player (name in any case, or ID) played too; repeatable");
+                        "only matches where this person (any name they played under, in any case, or ID) played too; "
+                        "repeatable");
     command->add_flag("--pictures", options->pictures, "also write each match's overlay as DIR/matches/NAME.png");
     command->add_flag("--header-only", options->headerOnly,
                       "use the headers' statistics as they stand, without decoding the network streams (faster)");

@@ -1,10 +1,12 @@
-// timeline FILE... [--json]: how each saved match unfolded, from its network stream.
+// timeline PATH... [--json]: how each saved match unfolded, from its network stream.
 #include <iostream>
 #include <memory>
 
+#include "host/base/path_text.h"
 #include "host/base/terminal_text.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
+#include "host/cli/named_replays.h"
 #include "host/cli/timeline_output.h"
 #include "host/replay/match_file.h"
 #include "host/replay/timeline_cursor.h"
@@ -18,27 +20,38 @@ struct TimelineOptions {
 };
 
 int run(const TimelineOptions& options) {
-    bool allDecoded = true;
-    for (const PathArgument& file : options.files) {
-        const replay::MatchFile match = replay::readMatchFile(file.path());
+    const NamedReplays named = findNamedReplays("timeline", options.files);
+    std::size_t decoded = 0;
+    std::size_t inPart = 0;
+    std::size_t unreadable = 0;
+    for (const std::filesystem::path& file : named.found.files) {
+        const std::string name = base::utf8FromPath(file);
+        const replay::MatchFile match = replay::readMatchFile(file);
         if (!match.header.readable()) {
             fail("timeline", match.header.error);
-            allDecoded = false;
+            ++unreadable;
             continue;
         }
-        if (!match.stream.complete) {
+        if (match.stream.complete) {
+            ++decoded;
+        } else {
             fail("timeline", base::terminalText(match.stream.error, false));
-            allDecoded = false;
+            ++inPart;
         }
         replay::TimelineCursor cursor(match.stream.timeline);
         if (options.json) {
-            writeTimelineJson(std::cout, file.text(), cursor);
+            writeTimelineJson(std::cout, name, cursor);
         } else {
-            writeTimelineText(std::cout, file.text(), cursor);
+            writeTimelineText(std::cout, name, cursor,
+                              {{match.header.stats.team0Score, match.header.stats.team1Score}, match.stream.complete});
         }
     }
     std::cout << std::flush;  // a failed write is reported once, when korvel-host ends
-    return allDecoded ? kSuccess : kFailure;
+    const std::size_t files = decoded + inPart + unreadable;
+    if (named.anyFolder || files > 1) {
+        noteLine(filesSummary(files, {{decoded, "decoded"}, {inPart, "decoded in part"}, {unreadable, "unreadable"}}));
+    }
+    return inPart == 0 && unreadable == 0 && named.found.refused.empty() ? kSuccess : kFailure;
 }
 
 }  // namespace
@@ -47,7 +60,8 @@ void addTimelineCommand(CLI::App& app, Outcome& outcome) {
     auto options = std::make_shared<TimelineOptions>();
     CLI::App* command =
         addCommand(app, "timeline", "How each saved match unfolded, frame by frame, from its network stream");
-    command->add_option("files", options->files, "saved-match files")->required();
+    command->add_option("paths", options->files, "saved-match files, and folders searched for *.replay at any depth")
+        ->required();
     command->add_flag("--json", options->json, "one JSON object a line for each frame where something changed");
     command->callback([options, &outcome] { outcome.exitCode = run(*options); });
 }

@@ -11,6 +11,7 @@
 #include "host/base/count_changes.h"
 #include "host/base/counted.h"
 #include "host/base/float_text.h"
+#include "host/base/team.h"
 #include "host/base/terminal_text.h"
 
 namespace korvel::cli {
@@ -23,8 +24,6 @@ using replay::TimelinePlayerState;
 std::string jsonText(std::string_view text) {
     return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
-
-std::string_view teamName(std::int32_t team) { return team == 0 ? "blue" : team == 1 ? "orange" : "no team"; }
 
 // The next frame shown: the next change, else the last frame until the walk has reached it.
 std::optional<std::uint32_t> nextShownFrame(const TimelineCursor& cursor) {
@@ -48,10 +47,10 @@ public:
         const std::string who = base::terminalText(after.name.empty() ? "(unnamed)" : after.name, false);
         std::string line;
         if (after.present && (first || !before.present)) {
-            line = who + " joins " + std::string(teamName(after.team));
+            line = who + " joins " + std::string(base::teamName(after.team));
             if (after.bot) line += " (bot)";
         } else if (!after.present && !first && before.present) {
-            line = who + " leaves " + std::string(teamName(before.team));
+            line = who + " leaves " + std::string(base::teamName(before.team));
         } else if (!first && before.name != after.name && !before.name.empty()) {
             line = base::terminalText(before.name, false) + " is now " + who;
         }
@@ -91,15 +90,28 @@ std::string matchClock(const TimelineCursor& cursor) {
         clock += base::minutesSecondsText(elapsed);
         return clock;
     }
+    if (current->secondsRemaining >= kNoTimeLimitSeconds && frame < times.size() && current->frame < times.size()) {
+        return base::minutesSecondsText(times[frame] - times[current->frame]);
+    }
     return base::minutesSecondsText(current->secondsRemaining);
 }
 
-void writeTimelineText(std::ostream& out, std::string_view file, TimelineCursor& cursor) {
+std::array<std::int32_t, 2> finalScore(const replay::MatchTimeline& timeline, const HeaderFacts& header) {
+    return {std::max(header.score[0], timeline.finalScore[0]), std::max(header.score[1], timeline.finalScore[1])};
+}
+
+void writeTimelineText(std::ostream& out, std::string_view file, TimelineCursor& cursor, const HeaderFacts& header) {
     const replay::MatchTimeline& timeline = cursor.timeline();
+    const std::array<std::int32_t, 2> score = finalScore(timeline, header);
     out << base::terminalText(file, false) << ": " << base::counted(timeline.frameTimes.size(), "frame")
-        << ", final score " << timeline.finalScore[0] << "-" << timeline.finalScore[1] << "\n";
+        << ", final score " << score[0] << "-" << score[1] << "\n";
     ChangeLines lines(out, cursor);
     while (const std::optional<std::uint32_t> frame = nextShownFrame(cursor)) cursor.moveTo(*frame, &lines);
+    // A stream cut short says nothing of how the match ended; a whole one that lacks a goal ended on it.
+    if (header.streamComplete && cursor.started() && score != timeline.finalScore) {
+        out << "  " << matchClock(cursor) << "  frame " << cursor.frame() << "  score " << score[0] << "-" << score[1]
+            << ": the file ends at a goal its stream does not count\n";
+    }
 }
 
 void writeTimelineJson(std::ostream& out, std::string_view file, TimelineCursor& cursor) {

@@ -13,7 +13,6 @@
 namespace korvel::feed_run {
 namespace {
 
-std::string_view teamName(std::uint8_t team) { return team == 0 ? "blue" : team == 1 ? "orange" : "no team"; }
 bool isBot(const feed::LivePlayer& p) { return p.primaryId == "Unknown|0|0"; }
 bool samePerson(const feed::LivePlayer& a, const feed::LivePlayer& b) {
     return a.primaryId == b.primaryId && a.player.name == b.player.name;
@@ -76,13 +75,14 @@ void FeedLines::playerLines(const feed::LiveMatch& match, std::vector<FeedLine>&
         const bool wasOn = found < players_.size() && base::onPlayingTeam(before.player.team);
         if (wasOn && before.player.team != after.player.team) {
             out.push_back(FeedLine{
-                "leave", clock + shown(after.player.name) + " leaves " + std::string(teamName(before.player.team)),
+                "leave",
+                clock + shown(after.player.name) + " leaves " + std::string(base::teamName(before.player.team)),
                 after.player.name});
         }
         if (base::onPlayingTeam(after.player.team) && (!wasOn || before.player.team != after.player.team)) {
             out.push_back(FeedLine{"join",
                                    clock + shown(after.player.name) + " joins " +
-                                       std::string(teamName(after.player.team)) + (isBot(after) ? " (bot)" : ""),
+                                       std::string(base::teamName(after.player.team)) + (isBot(after) ? " (bot)" : ""),
                                    after.player.name});
         }
         std::string counts;
@@ -94,7 +94,7 @@ void FeedLines::playerLines(const feed::LiveMatch& match, std::vector<FeedLine>&
         if (matched[i] || !base::onPlayingTeam(players_[i].player.team)) continue;
         out.push_back(FeedLine{
             "leave",
-            clock + shown(players_[i].player.name) + " leaves " + std::string(teamName(players_[i].player.team)),
+            clock + shown(players_[i].player.name) + " leaves " + std::string(base::teamName(players_[i].player.team)),
             players_[i].player.name});
     }
     players_ = now;

@@ -15,9 +15,12 @@
 #include "host/base/counted.h"
 #include "host/base/csv_cell.h"
 #include "host/base/float_text.h"
+#include "host/base/team.h"
 #include "host/base/terminal_text.h"
 #include "host/base/terminal_width.h"
 #include "host/rating/map_name.h"
+#include "host/rating/match_facts.h"
+#include "host/replay/match_date.h"
 
 namespace korvel::rating {
 namespace {
@@ -51,6 +54,39 @@ std::string countsSource(const RatedFile& file) {
 Json jsonNumber(float value) {
     if (!std::isfinite(value)) return nullptr;
     return std::strtod(shortestFloat(value).c_str(), nullptr);
+}
+
+std::array<std::int32_t, 2> scoreOf(const replay::MatchStats& match) { return {match.team0Score, match.team1Score}; }
+
+// The header's facts; all null for a file that could not be read.
+void addMatchFacts(const RatedFile& file, Json& entry) {
+    const bool read = file.status != replay::ReplayStatus::Error;
+    const replay::MatchStats& match = file.match;
+    const auto text = [read](const std::string& value, const std::string& shown) {
+        return read && !value.empty() ? Json(shown) : Json(nullptr);
+    };
+    entry["date"] = text(match.date, match.date);
+    entry["shownDate"] = text(match.date, replay::shownDate(match.date));
+    entry["map"] = text(match.mapName, match.mapName);
+    entry["arena"] = text(match.mapName, readableMapName(match.mapName));
+    entry["teamSize"] = read && match.teamSize ? Json(*match.teamSize) : Json(nullptr);
+    entry["score"] = read ? Json(scoreOf(match)) : Json(nullptr);
+}
+
+// "won", "lost", "draw"; nothing off the playing teams.
+std::string_view resultOf(const RatedFile& file, const RatedPlayer& p) {
+    return base::matchResult(p.stats.team, scoreOf(file.match));
+}
+
+// The match columns of the CSV, after the player's: date, shownDate, map, arena, teamSize, blueScore,
+// orangeScore (empty for a file that could not be read).
+std::string csvMatchCells(const RatedFile& file) {
+    if (file.status == replay::ReplayStatus::Error) return ",,,,,,";
+    const replay::MatchStats& match = file.match;
+    return csvCell(match.date) + ',' + csvCell(match.date.empty() ? "" : replay::shownDate(match.date)) + ',' +
+           csvCell(match.mapName) + ',' + csvCell(match.mapName.empty() ? "" : readableMapName(match.mapName)) + ',' +
+           (match.teamSize ? std::to_string(*match.teamSize) : "") + ',' + std::to_string(match.team0Score) + ',' +
+           std::to_string(match.team1Score);
 }
 
 std::string joinedWarnings(const RatedFile& file) {
@@ -93,8 +129,12 @@ std::string threeDecimals(float value) {
 }
 
 TableCells tableCells(const RatedPlayer& p) {
-    TableCells cells{std::to_string(p.stats.team),  std::to_string(p.stats.goals), std::to_string(p.stats.assists),
-                     std::to_string(p.stats.saves), std::to_string(p.stats.shots), p.stats.bot ? "yes" : "no"};
+    TableCells cells{std::string(base::teamName(p.stats.team)),
+                     std::to_string(p.stats.goals),
+                     std::to_string(p.stats.assists),
+                     std::to_string(p.stats.saves),
+                     std::to_string(p.stats.shots),
+                     p.stats.bot ? "yes" : "no"};
     if (p.rated) {
         cells[6] = p.rating;
         cells[7] = threeDecimals(p.model.offense);
@@ -115,23 +155,13 @@ void writeTableLine(const std::string& name, std::size_t nameWidth, const TableC
     out << '\n';
 }
 
-// "2016-05-23 17:44" from the stored "2016-05-23 17-44-10" or "2016-05-23:17-44"; anything else as stored.
-std::string readableDate(const std::string& stored) {
-    const bool dated = stored.size() >= 16 && stored[4] == '-' && stored[7] == '-' &&
-                       (stored[10] == ' ' || stored[10] == ':') && stored[13] == '-';
-    if (!dated) return terminalText(stored, false);
-    return terminalText(stored.substr(0, 10) + ' ' + stored.substr(11, 2) + ':' + stored.substr(14, 2), false);
-}
-
 // "  match: 2016-05-23 17:44, DFH Stadium, 1v1, score 1-0", the facts the header holds.
 std::string matchLine(const replay::MatchStats& match) {
-    std::string line;
-    const auto add = [&line](const std::string& part) { line += (line.empty() ? "" : ", ") + part; };
-    if (!match.date.empty()) add(readableDate(match.date));
-    if (!match.mapName.empty()) add(terminalText(readableMapName(match.mapName), false));
-    if (match.teamSize) add(std::to_string(*match.teamSize) + 'v' + std::to_string(*match.teamSize));
-    add("score " + std::to_string(match.team0Score) + '-' + std::to_string(match.team1Score));
-    return "  match: " + line + '\n';
+    return "  match: " +
+           terminalText(
+               matchFactsText({match.date, match.mapName, match.teamSize, {match.team0Score, match.team1Score}}),
+               false) +
+           '\n';
 }
 
 void writePlayerTable(const RatedFile& file, std::optional<std::size_t> columns, std::ostream& out) {
@@ -209,6 +239,7 @@ void writeRateJson(const std::vector<RatedFile>& files, std::ostream& out) {
         entry["added"] = file.completion.addedPlayers;
         entry["sourceNote"] =
             file.completion.source == replay::StatsSource::HeaderOnly ? Json(file.completion.reason) : Json(nullptr);
+        addMatchFacts(file, entry);
         Json players = Json::array();
         for (const RatedPlayer& p : file.players) {
             Json player;
@@ -227,6 +258,8 @@ void writeRateJson(const std::vector<RatedFile>& files, std::ostream& out) {
             player["offenseRating"] = p.rated ? jsonNumber(p.model.offenseRating) : Json(nullptr);
             player["defense"] = p.rated ? jsonNumber(p.model.defense) : Json(nullptr);
             player["defenseRating"] = p.rated ? jsonNumber(p.model.defenseRating) : Json(nullptr);
+            const std::string_view result = resultOf(file, p);
+            player["result"] = result.empty() ? Json(nullptr) : Json(std::string(result));
             players.push_back(std::move(player));
         }
         entry["players"] = std::move(players);
@@ -238,13 +271,14 @@ void writeRateJson(const std::vector<RatedFile>& files, std::ostream& out) {
 
 void writeRateCsv(const std::vector<RatedFile>& files, std::ostream& out) {
     out << "file,status,error,warnings,name,team,goals,assists,saves,shots,bot,rated,row,rating,offense,"
-           "offenseRating,defense,defenseRating\n";
+           "offenseRating,defense,defenseRating,date,shownDate,map,arena,teamSize,blueScore,orangeScore,result\n";
     for (const RatedFile& file : files) {
         const std::string lead = csvCell(file.file) + ',' + statusText(file) + ',' +
                                  csvCell(file.status == replay::ReplayStatus::Error ? file.error : "") + ',' +
                                  csvCell(joinedWarnings(file)) + ',';
+        const std::string match = csvMatchCells(file);
         if (file.players.empty()) {
-            out << lead << ",,,,,,,,,,,,,\n";
+            out << lead << ",,,,,,,,,,,,,," << match << ",\n";
             continue;
         }
         for (const RatedPlayer& p : file.players) {
@@ -254,10 +288,11 @@ void writeRateCsv(const std::vector<RatedFile>& files, std::ostream& out) {
             if (p.rated) {
                 out << csvCell(p.row) << ',' << p.rating << ',' << shortestFloat(p.model.offense) << ','
                     << shortestFloat(p.model.offenseRating) << ',' << shortestFloat(p.model.defense) << ','
-                    << shortestFloat(p.model.defenseRating) << '\n';
+                    << shortestFloat(p.model.defenseRating);
             } else {
-                out << ",,,,,\n";
+                out << ",,,,,";
             }
+            out << ',' << match << ',' << resultOf(file, p) << '\n';
         }
     }
 }

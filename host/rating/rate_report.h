@@ -15,10 +15,12 @@ namespace korvel::rating {
 // column gives way so that a line fits (names cut with "…").
 void writeRateTable(const std::vector<RatedFile>& files, std::ostream& out,
                     std::optional<std::size_t> columns = std::nullopt);
-// [{"file", "status", "error", "warnings", "players": [{"name", "team", ..., "rating", "ratingText",
-// ..., "defenseRating"}]}]; "rating" a number, "ratingText" the overlay's two-decimal text
+// [{"file", "status", "error", "warnings", ..., "date", "shownDate", "map", "arena", "teamSize", "score",
+// "players": [{"name", "team", ..., "rating", "ratingText", ..., "defenseRating", "result"}]}]; "rating" a
+// number, "ratingText" the overlay's two-decimal text; team 0 is blue, 1 orange
 void writeRateJson(const std::vector<RatedFile>& files, std::ostream& out);
-// Header line, then one line per player (a file without players gets one line of its own).
+// Header line, then one line per player (a file without players gets one line of its own); the match's
+// columns and the player's result come last, after the columns callers already read.
 void writeRateCsv(const std::vector<RatedFile>& files, std::ostream& out);
 
 }  // namespace korvel::rating

@@ -27,7 +27,7 @@ constexpr double kLabelRow = 13;       // one row of goal labels
 constexpr double kCharWidth = 7;       // a generous width of one character at font size 11
 constexpr double kLabelGap = 6;        // between two labels on one row
 constexpr double kFirstLabelRow = 12;  // baseline of the top row
-constexpr std::array<int, 9> kMinuteSteps{1, 2, 5, 10, 15, 20, 30, 60, 120};
+constexpr std::array<int, 12> kTickSteps{10, 15, 30, 60, 120, 300, 600, 900, 1200, 1800, 3600, 7200};  // seconds
 constexpr double kGoalNameSeconds = 5;  // a player's goal this close to a team's goal is that goal
 
 // Shades apart within a team, and apart from the player charts' colours so the page's picture tests
@@ -137,21 +137,20 @@ std::vector<Label> spacedLabels(const std::vector<Label>& wanted) {
     return kept;
 }
 
-// The whole minutes of the clock, where the clock first shows each, and overtime's minutes past 0:00.
-std::vector<Label> clockTicks(const MatchCourse& course, const std::function<double(double)>& x) {
+// Whether every label clears the one before it.
+bool apart(const std::vector<Label>& labels) {
+    for (std::size_t i = 1; i < labels.size(); ++i)
+        if (labels[i].x - labels[i - 1].x < (textWidth(labels[i - 1].text) + textWidth(labels[i].text)) / 2 + kLabelGap)
+            return false;
+    return true;
+}
+
+// The clock at every `step` seconds: where the clock first shows it, then overtime's steps past 0:00; the
+// time played where the clock does not run.
+std::vector<Label> clockTicksEvery(const MatchCourse& course, const std::function<double(double)>& x, int step) {
     std::vector<Label> ticks;
     if (!course.clockRuns) {
-        // Time played, in the fewest round minutes whose labels all fit: 0:00, 10:00, 20:00 over an hour.
-        const double widest = textWidth(base::minutesSecondsText(course.duration)) + kLabelGap;
-        int step = kMinuteSteps.back();
-        for (const int candidate : kMinuteSteps) {
-            if (x(candidate * 60.0) - x(0) >= widest) {
-                step = candidate;
-                break;
-            }
-        }
-        for (int minute = 0; minute * 60.0 <= course.duration; minute += step)
-            ticks.push_back({x(minute * 60.0), base::minutesSecondsText(minute * 60.0)});
+        for (int at = 0; at <= course.duration; at += step) ticks.push_back({x(at), base::minutesSecondsText(at)});
         return ticks;
     }
     std::int32_t lastShown = -1;
@@ -161,16 +160,26 @@ std::vector<Label> clockTicks(const MatchCourse& course, const std::function<dou
             if (overtimeStart == nullptr) overtimeStart = &mark;
             continue;
         }
-        if (mark.secondsRemaining % 60 != 0 || mark.secondsRemaining == lastShown) continue;
+        if (mark.secondsRemaining % step != 0 || mark.secondsRemaining == lastShown) continue;
         lastShown = mark.secondsRemaining;
         ticks.push_back({x(mark.seconds), base::minutesSecondsText(mark.secondsRemaining)});
     }
     if (overtimeStart != nullptr) {
-        for (int minute = 1; overtimeStart->seconds + minute * 60.0 <= course.duration; ++minute)
-            ticks.push_back({x(overtimeStart->seconds + minute * 60.0), "+" + base::minutesSecondsText(minute * 60.0)});
+        for (int at = step; overtimeStart->seconds + at <= course.duration; at += step)
+            ticks.push_back({x(overtimeStart->seconds + at), "+" + base::minutesSecondsText(at)});
     }
     std::stable_sort(ticks.begin(), ticks.end(), [](const Label& a, const Label& b) { return a.x < b.x; });
     return ticks;
+}
+
+// The ticks of the smallest round step whose labels all fit: a minute for a 5:00 match, ten seconds
+// for a short clip, ten minutes over an hour.
+std::vector<Label> clockTicks(const MatchCourse& course, const std::function<double(double)>& x) {
+    for (const int step : kTickSteps) {
+        std::vector<Label> ticks = clockTicksEvery(course, x, step);
+        if (apart(ticks)) return ticks;
+    }
+    return clockTicksEvery(course, x, kTickSteps.back());
 }
 
 // Each goal's label on the first row where it clears the label before it; returns the row of each.

@@ -62,6 +62,7 @@ Result<MatchRecord> rateRead(rating::ReplayRater& rater, const std::filesystem::
         line.team = p.stats.team;
         line.platform = std::move(p.stats.platform);
         line.onlineId = p.stats.onlineId;
+        line.account = std::move(p.stats.account);
         line.goals = p.stats.goals;
         line.assists = p.stats.assists;
         line.saves = p.stats.saves;

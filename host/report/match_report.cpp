@@ -5,7 +5,7 @@
 #include <optional>
 #include <thread>
 
-#include "host/report/match_date.h"
+#include "host/replay/match_date.h"
 
 namespace korvel::report {
 
@@ -16,7 +16,7 @@ void orderMatches(std::vector<MatchRecord>& matches) {
     };
     std::vector<Keyed> keyed;
     keyed.reserve(matches.size());
-    for (MatchRecord& match : matches) keyed.push_back({sortableDate(match.date), std::move(match)});
+    for (MatchRecord& match : matches) keyed.push_back({replay::sortableDate(match.date), std::move(match)});
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (a.date.has_value() != b.date.has_value()) return a.date.has_value();
         if (a.date != b.date) return *a.date > *b.date;
@@ -31,7 +31,7 @@ MatchReport buildMatchReport(std::vector<MatchRecord> matches, std::vector<FileE
     MatchReport report;
     report.matches = std::move(matches);
     for (const MatchRecord& match : report.matches) {
-        if (const std::optional<std::string> date = sortableDate(match.date)) {
+        if (const std::optional<std::string> date = replay::sortableDate(match.date)) {
             if (report.lastDate.empty()) report.lastDate = *date;
             report.firstDate = *date;
         }

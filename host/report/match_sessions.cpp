@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "host/report/match_date.h"
+#include "host/replay/match_date.h"
 
 namespace korvel::report {
 namespace {
@@ -29,7 +29,7 @@ std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
 }  // namespace
 
 std::optional<std::int64_t> matchSeconds(std::string_view storedDate) {
-    const std::optional<std::string> date = sortableDate(storedDate);  // "YYYY-MM-DD HH:MM:SS"
+    const std::optional<std::string> date = replay::sortableDate(storedDate);  // "YYYY-MM-DD HH:MM:SS"
     if (!date) return std::nullopt;
     const int month = digits(*date, 5, 2), day = digits(*date, 8, 2);
     const int hour = digits(*date, 11, 2), minute = digits(*date, 14, 2), second = digits(*date, 17, 2);

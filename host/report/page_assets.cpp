@@ -39,10 +39,10 @@ tr.team0 td:first-child{border-left:4px solid #3b82f6}
 tr.team1 td:first-child{border-left:4px solid #f97316}
 details.chart{background:#fff;border:1px solid #e5e7eb;border-radius:6px;padding:6px 10px;margin-bottom:8px}
 details.chart summary{cursor:pointer;font-weight:600}
-svg.chart{width:100%;max-width:760px;height:auto;display:block}
+svg.chart{width:100%;max-width:560px;height:auto;display:block}
 svg.chart .grid{stroke:#e5e7eb;stroke-width:1}
-svg.chart .tick{font-size:12px;fill:#4b5563}
-svg.chart .axis{font-size:13px;fill:#111827}
+svg.chart .tick{font-size:11px;fill:#4b5563}
+svg.chart .axis{font-size:11px;fill:#111827}
 img.overlay{max-width:100%;height:auto}
 figure.course{margin:12px 0}
 svg.course{width:100%;max-width:560px;height:auto;display:block;background:#fff}

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/rating/map_name.h"
 #include "host/report/html_text.h"
-#include "host/report/match_date.h"
 
 namespace korvel::report {
 
@@ -21,13 +21,12 @@ std::string percent(double share) { return std::to_string(static_cast<int>(std::
 
 std::string nameHtml(const std::string& name) { return "<bdi>" + htmlText(name) + "</bdi>"; }
 
-std::string shownDate(const std::string& stored) {
-    const std::optional<std::string> date = sortableDate(stored);
-    return date ? date->substr(0, 16) : (stored.empty() ? std::string("undated") : stored);
-}
-
 std::string teamSizeText(const std::optional<std::int32_t>& teamSize) {
     return teamSize ? std::to_string(*teamSize) + "v" + std::to_string(*teamSize) : std::string("team size unknown");
+}
+
+std::string arenaText(const MatchRecord& match) {
+    return match.map.empty() ? std::string("unknown arena") : rating::readableMapName(match.map);
 }
 
 std::string matchPagePath(std::size_t index) { return "matches/" + std::to_string(index + 1) + ".html"; }

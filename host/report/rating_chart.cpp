@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "host/replay/match_date.h"
 #include "host/report/html_text.h"
-#include "host/report/match_date.h"
 #include "host/report/match_sessions.h"
 
 namespace korvel::report {
@@ -38,7 +38,7 @@ std::string polyline(const std::vector<RatingPoint>& points, const std::vector<d
 }
 
 std::string shownDate(const MatchRecord& match) {
-    const std::optional<std::string> date = sortableDate(match.date);
+    const std::optional<std::string> date = replay::sortableDate(match.date);
     return date ? date->substr(0, 10) : std::string("undated");
 }
 
@@ -80,54 +80,55 @@ std::string trendLineSvg(const std::vector<RatingPoint>& points) {
 
 std::string ratingChartSvg(const std::vector<RatingPoint>& points, const std::vector<MatchRecord>& matches,
                            const std::string& title) {
-    constexpr double kLeft = 48, kRight = 628, kTop = 16, kBottom = 216;
+    // Laid out for a phone's width, as the match course is: a unit is about a pixel at 390 wide.
+    constexpr double kLeft = 30, kRight = 348, kTop = 10, kBottom = 130, kDates = 146, kLegend = 166;
     std::string svg =
-        "<svg class=\"chart\" viewBox=\"0 0 640 272\" role=\"img\" aria-label=\"" + htmlText(title) + "\">";
+        "<svg class=\"chart\" viewBox=\"0 0 360 176\" role=\"img\" aria-label=\"" + htmlText(title) + "\">";
     for (int tick = 0; tick <= 100; tick += 25) {
         const std::string y = number(kBottom - (kBottom - kTop) * tick / 100.0);
         svg += "<line class=\"grid\" x1=\"" + number(kLeft) + "\" x2=\"" + number(kRight) + "\" y1=\"" + y +
                "\" y2=\"" + y + "\"/>";
-        svg += "<text class=\"tick\" x=\"" + number(kLeft - 8) + "\" y=\"" + y + "\" dy=\"4\" text-anchor=\"end\">" +
+        svg += "<text class=\"tick\" x=\"" + number(kLeft - 4) + "\" y=\"" + y + "\" dy=\"4\" text-anchor=\"end\">" +
                std::to_string(tick) + "</text>";
     }
-    svg += "<text class=\"axis\" transform=\"translate(12 116) rotate(-90)\" text-anchor=\"middle\">rating</text>";
     std::vector<std::optional<std::int64_t>> seconds;
     for (const RatingPoint& point : points) seconds.push_back(matchSeconds(matches[point.match].date));
     const std::vector<double> xs = timeAxis(seconds, kLeft, kRight);
     if (!points.empty()) {
-        svg += "<text class=\"tick\" x=\"" + number(kLeft) + "\" y=\"234\">" +
+        svg += "<text class=\"tick\" x=\"" + number(kLeft) + "\" y=\"" + number(kDates) + "\">" +
                htmlText(shownDate(matches[points.front().match])) + "</text>";
-        svg += "<text class=\"tick\" x=\"" + number(kRight) + "\" y=\"234\" text-anchor=\"end\">" +
+        svg += "<text class=\"tick\" x=\"" + number(kRight) + "\" y=\"" + number(kDates) + "\" text-anchor=\"end\">" +
                htmlText(shownDate(matches[points.back().match])) + "</text>";
     }
-    svg += "<text class=\"axis\" x=\"338\" y=\"234\" text-anchor=\"middle\">date</text>";
+    svg += "<text class=\"axis\" x=\"" + number((kLeft + kRight) / 2) + "\" y=\"" + number(kDates) +
+           "\" text-anchor=\"middle\">date</text>";
     svg += polyline(
         points, xs, [](const RatingPoint& p) { return p.offenseRating; }, kTop, kBottom, kOffenseColor,
-        "stroke-width=\"3\" stroke-dasharray=\"8 4\"");
+        "stroke-width=\"2\" stroke-dasharray=\"6 3\"");
     svg += polyline(
         points, xs, [](const RatingPoint& p) { return p.defenseRating; }, kTop, kBottom, kDefenseColor,
-        "stroke-width=\"3\" stroke-dasharray=\"4 3\"");
+        "stroke-width=\"2\" stroke-dasharray=\"3 2\"");
     svg += polyline(
         points, xs, [](const RatingPoint& p) { return p.rating; }, kTop, kBottom, kRatingColor,
-        "stroke-width=\"3\" stroke-linejoin=\"round\"");
+        "stroke-width=\"2.5\" stroke-linejoin=\"round\"");
     for (std::size_t i = 0; i < points.size(); ++i) {
         const MatchRecord& match = matches[points[i].match];
-        const std::optional<std::string> date = sortableDate(match.date);
+        const std::optional<std::string> date = replay::sortableDate(match.date);
         char value[16];
         std::snprintf(value, sizeof value, "%.2f", static_cast<double>(points[i].rating));
         svg += "<circle cx=\"" + number(xs[i]) + "\" cy=\"" +
-               number(kBottom - (kBottom - kTop) * points[i].rating / 100.0) + "\" r=\"5\" fill=\"" + kRatingColor +
+               number(kBottom - (kBottom - kTop) * points[i].rating / 100.0) + "\" r=\"3.5\" fill=\"" + kRatingColor +
                "\"><title>match " + std::to_string(points[i].match + 1) + " · " +
                htmlText(date ? date->substr(0, 16) : std::string("undated")) + " · " + value + "</title></circle>";
     }
     const auto legend = [&](double x, const char* color, const char* dash, const char* label) {
-        svg += "<line x1=\"" + number(x) + "\" x2=\"" + number(x + 24) + "\" y1=\"256\" y2=\"256\" stroke=\"" + color +
-               "\" stroke-width=\"3\"" + dash + "/><text class=\"tick\" x=\"" + number(x + 30) + "\" y=\"260\">" +
-               label + "</text>";
+        svg += "<line x1=\"" + number(x) + "\" x2=\"" + number(x + 20) + "\" y1=\"" + number(kLegend - 4) + "\" y2=\"" +
+               number(kLegend - 4) + "\" stroke=\"" + color + "\" stroke-width=\"2.5\"" + dash +
+               "/><text class=\"tick\" x=\"" + number(x + 25) + "\" y=\"" + number(kLegend) + "\">" + label + "</text>";
     };
     legend(kLeft, kRatingColor, "", "rating");
-    legend(kLeft + 120, kOffenseColor, " stroke-dasharray=\"8 4\"", "offense part");
-    legend(kLeft + 280, kDefenseColor, " stroke-dasharray=\"4 3\"", "defense part");
+    legend(kLeft + 88, kOffenseColor, " stroke-dasharray=\"6 3\"", "offense half");
+    legend(kLeft + 208, kDefenseColor, " stroke-dasharray=\"3 2\"", "defense half");
     return svg + "</svg>";
 }
 

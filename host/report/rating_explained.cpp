@@ -9,7 +9,6 @@
 
 #include "host/base/counted.h"
 #include "host/base/team.h"
-#include "host/rating/map_name.h"
 #include "host/report/html_text.h"
 #include "host/report/page_format.h"
 #include "plugin/rating/rating_model.h"
@@ -30,10 +29,6 @@ std::string oneDecimal(double value) {
 }
 
 const char* teamWord(std::int32_t team) { return team == 0 ? "blue" : "orange"; }
-
-std::string arenaText(const MatchRecord& match) {
-    return match.map.empty() ? std::string("unknown arena") : rating::readableMapName(match.map);
-}
 
 // The model's figures behind the words, worked out once per page.
 struct ModelFacts {
@@ -72,7 +67,7 @@ void halvesList(const ModelFacts& facts, base::TextSink& page) {
         "<ul class=\"halves\"><li id=\"offense-half\"><strong>The offense half</strong> rises with the "
         "player's own goals, assists and shots, and nothing lowers it. It starts at " +
         fixed2(facts.kickOff.offenseRating) + "; a goal weighs as much as about " +
-        std::to_string(std::lround(facts.shotsPerGoal)) + " shots, an assist as much as " +
+        std::to_string(std::lround(facts.shotsPerGoal)) + " shots, an assist about " +
         oneDecimal(facts.goalsPerAssist) + " goals";
     if (facts.goalsToHalf > 0)
         page += ", and " + base::counted(static_cast<std::size_t>(facts.goalsToHalf), "goal") +
@@ -80,7 +75,7 @@ void halvesList(const ModelFacts& facts, base::TextSink& page) {
     page += ".</li><li id=\"defense-half\"><strong>The defense half</strong> starts at " +
             fixed2(facts.kickOff.defenseRating) +
             " and falls with every goal and every shot of the other team, whoever was in goal; only the player's "
-            "own saves raise it, and one goal against takes away as much as " +
+            "own saves raise it, and one goal against takes away about as much as " +
             oneDecimal(facts.savesPerConceded) + " saves give";
     if (facts.concededToHalf > 0)
         page += ". " + base::counted(static_cast<std::size_t>(facts.concededToHalf), "goal") +

@@ -39,8 +39,8 @@ Result<std::monostate> writeReportFiles(const MatchReport& report, const std::fi
     return base::commitTogether(outputs);
 }
 
-Result<std::monostate> writeMatchPages(const MatchReport& report, const std::filesystem::path& dir,
-                                       std::size_t workers) {
+Result<std::monostate> writeMatchPages(const MatchReport& report, const std::filesystem::path& dir, std::size_t workers,
+                                       const std::atomic<bool>* stop) {
     using Written = Result<std::monostate>;
     if (report.matches.empty()) return std::monostate{};
     if (auto made = base::makeOutputFolder(dir / "matches", base::FolderLink::Refuse); !made) return made;
@@ -51,7 +51,8 @@ Result<std::monostate> writeMatchPages(const MatchReport& report, const std::fil
         [&](std::size_t, Written&& written) {
             if (!written) first = std::move(written);
             return static_cast<bool>(first);
-        });
+        },
+        stop);
     return first;
 }
 

@@ -1,6 +1,7 @@
 // The report's files in its folder: index.html and report.json both or neither, and a page per match.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <variant>
@@ -18,8 +19,9 @@ Result<std::monostate> writeReportFiles(const MatchReport& report, const std::fi
 
 // A page per match under DIR/matches, made and written on `workers` threads; a page already there with
 // the same bytes is left as it is. That folder is one the tool names, so a link planted there is refused.
-// The first error in page order.
+// The first error in page order. Once `stop` is set no further page is begun: each page is whole, the old
+// or the new.
 Result<std::monostate> writeMatchPages(const MatchReport& report, const std::filesystem::path& dir,
-                                       std::size_t workers = 1);
+                                       std::size_t workers = 1, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace korvel::report

@@ -7,7 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "host/base/float_text.h"
-#include "host/report/match_date.h"
+#include "host/rating/map_name.h"
+#include "host/replay/match_date.h"
 #include "host/report/session_view.h"
 
 namespace korvel::report {
@@ -30,8 +31,10 @@ Json optionalNumber(const std::optional<T>& value) {
     }
 }
 
-Json playerLineJson(const PlayerLine& line) {
+// The line of the `m`th match; its id is the person's in "players".
+Json playerLineJson(const PlayerLine& line, std::size_t m) {
     Json player;
+    player["id"] = playerKey(line, m);
     player["name"] = line.name;
     player["team"] = line.team;
     player["platform"] = line.platform;
@@ -49,19 +52,21 @@ Json playerLineJson(const PlayerLine& line) {
     return player;
 }
 
-Json matchJson(const MatchRecord& match) {
+Json matchJson(const MatchRecord& match, std::size_t m) {
     Json entry;
     entry["file"] = match.file;
     entry["source"] = std::string(replay::statsSourceName(match.source));
     entry["playersKnown"] = match.playersKnown;
     entry["date"] = match.date.empty() ? Json(nullptr) : Json(match.date);
+    entry["shownDate"] = match.date.empty() ? Json(nullptr) : Json(replay::shownDate(match.date));
     entry["map"] = match.map.empty() ? Json(nullptr) : Json(match.map);
+    entry["arena"] = match.map.empty() ? Json(nullptr) : Json(rating::readableMapName(match.map));
     entry["teamSize"] = match.teamSize ? Json(*match.teamSize) : Json(nullptr);
     entry["score"] = Json::array({match.score[0], match.score[1]});
     entry["winner"] = match.winner() < 0 ? Json(nullptr) : Json(match.winner());
     entry["picture"] = match.picture.empty() ? Json(nullptr) : Json(match.picture);
     Json players = Json::array();
-    for (const PlayerLine& line : match.players) players.push_back(playerLineJson(line));
+    for (const PlayerLine& line : match.players) players.push_back(playerLineJson(line, m));
     entry["players"] = std::move(players);
     return entry;
 }
@@ -137,8 +142,8 @@ Json sessionsJson(const MatchReport& report) {
     for (std::size_t s = 0; s < report.sessions.size(); ++s) {
         const MatchSession& session = report.sessions[s];
         Json entry;
-        entry["start"] = *sortableDate(report.matches[session.matches.front()].date);
-        entry["end"] = *sortableDate(report.matches[session.matches.back()].date);
+        entry["start"] = *replay::sortableDate(report.matches[session.matches.front()].date);
+        entry["end"] = *replay::sortableDate(report.matches[session.matches.back()].date);
         entry["matches"] = session.matches;
         Json ratings = Json::array();
         for (const std::optional<float>& rating : view.sessions[s].ratings) ratings.push_back(optionalNumber(rating));
@@ -194,7 +199,9 @@ void writeMember(base::TextSink& out, const char* key, const Json& value) {
 // Written member by member, as Json::dump(2) would print the whole, without holding the whole.
 void writeReportJson(const MatchReport& report, base::TextSink& out) {
     out += "{\n  \"schemaVersion\": " + std::to_string(kReportSchemaVersion);
-    writeArray(out, "matches", report.matches, matchJson);
+    writeArray(out, "matches", report.matches, [&](const MatchRecord& match) {
+        return matchJson(match, static_cast<std::size_t>(&match - report.matches.data()));
+    });
     writeArray(out, "players", report.players, playerJson);
     writeMember(out, "figures", figuresJson(report.figures, report.heldOut));
     writeMember(out, "sessions", sessionsJson(report));

@@ -43,7 +43,7 @@ std::vector<std::string> playingPlayerNotes(const std::vector<core::Player>& pla
     std::vector<std::string> notes;
     for (const core::Player& player : players) {
         if (!base::onPlayingTeam(player.team)) continue;
-        notes.push_back("team " + std::to_string(player.team) + ": " + countText(player.goals, "goal") + ", " +
+        notes.push_back(std::string(base::teamName(player.team)) + ": " + countText(player.goals, "goal") + ", " +
                         countText(player.assists, "assist") + ", " + countText(player.saves, "save") + ", " +
                         countText(player.shots, "shot"));
     }

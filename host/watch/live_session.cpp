@@ -3,7 +3,9 @@
 
 #include "host/base/team.h"
 #include "host/report/html_text.h"
+#include "host/report/page_format.h"
 #include "host/report/player_history.h"
+#include "host/watch/session_summary.h"
 
 #include <cstdio>
 
@@ -29,7 +31,9 @@ Json matchObject(const report::MatchRecord& match) {
     }
     return {{"file", report::pageText(match.file)},
             {"date", report::pageText(match.date)},
+            {"when", report::pageText(shownWhen(match))},
             {"map", report::pageText(match.map)},
+            {"arena", report::pageText(shownArena(match))},
             {"score", {match.score[0], match.score[1]}},
             {"players", std::move(players)}};
 }
@@ -129,7 +133,8 @@ void LiveSession::joinSession(const report::MatchRecord& match, bool startsNew) 
     if (recent_.size() > kMaxRecentMatches) recent_.pop_front();
     for (const report::PlayerLine& p : match.players) {
         if (!p.rated) continue;
-        const std::string key = report::playerKey(p);
+        // Within one sitting a player without an ID is taken to be one by name and team.
+        const std::string key = p.person().text();
         auto found = playerIndex_.find(key);
         if (found == playerIndex_.end()) {
             if (players_.size() >= kMaxSessionPlayers) continue;
@@ -137,6 +142,7 @@ void LiveSession::joinSession(const report::MatchRecord& match, bool startsNew) 
             players_.push_back({});
         }
         SessionPlayer& player = players_[found->second];
+        player.key = key;
         player.name = p.name;
         player.rowLabel = rowLabel(p);
         ++player.matches;
@@ -172,13 +178,23 @@ std::string LiveSession::sessionJson() const {
                            {"rating", mean},
                            {"row", report::pageText(meanRow(p))}});
     }
+    const SessionSummary summary = summarize(session);
     Json recent = Json::array();
-    for (auto it = session.recent.rbegin(); it != session.recent.rend(); ++it) recent.push_back(matchObject(*it));
+    for (std::size_t i = session.recent.size(); i-- > 0;) {  // newest first
+        Json match = matchObject(session.recent[i]);
+        match["result"] = report::resultWord(summary.results[i]);
+        recent.push_back(std::move(match));
+    }
     return dump({{"lastEvent", session.lastEvent},
                  {"session",
                   {{"matches", session.matchCount},
                    {"start", session.start},
                    {"end", session.end},
+                   {"startShown", report::shownDate(session.start)},
+                   {"endShown", report::shownDate(session.end)},
+                   {"record", summary.player == nullptr ? Json(nullptr)
+                                                        : Json{{"player", report::pageText(summary.player->name)},
+                                                               {"text", report::recordText(summary.record)}}},
                    {"players", std::move(players)},
                    {"recent", std::move(recent)}}},
                  {"latest", session.latest ? matchObject(*session.latest) : Json(nullptr)},

@@ -2,13 +2,16 @@
 #include "host/watch/match_line.h"
 
 #include "host/base/terminal_text.h"
+#include "host/rating/match_facts.h"
 #include "host/watch/live_session.h"
 
 namespace korvel::watch {
 
 std::string matchLine(const report::MatchRecord& match) {
-    std::string line = base::terminalText(match.date.empty() ? "undated" : match.date, false) + "  " +
-                       std::to_string(match.score[0]) + "-" + std::to_string(match.score[1]) + " ";
+    std::string line =
+        base::terminalText(
+            rating::matchFactsText({match.date, match.map, match.teamSize, {match.score[0], match.score[1]}}), false) +
+        " ";
     const char* separator = " ";
     for (const report::PlayerLine& p : match.players) {
         if (!p.rated) continue;

@@ -1,4 +1,4 @@
-// The line `watch` prints for each new match: its date, score and the overlay's rows, terminal-safe.
+// The line `watch` prints for each new match: its facts as `rate` words them and the overlay's rows, terminal-safe.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 
 namespace korvel::watch {
 
-// "2024-03-03 20-00-00  2-1  Ava: 35.01 | Brody: 39.88 | ...  (FILE)"
+// "2024-03-03 20:00, DFH Stadium, 2v2, score 2-1  Ava: 35.01 | Brody: 39.88 | ...  (FILE)"
 std::string matchLine(const report::MatchRecord& match);
 
 }  // namespace korvel::watch

@@ -9,6 +9,8 @@
 #include <random>
 
 #include "host/report/html_text.h"
+#include "host/report/page_format.h"
+#include "host/watch/session_summary.h"
 
 namespace korvel::watch {
 namespace {
@@ -97,6 +99,7 @@ drawings.addEventListener('draws', (event) => draw(JSON.parse(event.data)));
 
 constexpr std::string_view kSessionScript = R"(
 const summary = document.getElementById('summary');
+const record = document.getElementById('record');
 const playerRows = document.getElementById('players');
 const matchList = document.getElementById('matches');
 const liveSection = document.getElementById('live');
@@ -120,14 +123,24 @@ function cells(values) {
   });
   return tr;
 }
+function span(tag, className, text) {
+  const element = document.createElement(tag);
+  element.className = className;
+  element.textContent = text;
+  return element;
+}
 function show(state) {
   const s = state.session;
   summary.textContent = s.matches === 0 ? 'No match in this session yet.'
-      : s.matches + (s.matches === 1 ? ' match' : ' matches') + ', ' + s.start + ' to ' + s.end;
+      : s.matches + (s.matches === 1 ? ' match' : ' matches') + ', ' + s.startShown + ' to ' + s.endShown;
+  record.hidden = s.record === null;
+  if (s.record !== null) record.replaceChildren('For ', isolated(s.record.player), ': ' + s.record.text + '.');
   playerRows.replaceChildren(...s.players.map((p) => cells([p.name, p.matches, p.rating])));
   matchList.replaceChildren(...s.recent.map((m) => {
     const li = document.createElement('li');
-    li.append(m.date + '  ' + m.map + '  ' + m.score[0] + '-' + m.score[1] + '  ');
+    li.append(span('span', 'when', m.when), '  ', span('bdi', 'arena', m.arena), '  ',
+              span('span', 'score', m.score[0] + '-' + m.score[1]), '  ');
+    if (s.record !== null) li.append(span('strong', 'result ' + m.result, m.result), '  ');
     m.players.filter((p) => p.rating !== null).forEach((p, i) => {
       li.append(i === 0 ? '' : ', ', isolated(p.name), ' ' + p.rating);
     });
@@ -156,7 +169,14 @@ std::string liveText(const LiveView& live) {
 std::string sessionSummary(const SessionView& session) {
     if (session.matchCount == 0) return "No match in this session yet.";
     return std::to_string(session.matchCount) + (session.matchCount == 1 ? " match" : " matches") + ", " +
-           session.start + " to " + session.end;
+           report::shownDate(session.start) + " to " + report::shownDate(session.end);
+}
+
+// The session's record, its player's name isolated; hidden without players, as the script does.
+std::string recordParagraph(const SessionSummary& summary) {
+    if (summary.player == nullptr) return "<p id=\"record\" hidden></p>";
+    return "<p id=\"record\">For <bdi>" + htmlText(summary.player->name) +
+           "</bdi>: " + htmlText(report::recordText(summary.record)) + ".</p>";
 }
 
 }  // namespace
@@ -202,14 +222,15 @@ std::string sessionPage(const SessionView& session, std::string_view nonce) {
     const std::string style =
         "body{font-family:'DejaVu Sans',sans-serif;margin:1.5em;background:#fff;color:#111}"
         "table{border-collapse:collapse}td,th{padding:.2em .8em;text-align:left;border-bottom:1px solid #ddd}"
-        "li{margin:.3em 0;white-space:pre-wrap}"
+        "li{margin:.3em 0;white-space:pre-wrap}.result.win{color:#15803d}.result.loss{color:#b91c1c}"
         // A drawn row reads in the order drawn, as on the overlay: no name can turn its rating around.
         ".drawn{direction:ltr;unicode-bidi:bidi-override}";
     std::string page = pageHead("Korvel Rating: this session", nonce, style);
     page += "<body data-event=\"" + std::to_string(session.lastEvent) + "\"><h1>This session</h1><p id=\"summary\">";
     page += htmlText(sessionSummary(session));
-    page +=
-        "</p><table><thead><tr><th>player</th><th>matches</th><th>mean rating</th></tr></thead><tbody id=\"players\">";
+    const SessionSummary summary = summarize(session);
+    page += "</p>" + recordParagraph(summary);
+    page += "<table><thead><tr><th>player</th><th>matches</th><th>mean rating</th></tr></thead><tbody id=\"players\">";
     for (const SessionPlayer& p : session.players) {
         page += "<tr><td><bdi>" + htmlText(p.name) + "</bdi></td><td>" + std::to_string(p.matches) + "</td><td>" +
                 ratingText(p.ratingSum / static_cast<double>(p.matches)) + "</td></tr>";
@@ -224,9 +245,15 @@ std::string sessionPage(const SessionView& session, std::string_view nonce) {
         for (const std::string& row : session.live->rows) page += "<li class=\"drawn\">" + htmlText(row) + "</li>";
     }
     page += "</ul></section><h2>Matches, newest first</h2><ul id=\"matches\">";
-    for (auto it = session.recent.rbegin(); it != session.recent.rend(); ++it) {
-        page += "<li>" + htmlText(it->date + "  " + it->map + "  " + std::to_string(it->score[0]) + "-" +
-                                  std::to_string(it->score[1]) + "  ");
+    for (std::size_t i = session.recent.size(); i-- > 0;) {  // newest first
+        const report::MatchRecord* it = &session.recent[i];
+        page += "<li><span class=\"when\">" + htmlText(shownWhen(*it)) + "</span>  <bdi class=\"arena\">" +
+                htmlText(shownArena(*it)) + "</bdi>  <span class=\"score\">" + std::to_string(it->score[0]) + "-" +
+                std::to_string(it->score[1]) + "</span>  ";
+        if (summary.player != nullptr) {
+            const char* result = report::resultWord(summary.results[i]);
+            page += std::string("<strong class=\"result ") + result + "\">" + result + "</strong>  ";
+        }
         const char* separator = "";
         for (const report::PlayerLine& p : it->players) {
             if (!p.rated) continue;

@@ -12,7 +12,7 @@ TEST(CountChanges, OnlyTheCountsThatChangedAreSaidInOrder) {
         std::string words;
     } cases[] = {
         {{}, {}, ""},
-        {{1, 0, 0, 1, 100}, {2, 0, 0, 2, 200}, ": goals 2, shots 2, score 200"},
+        {{1, 0, 0, 1, 100}, {2, 0, 0, 2, 200}, ": goals 2, shots 2, points 200"},
         {{0, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, ": assists 1"},
         {{0, 0, 3, 0, 0}, {0, 0, 2, 0, 0}, ": saves 2"},
         {{0, 0, 0, 0, 10}, {-1, 0, 0, 0, 10}, ": goals -1"},

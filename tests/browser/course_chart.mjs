@@ -2,7 +2,7 @@
 // no text of the chart overlaps another or runs off the screen, the clock and rating axes are labelled,
 // each goal is marked with the score after it, and the legend and goal list name the players.
 // Usage: node course_chart.mjs CHROMIUM REPORT_DIR. Prints what failed; exit 1 then.
-import { launchChromiumAt } from './overlay_drawing.mjs';
+import { launchChromiumAt, watchedPage } from './overlay_drawing.mjs';
 import fs from 'node:fs';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
@@ -23,11 +23,7 @@ const samples = {
 const report = JSON.parse(fs.readFileSync(path.join(reportDir, 'report.json'), 'utf8'));
 const browser = await launchChromiumAt(chromium);
 try {
-  const page = await browser.newPage();
-  const messages = [];
-  page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
-  page.on('pageerror', (error) => messages.push(`page error: ${error.message}`));
-  await page.setViewport({width: 390, height: 800});
+  const {page, messages} = await watchedPage(browser, 390, 800);
   for (const [file, wanted] of Object.entries(samples)) {
     const index = report.matches.findIndex((m) => path.basename(m.file) === file);
     expect(index >= 0, `${file} is in the report`);

@@ -35,6 +35,16 @@ export async function launchChromiumAt(chromium, puppeteer) {
   });
 }
 
+// A new page of BROWSER at WIDTH x HEIGHT, with every console message and page error it shows collected in `messages`.
+export async function watchedPage(browser, width, height) {
+  const page = await browser.newPage();
+  const messages = [];
+  page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
+  page.on('pageerror', (error) => messages.push(`page error: ${error.message}`));
+  await page.setViewport({width, height});
+  return {page, messages};
+}
+
 // What the page shows, as elements: each box with its pixel corners and colour, each text with its
 // top-left corner, pixel height, colour and characters.
 export async function pageDrawing(page) {

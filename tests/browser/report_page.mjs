@@ -1,7 +1,7 @@
 // The report page as a person uses it, in Debian's chromium driven by puppeteer-core: no console
-// message, sorting by a column header, the search box, a match's own page, and no sideways scroll at
-// a phone's width. Usage: node report_page.mjs CHROMIUM REPORT_DIR. Prints what failed; exit 1 then.
-import { launchChromiumAt } from './overlay_drawing.mjs';
+// message, sorting by a column header, the search box, a match's own page, no sideways scroll at
+// a phone's width, and the charts' texts readable there. Usage: node report_page.mjs CHROMIUM REPORT_DIR. Prints what failed; exit 1 then.
+import { launchChromiumAt, watchedPage } from './overlay_drawing.mjs';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 
@@ -11,11 +11,7 @@ const expect = (ok, what) => { if (!ok) failures.push(what); };
 
 const browser = await launchChromiumAt(chromium);
 try {
-  const page = await browser.newPage();
-  const messages = [];
-  page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
-  page.on('pageerror', (error) => messages.push(`page error: ${error.message}`));
-  await page.setViewport({width: 1280, height: 900});
+  const {page, messages} = await watchedPage(browser, 1280, 900);
   await page.goto(pathToFileURL(path.join(reportDir, 'index.html')).href, {waitUntil: 'load'});
 
   const column = async (header) => page.$$eval('#players tbody tr',
@@ -58,6 +54,27 @@ try {
     const [scroll, client] = await page.evaluate(
       () => [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
     expect(scroll <= client, `${file} at 390 wide scrolls sideways: ${scroll} > ${client}`);
+  }
+  // The charts' texts at a phone's width: each readable, inside the screen, none over another.
+  await page.goto(pathToFileURL(path.join(reportDir, 'index.html')).href, {waitUntil: 'load'});
+  const charts = await page.$$eval('svg.chart', (svgs) => svgs.filter((svg) => svg.getBoundingClientRect().width > 0)
+    .map((svg) => [...svg.querySelectorAll('text')].map((t) => {
+      const r = t.getBoundingClientRect();
+      return {text: t.textContent, left: r.left, right: r.right, top: r.top, bottom: r.bottom, height: r.height};
+    })));
+  expect(charts.length >= 2, `the session chart and the open player chart: ${charts.length}`);
+  for (const texts of charts) {
+    for (const t of texts) {
+      expect(t.height >= 10 && t.left >= 0 && t.right <= 390, `chart text "${t.text}" at 390: ${JSON.stringify(t)}`);
+    }
+    for (let i = 0; i < texts.length; ++i) {
+      for (let j = i + 1; j < texts.length; ++j) {
+        const a = texts[i], b = texts[j];
+        const across = Math.min(a.right, b.right) - Math.max(a.left, b.left);
+        const down = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
+        expect(across <= 0.5 || down <= 0.5, `chart texts "${a.text}" and "${b.text}" overlap at 390`);
+      }
+    }
   }
   expect(messages.length === 0, `console: ${messages.join(' | ')}`);
 } finally {

@@ -1,6 +1,7 @@
 // The session page in Debian's headless chromium while `korvel-host watch` runs: a match arriving after
 // the page is open is shown by the page's own script from /session.json, and a name holding a
-// bidirectional control reaches the rows without it, in a <bdi> of its own, as the served page has it.
+// bidirectional control reaches the rows without it, in a <bdi> of its own, as the served page has it;
+// each match line has its date, arena and result, and the session its record.
 // Usage: node session_page.mjs CHROMIUM PAGE_URL STAGED_MATCH MATCH_FOLDER. Prints what failed; exit 1 then.
 import { launchChromiumAt } from './overlay_drawing.mjs';
 import fs from 'node:fs';
@@ -33,8 +34,17 @@ try {
     expect(row.isolated !== null && row.isolated !== '', `the name in a <bdi>: ${JSON.stringify(row)}`);
   }
   const lines = await page.$$eval('#matches li', (lis) => lis.map((li) => ({
-    text: li.textContent, names: li.querySelectorAll('bdi').length })));
+    text: li.textContent, names: li.querySelectorAll('bdi:not(.arena)').length,
+    when: li.querySelector('.when')?.textContent, arena: li.querySelector('bdi.arena')?.textContent,
+    result: li.querySelector('.result')?.textContent })));
   expect(lines.length === 1 && lines[0].names === 2, `one match line, each name isolated: ${JSON.stringify(lines)}`);
+  // The match's date in the page's form, the arena's shown name, and the result for the session's player.
+  expect(lines.length === 1 && lines[0].when === '2024-03-03 20:00' && lines[0].arena === 'DFH Stadium' &&
+         lines[0].result === 'win', `the match's date, arena and result: ${JSON.stringify(lines)}`);
+  const record = await page.$eval('#record', (p) => ({hidden: p.hidden, text: p.textContent,
+    isolated: p.querySelector('bdi')?.textContent ?? null}));
+  expect(!record.hidden && record.text === 'For \uFFFDBA: 1 win; the last match a win.' &&
+         record.isolated === '\uFFFDBA', `the session's record: ${JSON.stringify(record)}`);
   expect(lines.every((l) => !kControls.test(l.text)), `no bidirectional control in a match line: ${JSON.stringify(lines)}`);
   expect(messages.length === 0, `console: ${messages.join(' | ')}`);
 } finally {

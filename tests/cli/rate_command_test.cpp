@@ -247,8 +247,9 @@ TEST_F(RateCommandTest, CsvHasOneLinePerPlayerAndOnePerFileWithout) {
     for (std::string line; std::getline(stream, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 1u + 5u + 1u);
     EXPECT_EQ(lines[0].rfind("file,status,error,warnings,name,team,goals", 0), 0u);
-    EXPECT_EQ(lines[2], good + ",ok,,,Watcher,-1,0,0,0,0,0,0,,,,,,");
-    EXPECT_EQ(lines[6], none + ",no-stats,,,,,,,,,,,,,,,,");
+    // No date, map or score in these headers: the match's columns say team size 2 and 0-0; a spectator has no result.
+    EXPECT_EQ(lines[2], good + ",ok,,,Watcher,-1,0,0,0,0,0,0,,,,,,,,,,,2,0,0,");
+    EXPECT_EQ(lines[6], none + ",no-stats,,,,,,,,,,,,,,,,,,,,,,0,0,");
 }
 
 TEST_F(RateCommandTest, BadCrcIsAnErrorUnlessAccepted) {

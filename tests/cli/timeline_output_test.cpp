@@ -24,7 +24,7 @@ using namespace korvel::replay;
 std::string text(const MatchTimeline& timeline) {
     std::ostringstream out;
     TimelineCursor cursor(timeline);
-    cli::writeTimelineText(out, "m.replay", cursor);
+    cli::writeTimelineText(out, "m.replay", cursor, {});
     return out.str();
 }
 
@@ -42,11 +42,11 @@ TEST(TimelineOutput, EachChangeIsALineWithTheMatchClock) {
     const StreamDecodeResult stream = decodeMatchStream(bytes, read.header, read.stats);
     std::ostringstream lines;
     TimelineCursor cursor(stream.timeline);
-    cli::writeTimelineText(lines, "cb_1_EPIC_SAVE.replay", cursor);
+    cli::writeTimelineText(lines, "cb_1_EPIC_SAVE.replay", cursor, {{1, 0}, true});
     EXPECT_EQ(lines.str().substr(0, lines.str().find('\n')), "cb_1_EPIC_SAVE.replay: 568 frames, final score 1-0");
     EXPECT_NE(lines.str().find("frame 0  Destiphy joins blue\n"), std::string::npos) << lines.str();
     EXPECT_NE(lines.str().find("Foamer joins orange (bot)\n"), std::string::npos) << lines.str();
-    EXPECT_NE(lines.str().find("Destiphy: goals 1, score 185\n"), std::string::npos) << lines.str();
+    EXPECT_NE(lines.str().find("Destiphy: goals 1, points 185\n"), std::string::npos) << lines.str();
 
     std::ostringstream objects;
     TimelineCursor again(stream.timeline);
@@ -103,13 +103,75 @@ TEST(TimelineOutput, BothOutputsWalkTheStreamOnce) {
         if (asJson) {
             cli::writeTimelineJson(out, "m.replay", cursor);
         } else {
-            cli::writeTimelineText(out, "m.replay", cursor);
+            cli::writeTimelineText(out, "m.replay", cursor, {});
         }
         EXPECT_EQ(cursor.changesApplied(), records);
         const std::string lines = out.str();
         // The last frame's line carries the last clock: 1 second remaining, which is 0:01.
         EXPECT_NE(lines.find(asJson ? "\"clock\":\"0:01\",\"score\":[0,1]" : "  0:01  frame 19999  score 0-1\n"),
                   std::string::npos);
+    }
+}
+
+// rt_eae3 has no time limit (its stream sends 9999:00 remaining once, at frame 0, 0.4 s) and its file
+// was saved at Caveman's goal: the header says 0-1, the stream never counts it. Frame times: 140 at
+// 6.15 s, 155 at 6.79 s, 169 (the last) at 7.31 s.
+TEST(TimelineOutput, AnUnlimitedMatchCountsUpAndTheGoalTheStreamLacksEndsIt) {
+    const HostRun run = runHost("timeline " + (sourceDir() / "examples" / "replays" / "rt_eae3.replay").string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.substr(run.out.find("rt_eae3.replay: ")),
+              "rt_eae3.replay: 170 frames, final score 0-1\n"
+              "  0:00  frame 0  Nadir joins blue\n"
+              "  0:00  frame 0  Centice joins orange (bot)\n"
+              "  0:00  frame 2  Shepard joins orange (bot)\n"
+              "  0:00  frame 3  Outlaw joins orange (bot)\n"
+              "  0:00  frame 5  Caveman joins orange (bot)\n"
+              "  0:05  frame 140  Outlaw: points 5\n"
+              "  0:06  frame 155  Caveman: shots 1, points 15\n"
+              "  0:06  frame 169  score 0-1: the file ends at a goal its stream does not count\n");
+}
+
+// The final score per team: the stream's, or the header's where it is higher; a goal the whole stream
+// lacks is said once at the end, a stream cut short is not taken to end on one.
+TEST(TimelineOutput, TheFinalScoreIsTheHeadersWhereTheStreamIsShort) {
+    MatchTimeline timeline;
+    timeline.frameTimes = {0.0F, 0.5F};
+    timeline.players.resize(1);
+    PlayerChangeRecorder changes(timeline);
+    changes.record(0, 0, timelineState("Ann", 0, 0));
+    timeline.scoreChanges = {{1, 1, 2}};
+    timeline.finalScore = {0, 2};
+    const struct {
+        const char* fault;
+        cli::HeaderFacts header;
+        std::string text;
+    } cases[] = {
+        {"header and stream agree", {{0, 2}, true}, "m.replay: 2 frames, final score 0-2\n"},
+        {"a header without a score (absent is 0): the stream's",
+         {{0, 0}, true},
+         "m.replay: 2 frames, final score 0-2\n"},
+        {"the stream a goal short: the header's, said at the end",
+         {{1, 2}, true},
+         "m.replay: 2 frames, final score 1-2\n  -:--  frame 1  score 1-2: the file ends at a goal its stream does not "
+         "count\n"},
+        {"a stream cut short: the header's score, no goal made up",
+         {{1, 2}, false},
+         "m.replay: 2 frames, final score 1-2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        std::ostringstream out;
+        TimelineCursor cursor(timeline);
+        cli::writeTimelineText(out, "m.replay", cursor, c.header);
+        const std::string lines = out.str();
+        const std::string first = lines.substr(0, lines.find('\n') + 1);
+        std::string last = lines.substr(lines.rfind('\n', lines.size() - 2) + 1);
+        EXPECT_EQ(first, c.text.substr(0, c.text.find('\n') + 1)) << lines;
+        if (c.text.find("does not count") != std::string::npos) {
+            EXPECT_EQ(last, c.text.substr(c.text.find('\n') + 1)) << lines;
+        } else {
+            EXPECT_EQ(lines.find("does not count"), std::string::npos) << lines;
+        }
     }
 }
 

@@ -81,7 +81,7 @@ TEST_F(FeedCommand, FromARecordingSaysEachChangeAndTheDrawnRowsAtTheEnd) {
                            "5:00  " +
                            bo +
                            " joins orange\n"
-                           "4:12  Ann: goals 1, shots 2, score 120\n"
+                           "4:12  Ann: goals 1, shots 2, points 120\n"
                            "4:12  score 1-0\n"
                            "4:12  match ended\n"
                            "    Ann: 45.18\n"

@@ -34,10 +34,10 @@ TEST(RateReport, TableColumnsAreAsWideAsTheirWidestCell) {
     } cases[] = {
         {"small counts keep the usual widths", 2,
          "  name team   G   A   S  SH bot rating  offense offRating  defense defRating",
-         "  Ava     0   2   3   0   0  no      -        -         -        -         -"},
+         "  Ava  blue   2   3   0   0  no      -        -         -        -         -"},
         {"a count of 2^24 + 1 does not run into its neighbours", 16777217,
          "  name team        G   A   S  SH bot rating  offense offRating  defense defRating",
-         "  Ava     0 16777217   3   0   0  no      -        -         -        -         -"},
+         "  Ava  blue 16777217   3   0   0  no      -        -         -        -         -"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -51,9 +51,9 @@ TEST(RateReport, TableColumnsAreAsWideAsTheirWidestCell) {
 TEST(RateReport, TheModelsColumnsGoBeforeNamesAreCut) {
     const RatedFile file = fileWith({{"Philipbollhoefer", 1}, {"Bo", 0}});
     const std::string allLabels = "team   G   A   S  SH bot rating  offense offRating  defense defRating";
-    const std::string allCells = "   0   1   3   0   0  no      -        -         -        -         -";
+    const std::string allCells = "blue   1   3   0   0  no      -        -         -        -         -";
     const std::string countLabels = "team   G   A   S  SH bot rating";
-    const std::string countCells = "   0   1   3   0   0  no      -";
+    const std::string countCells = "blue   1   3   0   0  no      -";
     const struct {
         const char* fault;
         std::optional<std::size_t> columns;
@@ -108,15 +108,15 @@ TEST(RateReport, EachFileHasALineForItsMatch) {
 }
 
 TEST(RateReport, CsvTextCellsNeverStartAFormula) {
-    // 18 columns: a player who was not rated ends in six empty cells.
+    // 26 columns: a player who was not rated has six empty cells before the match's; 0-0 is a draw.
     std::ostringstream out;
     writeRateCsv({fileWith({{"=HYPERLINK(\"http://x\",\"y\")", 1}, {"@SUM(1+1)", 2}, {"-Bo", 3}})}, out);
     EXPECT_EQ(out.str(),
               "file,status,error,warnings,name,team,goals,assists,saves,shots,bot,rated,row,rating,offense,"
-              "offenseRating,defense,defenseRating\n"
-              "m.replay,ok,,,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",0,1,3,0,0,0,0,,,,,,\n"
-              "m.replay,ok,,,'@SUM(1+1),0,2,3,0,0,0,0,,,,,,\n"
-              "m.replay,ok,,,'-Bo,0,3,3,0,0,0,0,,,,,,\n");
+              "offenseRating,defense,defenseRating,date,shownDate,map,arena,teamSize,blueScore,orangeScore,result\n"
+              "m.replay,ok,,,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",0,1,3,0,0,0,0,,,,,,,,,,,,0,0,draw\n"
+              "m.replay,ok,,,'@SUM(1+1),0,2,3,0,0,0,0,,,,,,,,,,,,0,0,draw\n"
+              "m.replay,ok,,,'-Bo,0,3,3,0,0,0,0,,,,,,,,,,,,0,0,draw\n");
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST(CraftedStream, APlayerClosedInAFrameKeepsWhatThatFrameGaveThem) {
 
     std::ostringstream text;
     TimelineCursor cursor(decoded.stream.timeline);
-    cli::writeTimelineText(text, "crafted.replay", cursor);
+    cli::writeTimelineText(text, "crafted.replay", cursor, {});
     EXPECT_NE(text.str().find("frame 1  Ann leaves blue; Ann: goals 2\n"), std::string::npos) << text.str();
 }
 
@@ -141,7 +141,7 @@ TEST(CraftedStream, ALineOnAFrameThatChangesTheClockAndACountShowsTheNewClock) {
     ASSERT_TRUE(decoded.stream.complete) << decoded.stream.error;
     std::ostringstream text;
     TimelineCursor cursor(decoded.stream.timeline);
-    cli::writeTimelineText(text, "crafted.replay", cursor);
+    cli::writeTimelineText(text, "crafted.replay", cursor, {});
     EXPECT_NE(text.str().find("  4:59  frame 2  Ann: goals 1\n"), std::string::npos) << text.str();
 }
 

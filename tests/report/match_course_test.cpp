@@ -3,6 +3,7 @@
 
 #include "host/report/match_course.h"
 #include "plugin/rating/rating_model.h"
+#include "tests/report/report_lines.h"
 
 namespace korvel::test {
 namespace {
@@ -65,12 +66,6 @@ TEST(MatchCourse, TheChartHasALinePerPlayerAGoalMarkAndEscapedNames) {
     for (std::size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1)) ++lines;
     EXPECT_EQ(lines, 2U);
     EXPECT_NE(svg.find("class=\"goal\""), std::string::npos);
-}
-
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
 }
 
 // The texts of one class in the chart, in order, with their x.

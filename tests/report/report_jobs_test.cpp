@@ -90,7 +90,8 @@ TEST_F(ReportJobsTest, AnUnreadableFileAmongManyHasItsErrorInItsPlace) {
 
     const RunResult report = run(in + " --jobs 4 --out " + (dir_ / "out").string());
     EXPECT_EQ(report.exitCode, 1);
-    EXPECT_NE(report.out.find("23 matches, 24 players, 1 unreadable"), std::string::npos) << report.out;
+    // "Other" has no ID: a player of each of the 23 matches.
+    EXPECT_NE(report.out.find("23 matches, 46 players, 1 unreadable"), std::string::npos) << report.out;
 }
 
 // The threads a process has now.
@@ -103,46 +104,82 @@ std::size_t threadCount(pid_t process) {
     return count;
 }
 
-TEST_F(ReportJobsTest, CtrlCMidRunStopsTheWorkersAndWritesNothing) {
-    const std::string corpus = KORVEL_REPLAY_CORPUS;
-    if (corpus.empty() || !fs::is_directory(corpus))
-        GTEST_SKIP() << "no sample corpus configured (KORVEL_REPLAY_CORPUS)";
-    // Each sample three times, each copy with other bytes after its body: distinct matches, all decoded.
-    int written = 0;
-    for (const auto& entry : fs::directory_iterator(corpus)) {
-        if (entry.path().extension() != ".replay") continue;
-        const std::string bytes = read(entry.path());
-        for (int copy = 0; copy < 3; ++copy)
-            scratch_.write("in/" + std::to_string(copy) + "-" + entry.path().filename().string(),
-                           bytes + std::string(4, static_cast<char>('a' + copy)));
-        ++written;
+class ReportInterruptTest : public ReportRunTest {
+protected:
+    // Each sample three times under in/, each copy with other bytes after its body: distinct matches,
+    // all decoded. False when there is no sample corpus.
+    bool writeDistinctCopies() {
+        const std::string corpus = KORVEL_REPLAY_CORPUS;
+        if (corpus.empty() || !fs::is_directory(corpus)) return false;
+        int written = 0;
+        for (const auto& entry : fs::directory_iterator(corpus)) {
+            if (entry.path().extension() != ".replay") continue;
+            const std::string bytes = read(entry.path());
+            for (int copy = 0; copy < 3; ++copy)
+                scratch_.write("in/" + std::to_string(copy) + "-" + entry.path().filename().string(),
+                               bytes + std::string(4, static_cast<char>('a' + copy)));
+            ++written;
+        }
+        EXPECT_GT(written, 50);
+        return true;
     }
-    ASSERT_GT(written, 50);
+
+    // `korvel-host report in --jobs 2 --out out`, sent SIGINT once its workers run; its exit code, and
+    // its standard error in err.txt.
+    int interruptedReport() {
+        std::vector<std::string> words{
+            hostBinaryPath().string(), "report", (dir_ / "in").string(), "--jobs", "2", "--out",
+            (dir_ / "out").string()};
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t child = 0;
+        EXPECT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        if (child <= 0) return -1;
+        // The main thread, the one waiting for signals and the two workers: the run is under way.
+        while (threadCount(child) < 4) std::this_thread::yield();
+        EXPECT_EQ(::kill(child, SIGINT), 0);
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // True when standard error ended with `line`.
+    ::testing::AssertionResult saidLast(const std::string& line) {
+        const std::string said = read(dir_ / "err.txt");
+        if (said.size() >= line.size() && said.substr(said.size() - line.size()) == line)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << said.substr(said.size() > 500 ? said.size() - 500 : 0);
+    }
+};
+
+TEST_F(ReportInterruptTest, CtrlCMidRunStopsTheWorkersAndWritesNothing) {
+    if (!writeDistinctCopies()) GTEST_SKIP() << "no sample corpus configured (KORVEL_REPLAY_CORPUS)";
     fs::create_directories(dir_ / "out");
-    std::vector<std::string> words{hostBinaryPath().string(), "report", (dir_ / "in").string(), "--jobs", "2", "--out",
-                                   (dir_ / "out").string()};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    // The main thread, the one waiting for signals and the two workers: the run is under way.
-    while (threadCount(child) < 4) std::this_thread::yield();
-    ASSERT_EQ(::kill(child, SIGINT), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 130);
-    const std::string said = read(dir_ / "err.txt");
-    const std::string stopped = "korvel-host report: stopped before the end; nothing written\n";
-    EXPECT_TRUE(said.size() >= stopped.size() && said.substr(said.size() - stopped.size()) == stopped)
-        << said.substr(said.size() > 500 ? said.size() - 500 : 0);
+    EXPECT_EQ(interruptedReport(), 130);
+    EXPECT_TRUE(saidLast("korvel-host report: interrupted; no report written\n"));
     EXPECT_TRUE(fs::is_empty(dir_ / "out"));  // no page, no JSON, no temporary
+}
+
+// The report made before is there after, byte for byte: its page, its JSON, its match pages, and no
+// temporary beside them.
+TEST_F(ReportInterruptTest, CtrlCMidRunKeepsThePreviousReportWhole) {
+    if (!writeDistinctCopies()) GTEST_SKIP() << "no sample corpus configured (KORVEL_REPLAY_CORPUS)";
+    const RunResult previous =
+        runHost("report " + (sourceDir() / "examples/replays").string() + " --out " + (dir_ / "out").string());
+    ASSERT_EQ(previous.exitCode, 0) << previous.err;
+    const auto before = treeContents(dir_ / "out");
+    ASSERT_TRUE(before.count("index.html") && before.count("report.json") && before.count("matches/1.html"));
+    EXPECT_EQ(interruptedReport(), 130);
+    EXPECT_TRUE(saidLast("korvel-host report: interrupted; " + (dir_ / "out" / "index.html").string() +
+                         " and report.json are left as they were\n"));
+    EXPECT_EQ(treeContents(dir_ / "out"), before);
 }
 
 }  // namespace

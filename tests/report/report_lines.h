@@ -20,6 +20,7 @@ inline PlayerLine rated(std::string name, std::int32_t team, float rating, std::
     line.team = team;
     line.platform = std::move(platform);
     line.onlineId = onlineId;
+    line.account = replay::headerAccount(line.platform, onlineId);
     line.score = score;
     line.hasScore = true;
     line.rated = true;
@@ -39,6 +40,13 @@ inline PlayerLine unrated(std::string name, std::int32_t team, std::int32_t scor
     line.score = score;
     line.hasScore = true;
     return line;
+}
+
+// How many times PART is in TEXT, overlapping ones too.
+inline std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
 }
 
 inline MatchRecord match(std::string file, std::int32_t blue, std::int32_t orange, std::vector<PlayerLine> players,

@@ -113,10 +113,10 @@ TEST_F(PlayCommand, MatchEndPrintsWhatTheOverlayShows) {
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("02-match-end (steps[4], frame 1): 1 registration in force\n"
                                  "  title  Korvel Rating\n"
-                                 "  row 1  Mira: 52.37  (team 0: 2 goals, 1 assist, 1 save, 4 shots)\n"
-                                 "  row 2  Oskar: 57.94  (team 0: 0 goals, 2 assists, 3 saves, 1 shot)\n"
+                                 "  row 1  Mira: 52.37  (blue: 2 goals, 1 assist, 1 save, 4 shots)\n"
+                                 "  row 2  Oskar: 57.94  (blue: 0 goals, 2 assists, 3 saves, 1 shot)\n"
                                  // The spectator between them takes no row: Juno's counts as changed at steps[3].
-                                 "  row 3  Juno: 50.40  (team 1: 2 goals, 0 assists, 2 saves, 5 shots)\n"),
+                                 "  row 3  Juno: 50.40  (orange: 2 goals, 0 assists, 2 saves, 5 shots)\n"),
               std::string::npos)
         << result.output;
     EXPECT_EQ(result.output.find("Watcher"), std::string::npos);  // the spectator gets no row
@@ -127,8 +127,8 @@ TEST_F(PlayCommand, ASavedMatchPlaysFrameByFrameWithSnapshotsAtItsGoalAndEnd) {
     const auto result = play("examples/replays/cb_1_EPIC_SAVE.replay --out '" + scratch_.string() + "'", sourceDir());
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("goal-1 (steps["), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("  row 1  Destiphy: 48.46  (team 0: 1 goal, 0 assists, 1 save, 1 shot)\n"
-                                 "  row 2  Foamer: 33.75  (team 1: 0 goals, 0 assists, 0 saves, 1 shot)\n"),
+    EXPECT_NE(result.output.find("  row 1  Destiphy: 48.46  (blue: 1 goal, 0 assists, 1 save, 1 shot)\n"
+                                 "  row 2  Foamer: 33.75  (orange: 0 goals, 0 assists, 0 saves, 1 shot)\n"),
               std::string::npos)
         << result.output;
     const std::set<std::string> expected{"end.draws.txt", "goal-1.draws.txt"};

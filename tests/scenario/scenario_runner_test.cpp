@@ -299,8 +299,8 @@ TEST(ScenarioRunner, SummarySaysWhyNothingIsDrawnAndShowsRepeatedDrawingsOnce) {
               // Ratings as `korvel-host model 1 0 0 2 0 0` and `model 0 0 1 0 1 2` give them.
               "twice (steps[2], frame 1): 2 registrations in force (the overlay is drawn 2 times)\n"
               "  title  Korvel Rating\n"
-              "  row 1  Ava: 45.18  (team 0: 1 goal, 0 assists, 0 saves, 2 shots)\n"
-              "  row 2  Dara: 39.15  (team 1: 0 goals, 0 assists, 1 save, 0 shots)\n"
+              "  row 1  Ava: 45.18  (blue: 1 goal, 0 assists, 0 saves, 2 shots)\n"
+              "  row 2  Dara: 39.15  (orange: 0 goals, 0 assists, 1 save, 0 shots)\n"
               "  off screen: the box runs past the canvas (its right edge at x 1970 of 1920); kr_bgX 84 or less "
               "keeps it on\n");
     EXPECT_EQ(scenario::describeSnapshot(report->snapshots.at(2)),

@@ -52,7 +52,8 @@ TEST_F(WatchCommandTest, NewMatchesOnceEachBrokenOnceAndTheSameSessionAfterARest
         const auto c = matchAt("2024-03-03 20-40-00", "Cy", "Dee");
         place(s, "matches/c.replay", c);
         ASSERT_TRUE(watch.waitFor("Cy: ")) << watch.out() << watch.err();
-        EXPECT_NE(watch.out().find("2024-03-03 20-40-00  1-0  Cy: "), std::string::npos) << watch.out();
+        EXPECT_NE(watch.out().find("2024-03-03 20:40, DFH Stadium, 2v2, score 1-0  Cy: "), std::string::npos)
+            << watch.out();
 
         // The same match again under other names, then a new one to know they have been looked at.
         place(s, "matches/c-copy.replay", c);

@@ -1,7 +1,7 @@
 // Recognises the two stored date shapes digit by digit; anything else counts as undated.
-#include "host/report/match_date.h"
+#include "host/replay/match_date.h"
 
-namespace korvel::report {
+namespace korvel::replay {
 namespace {
 
 // True when `text` has a digit wherever `shape` has a 9 and the same character elsewhere.
@@ -34,4 +34,9 @@ std::optional<std::string> sortableDate(std::string_view stored) {
     return date;
 }
 
-}  // namespace korvel::report
+std::string shownDate(std::string_view stored) {
+    if (const std::optional<std::string> date = sortableDate(stored)) return date->substr(0, 16);
+    return stored.empty() ? std::string("undated") : std::string(stored);
+}
+
+}  // namespace korvel::replay

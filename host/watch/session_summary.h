@@ -1,0 +1,28 @@
+// Whom the session page is about and how their session went: the page and /session.json say the same.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/report/session_record.h"
+#include "host/watch/live_session.h"
+
+namespace korvel::watch {
+
+struct SessionSummary {
+    const SessionPlayer* player = nullptr;     // in most of the session's matches (the first seen on a tie)
+    std::vector<report::MatchResult> results;  // that player's, one per session.recent, oldest first
+    report::SessionRecord record;
+};
+
+// `session` must outlive the summary (it points into its players).
+SessionSummary summarize(const SessionView& session);
+
+// The line above the session's matches: "For Ava: 3 wins and 1 loss; 2 wins in a row."; empty without players.
+std::string recordLine(const SessionSummary& summary);
+
+// A match as the session page lists it: the date in the page's form and the arena's shown name.
+std::string shownWhen(const report::MatchRecord& match);
+std::string shownArena(const report::MatchRecord& match);
+
+}  // namespace korvel::watch
