@@ -70,7 +70,8 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     if (!rater) return fail("report", rater.error());
 
     const replay::FoundReplays found =
-        replay::findReplayFiles(texts(options.paths), replay::NonRegular::Refuse, replay::SameBytes::CountOnce);
+        replay::findReplayFiles(texts(options.paths), replay::NonRegular::Refuse, replay::SameBytes::CountOnce,
+                                replay::FolderLinks::Follow, options.jobs.workers());
     std::vector<report::FileError> errors;
     for (const replay::RefusedPath& refused : found.refused) errors.push_back({refused.path.string(), refused.error});
     for (const std::string& note : found.leftOut) fail("report", note);
@@ -136,7 +137,7 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     }
     if (!written) leaveNoEmptyFolder();
     if (written) {
-        if (auto both = report::writeReportFiles(built, dir); !both) {
+        if (auto both = report::writeReportFiles(built, dir, options.jobs.workers()); !both) {
             fail("report", both.error());
             written = false;
         }
