@@ -16,20 +16,29 @@ namespace {
 namespace fs = std::filesystem;
 
 // The module's file keeps its own name (the loader checks it); its folder is "Mödul".
-std::string moduleName() { return std::string("M\xC3\xB6" "dul/KorvelRatingPlugin") + moduleSuffix(); }
+std::string moduleName() {
+    return std::string(
+               "M\xC3\xB6"
+               "dul/KorvelRatingPlugin") +
+           moduleSuffix();
+}
 
 class UnicodePathsTest : public ::testing::Test {
 protected:
     UnicodePathsTest() {
         fs::create_directories(folder_);
-        fs::copy_file(sourceDir() / "examples/replays/rt_27b6.replay", folder_ / base::pathFromUtf8("m\xC3\xA4tch.replay"));
+        fs::copy_file(sourceDir() / "examples/replays/rt_27b6.replay",
+                      folder_ / base::pathFromUtf8("m\xC3\xA4tch.replay"));
         fs::create_directories((folder_ / base::pathFromUtf8(moduleName())).parent_path());
         fs::copy_file(pluginModulePath(), folder_ / base::pathFromUtf8(moduleName()));
         // The first message of a recording, at its start: played back at once.
         std::ifstream recording(sourceDir() / "tests/feed/recordings/forfeit.feed", std::ios::binary);
         std::string first;
         std::getline(recording, first);
-        std::ofstream(folder_ / base::pathFromUtf8("r\xC3\xA9" "cording.feed"), std::ios::binary) << first << '\n';
+        std::ofstream(folder_ / base::pathFromUtf8("r\xC3\xA9"
+                                                   "cording.feed"),
+                      std::ios::binary)
+            << first << '\n';
     }
 
     // A name in the folder as the command line's text, in quotes for the shell.
@@ -39,7 +48,8 @@ protected:
 
     ScratchFolder scratch_{"unicode-paths"};
     // Japanese "user" and a space: beyond ASCII and Latin-1 alike.
-    const fs::path folder_ = scratch_.path() / base::pathFromUtf8("\xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x83\xBC files");
+    const fs::path folder_ =
+        scratch_.path() / base::pathFromUtf8("\xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x83\xBC files");
 };
 
 TEST_F(UnicodePathsTest, TimelineReadsTheMatch) {
@@ -49,20 +59,26 @@ TEST_F(UnicodePathsTest, TimelineReadsTheMatch) {
 }
 
 TEST_F(UnicodePathsTest, PlayWritesIntoTheFolder) {
-    const HostRun run = runHost("play " + argument("m\xC3\xA4tch.replay") + " --out " + argument("\xC3\xBC" "ber"));
+    const HostRun run = runHost("play " + argument("m\xC3\xA4tch.replay") + " --out " +
+                                argument("\xC3\xBC"
+                                         "ber"));
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(fs::is_regular_file(folder_ / base::pathFromUtf8("\xC3\xBC" "ber") / "end.draws.txt")) << run.out;
+    EXPECT_TRUE(fs::is_regular_file(folder_ /
+                                    base::pathFromUtf8("\xC3\xBC"
+                                                       "ber") /
+                                    "end.draws.txt"))
+        << run.out;
 }
 
 TEST_F(UnicodePathsTest, RateLoadsThePluginNamed) {
-    const HostRun run = runHost("rate --plugin " + argument(moduleName()) + " " +
-                                argument("m\xC3\xA4tch.replay"));
+    const HostRun run = runHost("rate --plugin " + argument(moduleName()) + " " + argument("m\xC3\xA4tch.replay"));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("m\xC3\xA4tch.replay: ok, 1 player, 1 rated"), std::string::npos) << run.out;
 }
 
 TEST_F(UnicodePathsTest, FeedPlaysTheRecordingBack) {
-    const HostRun run = runHost("feed --from " + argument("r\xC3\xA9" "cording.feed"));
+    const HostRun run = runHost("feed --from " + argument("r\xC3\xA9"
+                                                          "cording.feed"));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("the recording has ended"), std::string::npos) << run.out;
 }

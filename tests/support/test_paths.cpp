@@ -2,7 +2,9 @@
 #include "tests/support/test_paths.h"
 
 #if defined(_WIN32)
+#if !defined(NOMINMAX)
 #define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <sys/wait.h>
