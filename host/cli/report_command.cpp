@@ -70,7 +70,8 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     if (!rater) return fail("report", rater.error());
 
     const replay::FoundReplays found =
-        replay::findReplayFiles(texts(options.paths), replay::NonRegular::Refuse, replay::SameBytes::CountOnce);
+        replay::findReplayFiles(texts(options.paths), replay::NonRegular::Refuse, replay::SameBytes::CountOnce,
+                                replay::FolderLinks::Follow, options.jobs.workers());
     std::vector<report::FileError> errors;
     for (const replay::RefusedPath& refused : found.refused) errors.push_back({refused.path.string(), refused.error});
     for (const std::string& note : found.leftOut) fail("report", note);
@@ -136,7 +137,7 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     }
     if (!written) leaveNoEmptyFolder();
     if (written) {
-        if (auto both = report::writeReportFiles(built, dir); !both) {
+        if (auto both = report::writeReportFiles(built, dir, options.jobs.workers()); !both) {
             fail("report", both.error());
             written = false;
         }
@@ -168,8 +169,10 @@ void addReportCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
                                    &global);
     command->add_option("paths", options->paths, "saved-match files and folders (searched for *.replay)")->required();
     command->add_option("--out", options->outDir, "folder for index.html and report.json (default: report)");
-    command->add_option("--player", options->filter.players,
-                        "only matches of this player (name in any case, or ID), listed first, chart open; repeatable");
+    command->add_option(
+        "--player", options->filter.players,
+        "only matches of this person (any name they played under, in any case, or ID), listed first, chart "
+        "open; repeatable");
     command->add_option("--since", options->filter.since, "only matches on or after DATE (YYYY-MM-DD[ HH:MM])")
         ->type_name("DATE")
         ->check(kDate);
@@ -179,7 +182,8 @@ void addReportCommand(CLI::App& app, GlobalOptions& global, Outcome& outcome) {
     command->add_option("--last", options->filter.last, "only the newest N matches (after the other filters)");
     command->add_option("--team-size", options->filter.teamSize, "only matches of N players a team");
     command->add_option("--with", options->filter.with,
-                        "only matches where this player (name in any case, or ID) played too; repeatable");
+                        "only matches where this person (any name they played under, in any case, or ID) played too; "
+                        "repeatable");
     command->add_flag("--pictures", options->pictures, "also write each match's overlay as DIR/matches/NAME.png");
     command->add_flag("--header-only", options->headerOnly,
                       "use the headers' statistics as they stand, without decoding the network streams (faster)");

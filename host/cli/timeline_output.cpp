@@ -90,7 +90,7 @@ std::string matchClock(const TimelineCursor& cursor) {
         clock += base::minutesSecondsText(elapsed);
         return clock;
     }
-    if (current->secondsRemaining >= kNoTimeLimitSeconds && frame < times.size() && current->frame < times.size()) {
+    if (replay::countsUp(*current) && frame < times.size() && current->frame < times.size()) {
         return base::minutesSecondsText(times[frame] - times[current->frame]);
     }
     return base::minutesSecondsText(current->secondsRemaining);

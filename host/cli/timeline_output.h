@@ -11,9 +11,6 @@
 
 namespace korvel::cli {
 
-// Older games send 9999:00 remaining for a match without a time limit, and never change it.
-inline constexpr std::int32_t kNoTimeLimitSeconds = 9999 * 60;
-
 // The match clock at the cursor's frame: seconds remaining as "m:ss", "+m:ss" into overtime, "-:--"
 // before the stream has sent any clock; a match without a time limit counts up, "m:ss" of the
 // recording's time since that clock came.

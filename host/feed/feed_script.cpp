@@ -88,8 +88,7 @@ public:
         end_ = std::max(lastFrameAt, play_ + kCountdownSeconds);
         destroyed_ = end_ + kEndToPodium + kPodiumSeconds;
 
-        const std::int64_t fullTime =
-            timeline_.clockChanges.empty() ? 300 : timeline_.clockChanges.front().secondsRemaining;
+        const std::int64_t fullTime = startingClock();
         const std::string localName = timeline_.players.empty() ? std::string() : timeline_.players.front().last.name;
         add(base_, "PlayerJoined", {{"MatchGuid", ""}, {"PlayerName", localName}, {"PrimaryId", primaryId(0)}});
         add(base_, "ClockUpdatedSeconds", {{"MatchGuid", ""}, {"TimeSeconds", fullTime}, {"bOvertime", false}});
@@ -98,7 +97,19 @@ public:
         add(play_, "CountdownBegin", {{"MatchGuid", guid_}});
         add(play_ + kCountdownSeconds, "RoundStarted", {{"MatchGuid", guid_}});
         writePresence(created);
-        for (const replay::ClockChange& change : timeline_.clockChanges) {
+        for (std::size_t i = 0; i < timeline_.clockChanges.size(); ++i) {
+            const replay::ClockChange& change = timeline_.clockChanges[i];
+            if (replay::countsUp(change)) {
+                // The game says each second of a clock that counts up, until the next change or the end.
+                const double from = frameTime(change.frame);
+                const double until =
+                    i + 1 < timeline_.clockChanges.size() ? frameTime(timeline_.clockChanges[i + 1].frame) : end_;
+                for (std::int64_t second = 1; from + static_cast<double>(second) < until; ++second) {
+                    add(from + static_cast<double>(second), "ClockUpdatedSeconds",
+                        {{"MatchGuid", guid_}, {"TimeSeconds", second}, {"bOvertime", change.overtime}});
+                }
+                continue;
+            }
             if (change.frame == 0 && change.secondsRemaining == fullTime) continue;  // said during the load
             add(frameTime(change.frame), "ClockUpdatedSeconds",
                 {{"MatchGuid", guid_}, {"TimeSeconds", change.secondsRemaining}, {"bOvertime", change.overtime}});
@@ -112,6 +123,20 @@ public:
     }
 
 private:
+    // The clock said while the match loads: its first remaining time, 0 for one that counts up.
+    std::int64_t startingClock() const {
+        if (timeline_.clockChanges.empty()) return 300;
+        const replay::ClockChange& first = timeline_.clockChanges.front();
+        return replay::countsUp(first) ? 0 : first.secondsRemaining;
+    }
+
+    // The clock at `at`: the seconds remaining, or for a match without a time limit the whole seconds
+    // since its clock came, held from the end on.
+    std::int64_t clockAt(const replay::ClockChange& change, double at) const {
+        if (!replay::countsUp(change)) return change.secondsRemaining;
+        return static_cast<std::int64_t>(std::floor(std::max(0.0, std::min(at, end_) - frameTime(change.frame))));
+    }
+
     double frameTime(std::size_t frame) const {
         const auto& times = timeline_.frameTimes;
         if (times.empty()) return play_;
@@ -305,8 +330,7 @@ private:
         const double interval = options_.speed / std::clamp(options_.rate, 0.01, kMaxStateRate);
         static const json kLoadout = json(std::vector<std::string>(28, "None"));
         replay::TimelineCursor cursor(timeline_);
-        const std::int64_t fullTime =
-            timeline_.clockChanges.empty() ? 300 : timeline_.clockChanges.front().secondsRemaining;
+        const std::int64_t fullTime = startingClock();
         // Every state is due on the rate's grid from the load on; the last one lies just before MatchDestroyed.
         for (std::size_t tick = 0;; ++tick) {
             const double at = base_ + static_cast<double>(tick) * interval;
@@ -319,7 +343,7 @@ private:
             if (!cursor.started() || frame > cursor.frame()) cursor.moveTo(frame);
             const std::array<std::int32_t, 2> teamScores = cursor.score();
             const replay::ClockChange* clockChange = cursor.clock();
-            const std::int64_t clock = clockChange ? clockChange->secondsRemaining : fullTime;
+            const std::int64_t clock = clockChange ? clockAt(*clockChange, at) : fullTime;
             const bool overtime = clockChange && clockChange->overtime;
             const bool replaying = inReplay(at) || at >= end_ + kEndToPodium;
             json players = json::array();

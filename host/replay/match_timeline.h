@@ -61,6 +61,10 @@ struct ClockChange {
     bool overtime = false;
 };
 
+// Older games send 9999:00 remaining, once, for a match without a time limit: its clock counts up.
+inline constexpr std::int32_t kNoTimeLimitSeconds = 9999 * 60;
+constexpr bool countsUp(const ClockChange& clock) { return clock.secondsRemaining >= kNoTimeLimitSeconds; }
+
 struct MatchTimeline {
     std::vector<float> frameTimes;            // seconds on the recording's clock, one per decoded frame
     std::vector<TimelinePlayer> players;      // in the order their actors were spawned

@@ -14,6 +14,7 @@
 #include "host/base/fnv1a.h"
 #include "host/base/input_file.h"
 #include "host/base/missing_path.h"
+#include "host/base/ordered_work.h"
 #include "host/base/path_text.h"
 #include "host/base/terminal_text.h"
 #include "host/replay/replay_fingerprint.h"
@@ -136,6 +137,12 @@ std::optional<KeyedFile> openKeyed(const fs::path& path) {
     return KeyedFile{std::move(*file), *fingerprint};
 }
 
+std::optional<ReplayFingerprint> fingerprintOf(const fs::path& path) {
+    auto keyed = openKeyed(path);
+    if (!keyed) return std::nullopt;
+    return keyed->fingerprint;
+}
+
 enum class Comparison { Same, Different, Changed };
 
 // Byte for byte, in bounded steps into storage read over, never zero-filled; a file whose size, time or
@@ -167,13 +174,13 @@ class CopyFinder {
 public:
     explicit CopyFinder(FoundReplays& found) : found_(found) {}
 
-    // Whether `path` is kept: not a copy of a file kept before it.
-    bool keep(const fs::path& path) {
+    // Whether `path` is kept: not a copy of a file kept before it. `read` is its fingerprint as read a
+    // moment ago (nothing: it could not be read); a second look, after a change, reads it again.
+    bool keep(const fs::path& path, std::optional<ReplayFingerprint> read) {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            auto keyed = openKeyed(path);
-            if (!keyed || keyed->fingerprint.fileSize == 0) return true;  // nothing to compare
-            const ReplayFingerprint key = keyed->fingerprint;
-            keyed.reset();
+            if (attempt > 0) read = fingerprintOf(path);
+            if (!read || read->fileSize == 0) return true;  // nothing to compare
+            const ReplayFingerprint key = *read;
             std::vector<Member>& sharing = byFingerprint_[key];
             if (sharing.empty()) {
                 sharing.push_back({path, std::nullopt});
@@ -234,20 +241,32 @@ private:
 };
 
 // Drops a file reached twice by its resolved path, then (with SameBytes::CountOnce) one that holds the
-// same bytes as a file kept before it; says which was left out and for which.
-void countEachMatchOnce(FoundReplays& found, SameBytes sameBytes, const ResolvedFiles& resolvedFiles) {
+// same bytes as a file kept before it; says which was left out and for which. The fingerprints are read
+// on `workers` threads, the files taken here in their order.
+void countEachMatchOnce(FoundReplays& found, SameBytes sameBytes, const ResolvedFiles& resolvedFiles,
+                        std::size_t workers) {
     std::map<fs::path, fs::path> byResolved;
     CopyFinder copies(found);
     std::vector<fs::path> kept;
-    for (const fs::path& path : found.files) {
+    const auto take = [&](const fs::path& path, std::optional<ReplayFingerprint> fingerprint) {
         const auto known = resolvedFiles.find(path.native());
         const auto [same, added] =
             byResolved.emplace(known != resolvedFiles.end() ? known->second : resolved(path), path);
         if (!added) {
             found.leftOut.push_back(shown(path) + ": the same file as " + shown(same->second) + "; counted once");
-            continue;
+            return;
         }
-        if (sameBytes == SameBytes::CountEach || copies.keep(path)) kept.push_back(path);
+        if (sameBytes == SameBytes::CountEach || copies.keep(path, std::move(fingerprint))) kept.push_back(path);
+    };
+    if (sameBytes == SameBytes::CountEach) {
+        for (const fs::path& path : found.files) take(path, std::nullopt);
+    } else {
+        base::forEachInOrder<std::optional<ReplayFingerprint>>(
+            found.files.size(), workers, [&](std::size_t i) { return fingerprintOf(found.files[i]); },
+            [&](std::size_t i, std::optional<ReplayFingerprint>&& fingerprint) {
+                take(found.files[i], std::move(fingerprint));
+                return true;
+            });
     }
     found.files = std::move(kept);
 }
@@ -255,7 +274,7 @@ void countEachMatchOnce(FoundReplays& found, SameBytes sameBytes, const Resolved
 }  // namespace
 
 FoundReplays findReplayFiles(const std::vector<std::string>& paths, NonRegular nonRegular, SameBytes sameBytes,
-                             FolderLinks folderLinks) {
+                             FolderLinks folderLinks, std::size_t workers) {
     FoundReplays found;
     std::set<fs::path> searched;
     ResolvedFiles resolvedFiles;
@@ -271,7 +290,7 @@ FoundReplays findReplayFiles(const std::vector<std::string>& paths, NonRegular n
         }
     }
     if (nonRegular == NonRegular::Refuse) refuseNonRegular(found);
-    countEachMatchOnce(found, sameBytes, resolvedFiles);
+    countEachMatchOnce(found, sameBytes, resolvedFiles, workers);
     if (anyFolder && found.files.empty() && found.refused.empty()) {
         std::string named;
         for (const std::string& path : paths) named += (named.empty() ? "" : ", ") + shown(path);

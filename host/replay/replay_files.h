@@ -2,6 +2,7 @@
 // match counted once.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,8 +43,10 @@ enum class FolderLinks { Follow, LeaveOut };
 // that is not a folder is taken as it stands, whatever its name. A file reached twice (by the same
 // resolved path) is counted once, the later left out; with SameBytes::CountOnce, so is a file holding the
 // same bytes as one already found. Copies are looked for by each file's own fingerprint (its size and its
-// sections' sizes and CRCs, from its first bytes); only files that share one are read and compared.
+// sections' sizes and CRCs, from its first bytes), read on `workers` threads; only files that share one
+// are read and compared.
 FoundReplays findReplayFiles(const std::vector<std::string>& paths, NonRegular nonRegular = NonRegular::LeaveToReader,
-                             SameBytes sameBytes = SameBytes::CountEach, FolderLinks folderLinks = FolderLinks::Follow);
+                             SameBytes sameBytes = SameBytes::CountEach, FolderLinks folderLinks = FolderLinks::Follow,
+                             std::size_t workers = 1);
 
 }  // namespace korvel::replay

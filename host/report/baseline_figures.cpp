@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "host/base/ordered_work.h"
 #include "host/base/team.h"
 #include "host/report/rank_correlation.h"
 #include "host/report/weighted_spearman.h"
@@ -77,6 +78,22 @@ MatchFacts factsOf(const MatchRecord& match) {
     return facts;
 }
 
+// What the resamples gave for each figure, in resample order.
+struct ResampleDraws {
+    std::array<std::vector<double>, 3> winner;
+    std::array<std::vector<double>, 2> top;
+    std::array<std::vector<double>, 2> spearman;
+
+    void append(const ResampleDraws& later) {
+        for (std::size_t m = 0; m < 3; ++m)
+            winner[m].insert(winner[m].end(), later.winner[m].begin(), later.winner[m].end());
+        for (std::size_t m = 0; m < 2; ++m) {
+            top[m].insert(top[m].end(), later.top[m].begin(), later.top[m].end());
+            spearman[m].insert(spearman[m].end(), later.spearman[m].begin(), later.spearman[m].end());
+        }
+    }
+};
+
 // A share over the matches with weight; nothing when no weighted match is in it.
 std::optional<double> share(const std::vector<MatchFacts>& facts, const std::vector<double>& weights,
                             bool MatchFacts::*in, const auto& hit) {
@@ -112,7 +129,7 @@ double measureOf(const PlayerLine& line, Measure measure) {
 }
 
 BaselineFigures computeBaselineFigures(const std::vector<MatchRecord>& matches, std::uint64_t seed,
-                                       std::size_t resamples) {
+                                       std::size_t resamples, std::size_t workers) {
     BaselineFigures figures;
     figures.seed = seed;
     figures.resamples = resamples;
@@ -155,31 +172,46 @@ BaselineFigures computeBaselineFigures(const std::vector<MatchRecord>& matches, 
         figures.spearmanWithScore[m].value = spearmanCorrelation(lineValues[m], lineValues[2]);
     }
 
-    std::array<std::vector<double>, 3> winnerDraws;
-    std::array<std::vector<double>, 2> topDraws;
-    std::array<std::vector<double>, 2> spearmanDraws;
-    if (!facts.empty()) {
-        MatchResampler resampler(facts.size(), seed);
+    // Resamples first..end, each from the generator's own place, so blocks of them made apart and joined
+    // in order give what one pass over all of them gives.
+    const auto drawBlock = [&](std::size_t first, std::size_t end) {
+        ResampleDraws draws;
+        MatchResampler resampler(facts.size(), seed, first);
         std::vector<double> weights(facts.size());
         std::vector<double> lineWeights(lineMatch.size());
         std::vector<double> scoreRanks;
         std::array<std::vector<double>, 2> measureRanks;
-        for (std::size_t r = 0; r < resamples; ++r) {
+        for (std::size_t r = first; r < end; ++r) {
             const std::vector<std::uint32_t>& counts = resampler.draw();
             std::copy(counts.begin(), counts.end(), weights.begin());
             for (std::size_t i = 0; i < lineMatch.size(); ++i) lineWeights[i] = weights[lineMatch[i]];
             for (std::size_t m = 0; m < 3; ++m)
-                if (const auto value = winnerShare(weights, m)) winnerDraws[m].push_back(*value);
+                if (const auto value = winnerShare(weights, m)) draws.winner[m].push_back(*value);
             ranked[2].rank(lineWeights, scoreRanks);  // once for both measures
             for (std::size_t m = 0; m < 2; ++m) {
-                if (const auto value = topShare(weights, m)) topDraws[m].push_back(*value);
+                if (const auto value = topShare(weights, m)) draws.top[m].push_back(*value);
                 ranked[m].rank(lineWeights, measureRanks[m]);
             }
             const auto values = weightedPearsonPair({&measureRanks[0], &measureRanks[1]}, scoreRanks, lineWeights);
             for (std::size_t m = 0; m < 2; ++m)
-                if (values[m]) spearmanDraws[m].push_back(*values[m]);
+                if (values[m]) draws.spearman[m].push_back(*values[m]);
         }
+        return draws;
+    };
+    ResampleDraws all;
+    if (!facts.empty()) {
+        const std::size_t blocks = std::max<std::size_t>(1, std::min(workers, resamples));
+        base::forEachInOrder<ResampleDraws>(
+            blocks, blocks,
+            [&](std::size_t b) { return drawBlock(resamples * b / blocks, resamples * (b + 1) / blocks); },
+            [&](std::size_t, ResampleDraws&& block) {
+                all.append(block);
+                return true;
+            });
     }
+    auto& winnerDraws = all.winner;
+    auto& topDraws = all.top;
+    auto& spearmanDraws = all.spearman;
     for (std::size_t m = 0; m < 3; ++m)
         figures.winnerHigher[m].interval = percentileInterval(std::move(winnerDraws[m]));
     for (std::size_t m = 0; m < 2; ++m) {

@@ -45,8 +45,9 @@ struct BaselineFigures {
     std::size_t resamples = kBootstrapResamples;
 };
 
-// Resample r draws matches from those counted (in the given order) through MatchResampler.
+// Resample r draws matches from those counted (in the given order) through MatchResampler; the resamples
+// are shared out over `workers` threads in blocks, with the same figures at any count.
 BaselineFigures computeBaselineFigures(const std::vector<MatchRecord>& matches, std::uint64_t seed = kBootstrapSeed,
-                                       std::size_t resamples = kBootstrapResamples);
+                                       std::size_t resamples = kBootstrapResamples, std::size_t workers = 1);
 
 }  // namespace korvel::report

@@ -13,6 +13,8 @@ std::uint64_t SplitMix64::next() {
     return z ^ (z >> 31);
 }
 
+void SplitMix64::skip(std::uint64_t count) { state_ += count * 0x9E3779B97F4A7C15ULL; }
+
 const std::vector<std::uint32_t>& MatchResampler::draw() {
     std::fill(counts_.begin(), counts_.end(), 0);
     for (std::size_t i = 0; i < items_; ++i) ++counts_[generator_.next() % items_];

@@ -15,6 +15,8 @@ class SplitMix64 {
 public:
     explicit SplitMix64(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next();
+    // As if next() had been called `count` times: the state only ever moves by the same step.
+    void skip(std::uint64_t count);
 
 private:
     std::uint64_t state_;
@@ -29,6 +31,10 @@ inline constexpr std::size_t kBootstrapResamples = 1000;
 class MatchResampler {
 public:
     MatchResampler(std::size_t items, std::uint64_t seed) : items_(items), generator_(seed), counts_(items) {}
+    // The same generator from resample `first` on, the ones before it skipped without being drawn.
+    MatchResampler(std::size_t items, std::uint64_t seed, std::size_t first) : MatchResampler(items, seed) {
+        generator_.skip(static_cast<std::uint64_t>(first) * items);
+    }
     const std::vector<std::uint32_t>& draw();
 
 private:

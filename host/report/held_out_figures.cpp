@@ -27,13 +27,13 @@ struct KeyedLine {
     const PlayerLine* line;
 };
 
-// Rated team players of a match, one line per key (a repeated key is a guest, left out).
-std::vector<KeyedLine> keyedLines(const MatchRecord& match) {
+// Rated team players of the `m`th match, one line per person (a person on a second line is left out).
+std::vector<KeyedLine> keyedLines(const MatchRecord& match, std::size_t m) {
     std::vector<KeyedLine> lines;
     std::set<std::string> seen;
     for (const PlayerLine& line : match.players) {
         if (!line.rated || line.bot || !base::onPlayingTeam(line.team)) continue;
-        std::string key = playerKey(line);
+        std::string key = playerKey(line, m);
         if (!seen.insert(key).second) continue;
         lines.push_back({std::move(key), &line});
     }
@@ -73,7 +73,7 @@ HeldOutFigures computeHeldOutFigures(const std::vector<MatchRecord>& matches) {
     std::map<std::string, Totals, std::less<>> totals;
     for (std::size_t m = matches.size(); m-- > 0;) {  // oldest first
         if (!matches[m].playersKnown) continue;
-        for (const KeyedLine& keyed : keyedLines(matches[m])) {
+        for (const KeyedLine& keyed : keyedLines(matches[m], m)) {
             Totals& player = totals[keyed.key];
             player.rating += keyed.line->ratingValue;
             player.goals += keyed.line->goals;
@@ -86,12 +86,13 @@ HeldOutFigures computeHeldOutFigures(const std::vector<MatchRecord>& matches) {
     HeldOutFigures figures;
     std::vector<double> winners[2], losers[2];  // by rating, by goals
     double agree[2] = {0, 0};
-    for (const MatchRecord& match : matches) {
+    for (std::size_t m = 0; m < matches.size(); ++m) {
+        const MatchRecord& match = matches[m];
         const int winner = match.winner();
         if (!match.playersKnown || winner < 0) continue;
         double sum[2][2] = {{0, 0}, {0, 0}};  // [measure][team]
         int count[2] = {0, 0};
-        for (const KeyedLine& keyed : keyedLines(match)) {
+        for (const KeyedLine& keyed : keyedLines(match, m)) {
             const Totals& player = totals.find(keyed.key)->second;
             if (player.matches < 2) continue;
             const double others = static_cast<double>(player.matches - 1);

@@ -53,20 +53,32 @@ std::optional<std::string> filterBound(std::string_view text, bool endOfDay) {
     return bound;
 }
 
-bool playedIn(const MatchRecord& match, std::string_view wanted) {
+KnownPeople::KnownPeople(const std::vector<MatchRecord>& matches) {
+    for (const MatchRecord& match : matches)
+        for (const PlayerLine& line : match.players) {
+            const replay::PersonId person = line.person();
+            if (line.bot || !person.hasAccount()) continue;
+            std::vector<std::string>& names = names_[person.text()];
+            if (std::find(names.begin(), names.end(), line.name) == names.end()) names.push_back(line.name);
+        }
+}
+
+bool KnownPeople::playedIn(const MatchRecord& match, std::string_view wanted) const {
     return std::any_of(match.players.begin(), match.players.end(), [&](const PlayerLine& line) {
         if (line.bot || !base::onPlayingTeam(line.team)) return false;
-        if (sameName(line.name, wanted)) return true;
-        const std::string key = playerKey(line);
-        return key == wanted || (line.onlineId != 0 && std::to_string(line.onlineId) == wanted);
+        const replay::PersonId person = line.person();
+        if (!person.hasAccount()) return sameName(line.name, wanted);
+        const auto names = names_.find(person.text());
+        return names != names_.end() && namesPerson(wanted, person, names->second);
     });
 }
 
 std::vector<std::string> unmatchedPlayers(const std::vector<MatchRecord>& matches,
                                           const std::vector<std::string>& wanted) {
+    const KnownPeople people(matches);
     std::vector<std::string> errors;
     for (const std::string& name : wanted) {
-        if (std::any_of(matches.begin(), matches.end(), [&](const MatchRecord& m) { return playedIn(m, name); }))
+        if (std::any_of(matches.begin(), matches.end(), [&](const MatchRecord& m) { return people.playedIn(m, name); }))
             continue;
         std::vector<std::string> names;
         for (const MatchRecord& match : matches)
@@ -81,6 +93,8 @@ std::vector<std::string> unmatchedPlayers(const std::vector<MatchRecord>& matche
 }
 
 Result<std::vector<MatchRecord>> filterMatches(std::vector<MatchRecord> matches, const MatchFilter& filter) {
+    // Known from every match given, so a name used only in a match a date leaves out still finds its person.
+    const KnownPeople people(matches);
     if (filter.since) {
         const std::optional<std::string> bound = filterBound(*filter.since, false);
         if (!bound) return Error{"--since " + shown(*filter.since) + ": not a date (YYYY-MM-DD)"};
@@ -109,14 +123,14 @@ Result<std::vector<MatchRecord>> filterMatches(std::vector<MatchRecord> matches,
     }
     for (const std::string& with : filter.with) {
         auto kept = keepWhere(std::move(matches), "--with " + shown(with),
-                              [&](const MatchRecord& m) { return playedIn(m, with); });
+                              [&](const MatchRecord& m) { return people.playedIn(m, with); });
         if (!kept) return kept;
         matches = std::move(*kept);
     }
     if (!filter.players.empty()) {
         auto kept = keepWhere(std::move(matches), "--player", [&](const MatchRecord& m) {
             return std::any_of(filter.players.begin(), filter.players.end(),
-                               [&](const std::string& wanted) { return playedIn(m, wanted); });
+                               [&](const std::string& wanted) { return people.playedIn(m, wanted); });
         });
         if (!kept) return kept;
         matches = std::move(*kept);

@@ -32,6 +32,10 @@ ReadRecord recordFrom(replay::CompletedStats completed) {
     ReadRecord read{std::move(completed), {}};
     read.course = matchCourse(read.completed.timeline);
     read.completed.timeline = {};  // freed on the thread that made it
+    // Kept for every match until the pages are written: no room to grow.
+    for (CourseLine& line : read.course.players) line.points.shrink_to_fit();
+    read.course.clock.shrink_to_fit();
+    read.course.goals.shrink_to_fit();
     return read;
 }
 
@@ -58,6 +62,7 @@ Result<MatchRecord> rateRead(rating::ReplayRater& rater, const std::filesystem::
         line.team = p.stats.team;
         line.platform = std::move(p.stats.platform);
         line.onlineId = p.stats.onlineId;
+        line.account = std::move(p.stats.account);
         line.goals = p.stats.goals;
         line.assists = p.stats.assists;
         line.saves = p.stats.saves;

@@ -10,15 +10,17 @@
 #include "host/base/result.h"
 #include "host/canvas/recording_canvas.h"
 #include "host/rating/replay_rater.h"
+#include "host/replay/person_id.h"
 #include "host/report/match_course.h"
 
 namespace korvel::report {
 
 struct PlayerLine {
-    std::string name;            // UTF-8 as read
-    std::int32_t team = -1;      // 0 blue, 1 orange, -1 spectator
-    std::string platform;        // "OnlinePlatform_Steam" and the like; empty when absent
-    std::uint64_t onlineId = 0;  // 0 when the file has none
+    std::string name;               // UTF-8 as read
+    std::int32_t team = -1;         // 0 blue, 1 orange, -1 spectator
+    std::string platform;           // "OnlinePlatform_Steam" and the like; empty when absent
+    std::uint64_t onlineId = 0;     // 0 when the file has none
+    replay::OnlineAccount account;  // the header's, or the stream's where the header has none (Epic)
     std::int32_t goals = 0;
     std::int32_t assists = 0;
     std::int32_t saves = 0;
@@ -32,6 +34,11 @@ struct PlayerLine {
     float ratingValue = 0;    // the model's rating behind that text, 0..100
     float offenseRating = 0;  // 0..100
     float defenseRating = 0;  // 0..100
+
+    // A line made without `account` (by hand) still has the header's.
+    replay::PersonId person() const {
+        return replay::personId(account.known() ? account : replay::headerAccount(platform, onlineId), name, team);
+    }
 };
 
 struct MatchRecord {

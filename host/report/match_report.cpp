@@ -41,7 +41,9 @@ MatchReport buildMatchReport(std::vector<MatchRecord> matches, std::vector<FileE
         // Only reads the matches, as the rest does; each writes a member of its own.
         std::jthread figures;
         if (workers > 1)
-            figures = std::jthread([&report] { report.figures = computeBaselineFigures(report.matches); });
+            figures = std::jthread([&report, workers] {
+                report.figures = computeBaselineFigures(report.matches, kBootstrapSeed, kBootstrapResamples, workers);
+            });
         else
             report.figures = computeBaselineFigures(report.matches);
         report.players = buildPlayerHistories(report.matches, wanted);

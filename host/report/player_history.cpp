@@ -4,32 +4,25 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <string_view>
 
 #include "host/base/team.h"
 #include "host/report/name_match.h"
 
 namespace korvel::report {
-namespace {
 
-constexpr std::string_view kPlatformPrefix = "OnlinePlatform_";
-
-}  // namespace
-
-std::string playerKey(const PlayerLine& line) {
-    if (line.onlineId == 0) return "name:" + line.name;
-    std::string_view platform = line.platform;
-    if (platform.starts_with(kPlatformPrefix)) platform.remove_prefix(kPlatformPrefix.size());
-    if (platform.empty()) platform = "Unknown";
-    return std::string(platform) + ":" + std::to_string(line.onlineId);
+std::string playerKey(const PlayerLine& line, std::size_t match) {
+    const replay::PersonId person = line.person();
+    if (person.hasAccount()) return person.text();
+    return person.text() + "/match-" + std::to_string(match + 1);
 }
 
-bool matchesWanted(const PlayerHistory& player, const std::string& wanted) {
-    if (player.id == wanted) return true;
-    const std::size_t colon = player.id.find(':');
-    if (!player.id.starts_with("name:") && player.id.compare(colon + 1, std::string::npos, wanted) == 0) return true;
-    return std::any_of(player.names.begin(), player.names.end(),
-                       [&](const std::string& name) { return sameName(name, wanted); });
+bool namesPerson(std::string_view wanted, const replay::PersonId& person, const std::vector<std::string>& names) {
+    if (person.hasAccount() && (person.text() == wanted || person.account.id == wanted)) return true;
+    return std::any_of(names.begin(), names.end(), [&](const std::string& name) { return sameName(name, wanted); });
+}
+
+bool matchesWanted(const PlayerHistory& player, std::string_view wanted) {
+    return player.id == wanted || namesPerson(wanted, player.person, player.names);
 }
 
 std::optional<double> PlayerHistory::meanRating() const {
@@ -60,23 +53,31 @@ std::vector<PlayerHistory> buildPlayerHistories(const std::vector<MatchRecord>& 
         std::set<std::string> seenInMatch;
         for (const PlayerLine& line : match.players) {
             if (line.bot || !base::onPlayingTeam(line.team)) continue;
-            // A second line with the same ID in one match is a split-screen guest (or a namesake):
-            // a player of their own, told apart by name, then by position.
-            const std::string base = playerKey(line);
-            std::string id = base;
-            if (seenInMatch.contains(id)) id = base + "/" + line.name;
-            for (int n = 2; seenInMatch.contains(id); ++n) id = base + "/" + line.name + "#" + std::to_string(n);
-            seenInMatch.insert(id);
+            std::string id = playerKey(line, m);
             auto [found, added] = byId.try_emplace(id, players.size());
-            if (added) players.emplace_back().id = id;
+            if (added) {
+                players.emplace_back().id = id;
+                players.back().person = line.person();
+            }
             PlayerHistory& player = players[found->second];
             player.name = line.name;
+            player.latestMatch = m;
+            player.latestTeam = line.team;
             std::erase(player.names, line.name);
             player.names.push_back(line.name);
-            ++player.matches;
-            if (match.winner() == line.team) ++player.wins;
+            // One person on two lines of a match (who left and came back) played it once; the later
+            // line's rating stands.
+            const bool again = !seenInMatch.insert(std::move(id)).second;
+            if (!again) {
+                ++player.matches;
+                if (match.winner() == line.team) ++player.wins;
+            }
             if (line.rated) {
-                player.points.push_back({m, line.ratingValue, line.offenseRating, line.defenseRating});
+                const RatingPoint point{m, line.ratingValue, line.offenseRating, line.defenseRating};
+                if (again && !player.points.empty() && player.points.back().match == m)
+                    player.points.back() = point;
+                else
+                    player.points.push_back(point);
             }
         }
     }
@@ -96,6 +97,7 @@ std::vector<PlayerHistory> buildPlayerHistories(const std::vector<MatchRecord>& 
         if (rank[a] != rank[b]) return rank[a] < rank[b];
         if (players[a].matches != players[b].matches) return players[a].matches > players[b].matches;
         if (players[a].name != players[b].name) return readingOrder(players[a].name, players[b].name);
+        if (players[a].latestMatch != players[b].latestMatch) return players[a].latestMatch < players[b].latestMatch;
         return players[a].id < players[b].id;
     });
     std::vector<PlayerHistory> sorted;

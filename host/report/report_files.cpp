@@ -1,6 +1,7 @@
 // Both files or neither: a write that fails is kept by its output and returned when the output is finished.
 #include "host/report/report_files.h"
 
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,17 +14,27 @@
 
 namespace korvel::report {
 
-Result<std::monostate> writeReportFiles(const MatchReport& report, const std::filesystem::path& dir) {
+Result<std::monostate> writeReportFiles(const MatchReport& report, const std::filesystem::path& dir,
+                                        std::size_t workers) {
     using Writer = void (*)(const MatchReport&, base::TextSink&);
+    const std::pair<const char*, Writer> files[] = {{"index.html", writeReportPage}, {"report.json", writeReportJson}};
     std::vector<base::AtomicOutput> outputs;
-    for (const auto& [name, writer] : {std::pair<const char*, Writer>{"index.html", writeReportPage},
-                                       std::pair<const char*, Writer>{"report.json", writeReportJson}}) {
+    for (const auto& [name, writer] : files) {
         auto output = base::AtomicOutput::open(dir / name);
         if (!output) return Error{output.error()};
-        base::TextSink sink([&](std::string_view chunk) { (void)output->write(chunk); });
-        writer(report, sink);
-        sink.flush();
         outputs.push_back(std::move(*output));
+    }
+    const auto write = [&](std::size_t f) {
+        base::TextSink sink([&](std::string_view chunk) { (void)outputs[f].write(chunk); });
+        files[f].second(report, sink);
+        sink.flush();
+    };
+    {
+        // With workers to spare, the JSON is made beside the page: each only reads the report.
+        std::jthread json;
+        if (workers > 1) json = std::jthread(write, 1);
+        write(0);
+        if (!json.joinable()) write(1);
     }
     return base::commitTogether(outputs);
 }

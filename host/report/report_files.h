@@ -12,8 +12,10 @@
 namespace korvel::report {
 
 // DIR/index.html and DIR/report.json, each streamed into a temporary beside its target as it is made,
-// then both renamed under the folder's lock: a failure leaves both as they were. The first error.
-Result<std::monostate> writeReportFiles(const MatchReport& report, const std::filesystem::path& dir);
+// then both renamed under the folder's lock: a failure leaves both as they were. The first error. With more
+// than one worker, the two are made at once.
+Result<std::monostate> writeReportFiles(const MatchReport& report, const std::filesystem::path& dir,
+                                        std::size_t workers = 1);
 
 // A page per match under DIR/matches, made and written on `workers` threads; a page already there with
 // the same bytes is left as it is. That folder is one the tool names, so a link planted there is refused.

@@ -31,8 +31,10 @@ Json optionalNumber(const std::optional<T>& value) {
     }
 }
 
-Json playerLineJson(const PlayerLine& line) {
+// The line of the `m`th match; its id is the person's in "players".
+Json playerLineJson(const PlayerLine& line, std::size_t m) {
     Json player;
+    player["id"] = playerKey(line, m);
     player["name"] = line.name;
     player["team"] = line.team;
     player["platform"] = line.platform;
@@ -50,7 +52,7 @@ Json playerLineJson(const PlayerLine& line) {
     return player;
 }
 
-Json matchJson(const MatchRecord& match) {
+Json matchJson(const MatchRecord& match, std::size_t m) {
     Json entry;
     entry["file"] = match.file;
     entry["source"] = std::string(replay::statsSourceName(match.source));
@@ -64,7 +66,7 @@ Json matchJson(const MatchRecord& match) {
     entry["winner"] = match.winner() < 0 ? Json(nullptr) : Json(match.winner());
     entry["picture"] = match.picture.empty() ? Json(nullptr) : Json(match.picture);
     Json players = Json::array();
-    for (const PlayerLine& line : match.players) players.push_back(playerLineJson(line));
+    for (const PlayerLine& line : match.players) players.push_back(playerLineJson(line, m));
     entry["players"] = std::move(players);
     return entry;
 }
@@ -197,7 +199,9 @@ void writeMember(base::TextSink& out, const char* key, const Json& value) {
 // Written member by member, as Json::dump(2) would print the whole, without holding the whole.
 void writeReportJson(const MatchReport& report, base::TextSink& out) {
     out += "{\n  \"schemaVersion\": " + std::to_string(kReportSchemaVersion);
-    writeArray(out, "matches", report.matches, matchJson);
+    writeArray(out, "matches", report.matches, [&](const MatchRecord& match) {
+        return matchJson(match, static_cast<std::size_t>(&match - report.matches.data()));
+    });
     writeArray(out, "players", report.players, playerJson);
     writeMember(out, "figures", figuresJson(report.figures, report.heldOut));
     writeMember(out, "sessions", sessionsJson(report));

@@ -9,9 +9,9 @@
 namespace korvel::report {
 
 // Raised when a field changes meaning or goes; new fields alone keep it.
-inline constexpr int kReportSchemaVersion = 3;
+inline constexpr int kReportSchemaVersion = 4;
 
-// {"schemaVersion": 3, "matches": [...], "players": [...], "figures": {...}, "sessions": {...},
+// {"schemaVersion": 4, "matches": [...], "players": [...], "figures": {...}, "sessions": {...},
 // "errors": [...]}, UTF-8.
 void writeReportJson(const MatchReport& report, base::TextSink& out);
 // The same as one string.

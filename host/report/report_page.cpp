@@ -53,13 +53,21 @@ std::map<std::string, std::size_t> countNames(const std::vector<PlayerHistory>& 
     return counts;
 }
 
-// "Steam …1234" for a player whose name another player shares; empty otherwise.
+// "Steam …1234" for a player whose name another player shares; "no ID" for one the file gives no ID;
+// empty otherwise.
 std::string tellApart(const PlayerHistory& player, const std::map<std::string, std::size_t>& nameCounts) {
     if (nameCounts.at(foldedName(player.name)) < 2) return {};
-    const std::size_t colon = player.id.find(':');
-    if (player.id.starts_with("name:") || colon == std::string::npos) return "no ID";
-    const std::string number = player.id.substr(colon + 1);
-    return player.id.substr(0, colon) + " …" + (number.size() > 4 ? number.substr(number.size() - 4) : number);
+    if (!player.person.hasAccount()) return "no ID";
+    const std::string& id = player.person.account.id;
+    return player.person.account.platform + " …" + (id.size() > 4 ? id.substr(id.size() - 4) : id);
+}
+
+// Why a player without an ID who shares a name is a row of their own, in words.
+std::string withoutIdNote(const PlayerHistory& player, const MatchReport& report) {
+    return "<small>one match only (" + htmlText(shownDate(report.matches[player.latestMatch].date)) + ", " +
+           (player.latestTeam == 0 ? "blue" : "orange") +
+           "): without an ID in the file, whether this is the same player as another " + nameHtml(player.name) +
+           " here cannot be told</small>";
 }
 
 // Means per team size, "1v1 46.00 · 3v3 39.20": ratings of different sizes are not alike.
@@ -125,6 +133,7 @@ void playersSection(const MatchReport& report, base::TextSink& page) {
         if (!link.empty()) shownName = "<a href=\"" + link + "\">" + shownName + "</a>";
         const std::string apart = tellApart(player, nameCounts);
         if (!apart.empty()) shownName += " <span class=\"muted\">(" + htmlText(apart) + ")</span>";
+        if (!apart.empty() && !player.person.hasAccount()) shownName += withoutIdNote(player, report);
         if (player.names.size() > 1) {
             std::string also;
             for (auto seen = player.names.rbegin() + 1; seen != player.names.rend(); ++seen)

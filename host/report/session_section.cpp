@@ -14,12 +14,11 @@
 namespace korvel::report {
 namespace {
 
-MatchResult resultOf(const MatchRecord& match, const PlayerHistory* player) {
+// The `m`th match's result for the player.
+MatchResult resultOf(const MatchRecord& match, std::size_t m, const PlayerHistory* player) {
     if (player == nullptr) return MatchResult::Absent;
     for (const PlayerLine& line : match.players) {
-        if (line.bot || !base::onPlayingTeam(line.team)) continue;
-        const std::string key = playerKey(line);
-        if (player->id != key && !player->id.starts_with(key + "/")) continue;
+        if (line.bot || !base::onPlayingTeam(line.team) || player->id != playerKey(line, m)) continue;
         return resultFor(match, line);
     }
     return MatchResult::Absent;
@@ -92,7 +91,7 @@ void sessionSection(const MatchReport& report, base::TextSink& page) {
     page += ".</p>";
     if (view.player != nullptr) {
         std::vector<MatchResult> results;
-        for (const std::size_t m : latest.matches) results.push_back(resultOf(report.matches[m], view.player));
+        for (const std::size_t m : latest.matches) results.push_back(resultOf(report.matches[m], m, view.player));
         page += "<p id=\"session-record\">For " + nameHtml(view.player->name) + ": " +
                 htmlText(recordText(sessionRecord(results))) + ".</p>";
         page += "<p class=\"figure\" id=\"session-mean\">Session mean <strong>" + optionalFixed2(ratings.mean) +
@@ -108,7 +107,7 @@ void sessionSection(const MatchReport& report, base::TextSink& page) {
                 htmlText(shownDate(match.date)) + "</a></td><td data-label=\"Arena\">" + htmlText(arenaText(match)) +
                 "</td><td data-label=\"Size\">" + teamSizeText(match.teamSize) + "</td><td data-label=\"Score\">" +
                 std::to_string(match.score[0]) + " – " + std::to_string(match.score[1]) +
-                "</td><td data-label=\"Result\">" + resultWord(resultOf(match, view.player)) +
+                "</td><td data-label=\"Result\">" + resultWord(resultOf(match, m, view.player)) +
                 "</td><td data-label=\"Rating\">" +
                 (ratings.ratings[i] ? fixed2(*ratings.ratings[i]) : std::string("–")) + "</td></tr>";
     }

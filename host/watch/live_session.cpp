@@ -133,7 +133,8 @@ void LiveSession::joinSession(const report::MatchRecord& match, bool startsNew) 
     if (recent_.size() > kMaxRecentMatches) recent_.pop_front();
     for (const report::PlayerLine& p : match.players) {
         if (!p.rated) continue;
-        const std::string key = report::playerKey(p);
+        // Within one sitting a player without an ID is taken to be one by name and team.
+        const std::string key = p.person().text();
         auto found = playerIndex_.find(key);
         if (found == playerIndex_.end()) {
             if (players_.size() >= kMaxSessionPlayers) continue;

@@ -43,7 +43,7 @@ struct EventBatch {
 
 // A player's sum over the session, for the mean rating.
 struct SessionPlayer {
-    std::string key;       // report::playerKey of their lines
+    std::string key;       // the person of their lines (report::PlayerLine::person)
     std::string name;      // as last seen
     std::string rowLabel;  // the last row the plugin drew for them, without its rating: "Ava: "
     std::size_t matches = 0;

@@ -10,7 +10,9 @@
 namespace korvel::watch {
 
 struct SessionSummary {
-    const SessionPlayer* player = nullptr;     // in most of the session's matches (the first seen on a tie)
+    // In most of the session's matches (the first seen of those who fared alike); none when those in
+    // most matches fared differently, as the two sides of a single match do.
+    const SessionPlayer* player = nullptr;
     std::vector<report::MatchResult> results;  // that player's, one per session.recent, oldest first
     report::SessionRecord record;
 };

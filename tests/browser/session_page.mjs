@@ -28,7 +28,7 @@ try {
     text: tr.textContent,
     isolated: tr.cells[0].querySelector('bdi')?.textContent ?? null,
   })));
-  expect(rows.length === 2, `two players: ${JSON.stringify(rows)}`);
+  expect(rows.length === 3, `three players: ${JSON.stringify(rows)}`);
   for (const row of rows) {
     expect(!kControls.test(row.text), `no bidirectional control in a row: ${JSON.stringify(row.text)}`);
     expect(row.isolated !== null && row.isolated !== '', `the name in a <bdi>: ${JSON.stringify(row)}`);
@@ -37,13 +37,15 @@ try {
     text: li.textContent, names: li.querySelectorAll('bdi:not(.arena)').length,
     when: li.querySelector('.when')?.textContent, arena: li.querySelector('bdi.arena')?.textContent,
     result: li.querySelector('.result')?.textContent })));
-  expect(lines.length === 1 && lines[0].names === 2, `one match line, each name isolated: ${JSON.stringify(lines)}`);
+  expect(lines.length === 2 && lines.every((l) => l.names === 2), `two match lines, each name isolated: ${JSON.stringify(lines)}`);
   // The match's date in the page's form, the arena's shown name, and the result for the session's player.
-  expect(lines.length === 1 && lines[0].when === '2024-03-03 20:00' && lines[0].arena === 'DFH Stadium' &&
-         lines[0].result === 'win', `the match's date, arena and result: ${JSON.stringify(lines)}`);
+  expect(lines.length === 2 && lines[0].when === '2024-03-03 20:00' && lines[0].arena === 'DFH Stadium' &&
+         lines[0].result === 'win' && lines[1].when === '2024-03-03 19:50' && lines[1].result === 'loss',
+         `the matches' dates, arena and results, newest first: ${JSON.stringify(lines)}`);
   const record = await page.$eval('#record', (p) => ({hidden: p.hidden, text: p.textContent,
     isolated: p.querySelector('bdi')?.textContent ?? null}));
-  expect(!record.hidden && record.text === 'For \uFFFDBA: 1 win; the last match a win.' &&
+  // The served page said "1 loss" of the earlier match; the script's refresh adds the new one.
+  expect(!record.hidden && record.text === 'For \uFFFDBA: 1 win and 1 loss; the last match a win.' &&
          record.isolated === '\uFFFDBA', `the session's record: ${JSON.stringify(record)}`);
   expect(lines.every((l) => !kControls.test(l.text)), `no bidirectional control in a match line: ${JSON.stringify(lines)}`);
   expect(messages.length === 0, `console: ${messages.join(' | ')}`);

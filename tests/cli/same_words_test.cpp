@@ -92,7 +92,8 @@ TEST(SameWords, ReportJsonAndMatchPageSayTheArenaDateAndPoints) {
     EXPECT_EQ(match.at("shownDate"), "2018-09-30 00:40");
     EXPECT_EQ(match.at("map"), "cs_hw_p");
     EXPECT_EQ(match.at("arena"), "Rivals Arena");
-    EXPECT_EQ(report.at("schemaVersion"), 3);  // fields were added, none changed meaning
+    EXPECT_EQ(report.at("schemaVersion"),
+              4);  // the fields here were added, changing no meaning (4: ids became persons)
     const std::string page = fileText(out / "r" / "matches" / "1.html");
     EXPECT_NE(page.find("2018-09-30 00:40"), std::string::npos);
     EXPECT_NE(page.find("Rivals Arena"), std::string::npos);

@@ -22,8 +22,9 @@ struct Decoded {
     feed::FeedMessage message;
 };
 
-std::vector<Decoded> decodeScript(const feed::FeedScriptOptions& options, const std::string& matchType = "Online") {
-    feed::ScriptedMatch match{"match.replay", handMadeTimeline(), "Park_P", matchType, 1};
+std::vector<Decoded> decodeScript(const feed::FeedScriptOptions& options, const std::string& matchType = "Online",
+                                  replay::MatchTimeline timeline = handMadeTimeline()) {
+    feed::ScriptedMatch match{"match.replay", std::move(timeline), "Park_P", matchType, 1};
     const std::vector<feed::ScriptedMessage> script = feed::buildFeedScript({match}, options);
     feed::FeedDecoder decoder;
     std::vector<Decoded> decoded;
@@ -83,6 +84,27 @@ TEST(FeedScript, StatesComeAtTheRateAndEndWithTheTimelinesCounts) {
         EXPECT_TRUE(last->game.hasWinner);
         EXPECT_EQ(last->matchGuid.size(), 32u);
     }
+}
+
+// As rt_eae3: the stream sends 9999:00 remaining once, for a match without a time limit. The game's
+// feed counts such a clock up from 0, each second said; the timeline's 20 s leave it at 20.
+TEST(FeedScript, AClockWithoutATimeLimitCountsUp) {
+    replay::MatchTimeline timeline = handMadeTimeline();
+    timeline.clockChanges = {{0, 9999 * 60, false}};
+    const std::vector<Decoded> decoded = decodeScript({}, "Online", std::move(timeline));
+    std::vector<std::int64_t> said;
+    std::int64_t lastState = -1;
+    for (const Decoded& entry : decoded) {
+        if (const auto* clock = std::get_if<feed::ClockUpdate>(&entry.message.body)) said.push_back(clock->timeSeconds);
+        if (const auto* state = std::get_if<feed::UpdateState>(&entry.message.body)) {
+            EXPECT_LT(state->game.timeSeconds, 100);
+            lastState = state->game.timeSeconds;
+        }
+    }
+    std::vector<std::int64_t> expected{0};  // during the load
+    for (std::int64_t second = 1; second <= 19; ++second) expected.push_back(second);
+    EXPECT_EQ(said, expected);
+    EXPECT_EQ(lastState, 20);
 }
 
 TEST(FeedScript, TheFirstStatesAreALoadWithoutPlayers) {

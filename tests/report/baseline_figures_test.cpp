@@ -39,6 +39,16 @@ TEST(MatchResampler, DrawsAsManyAsThereAreMatchesEachNextModuloTheCount) {
     EXPECT_EQ(next[0] + next[1] + next[2], 3U);
 }
 
+TEST(MatchResampler, StartedAtAResampleDrawsWhatDrawingUpToItGives) {
+    for (const std::size_t first : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{37}}) {
+        SCOPED_TRACE(first);
+        MatchResampler fromStart(7, 25);
+        for (std::size_t r = 0; r < first; ++r) fromStart.draw();
+        MatchResampler jumped(7, 25, first);
+        for (int r = 0; r < 3; ++r) EXPECT_EQ(jumped.draw(), fromStart.draw());
+    }
+}
+
 TEST(PercentileInterval, ReadsTheDocumentedPlacesOfTheSortedValues) {
     std::vector<double> thousand;
     for (int i = 999; i >= 0; --i) thousand.push_back(i);
@@ -137,6 +147,37 @@ TEST(BaselineFigures, EachFigureByRatingGoalsAndScoreOnTheSameMatches) {
     }
     EXPECT_EQ(figures.seed, 7U);
     EXPECT_EQ(figures.resamples, 200U);
+}
+
+TEST(BaselineFigures, TheSameIntervalsWhateverTheWorkersTheResamplesAreSharedOver) {
+    std::vector<MatchRecord> matches;
+    for (int i = 0; i < 12; ++i) {
+        matches.push_back(match(std::to_string(i), i % 3, (i * 7) % 4,
+                                {scorer("A", 0, 30.0F + static_cast<float>((i * 13) % 50), i % 3, 100 + 37 * i),
+                                 scorer("B", 1, 20.0F + static_cast<float>((i * 29) % 60), i % 2, 400 - 23 * i)}));
+    }
+    const auto intervals = [](const BaselineFigures& figures) {
+        std::vector<std::optional<Interval>> all;
+        for (const Estimate& e : figures.winnerHigher) all.push_back(e.interval);
+        for (const Estimate& e : figures.topIsTopScorer) all.push_back(e.interval);
+        for (const Estimate& e : figures.spearmanWithScore) all.push_back(e.interval);
+        return all;
+    };
+    const auto one = intervals(computeBaselineFigures(matches, 3, 101, 1));
+    ASSERT_TRUE(one[0] && one[5]);
+    EXPECT_LT(one[5]->low, one[5]->high);  // intervals with room in them, so a draw out of place shows
+    for (const std::size_t workers : {std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{200}}) {
+        SCOPED_TRACE(workers);
+        const auto shared = intervals(computeBaselineFigures(matches, 3, 101, workers));
+        ASSERT_EQ(shared.size(), one.size());
+        for (std::size_t f = 0; f < one.size(); ++f) {
+            ASSERT_EQ(shared[f].has_value(), one[f].has_value()) << f;
+            if (one[f]) {
+                EXPECT_EQ(shared[f]->low, one[f]->low) << f;
+                EXPECT_EQ(shared[f]->high, one[f]->high) << f;
+            }
+        }
+    }
 }
 
 TEST(BaselineFigures, NoMatchesGiveNoValuesAndNoIntervals) {

@@ -98,6 +98,40 @@ TEST(MatchFilter, EachFilterKeepsItsMatchesOrNamesItselfWhenNoneAreLeft) {
     }
 }
 
+TEST(MatchFilter, APersonIsFoundByAnyNameTheyPlayedUnderOneWithoutAnIdByTheNameOnTheLine) {
+    const std::vector<MatchRecord> matches = {
+        match("w", 1, 0, {rated("Guest", 0, 50), rated("Zed", 1, 40, 0, 9)}, "2024-03-04 10-00-00"),
+        match("z", 1, 0, {rated("guest", 1, 50)}, "2024-03-03 10-00-00"),
+        match("y", 1, 0, {rated("New", 0, 50, 0, 5)}, "2024-03-02 10-00-00"),
+        match("x", 1, 0, {rated("Old", 0, 50, 0, 5), rated("Guest", 1, 40, 0, 6)}, "2024-03-01 10-00-00"),
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> players, with;
+        std::optional<std::string> since;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"the earlier name", {"old"}, {}, {}, "yx"},
+        {"the later name", {"NEW"}, {}, {}, "yx"},
+        {"a name used only in a match the date leaves out", {"Old"}, {}, "2024-03-02", "y"},
+        {"with: the account's number", {}, {"5"}, {}, "yx"},
+        {"with: the ID", {}, {"Steam:5"}, {}, "yx"},
+        {"a name: every player who had it, with an ID or not", {"guest"}, {}, {}, "wzx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchFilter filter;
+        filter.players = c.players;
+        filter.with = c.with;
+        filter.since = c.since;
+        const auto kept = filterMatches(matches, filter);
+        ASSERT_TRUE(kept) << kept.error();
+        EXPECT_EQ(files(*kept), c.kept);
+    }
+    EXPECT_TRUE(unmatchedPlayers(matches, {"old", "5", "GUEST"}).empty());
+}
+
 TEST(NameMatch, CaseFoldsNearestNamesAndReadingOrder) {
     EXPECT_TRUE(sameName("nadir", "NaDiR"));
     EXPECT_FALSE(sameName("nadir", "nadir "));

@@ -40,12 +40,14 @@ const PlayerHistory* find(const MatchReport& report, const std::string& id) {
     return it == report.players.end() ? nullptr : &*it;
 }
 
+// Newest first: m2 is match-1, m1 match-2, the undated m3 match-3.
 TEST(PlayerHistory, SamePlatformAndIdIsOnePlayerUnderTheLatestNameBotsAndSpectatorsLeftOut) {
     const MatchReport report = buildMatchReport(history(), {}, {});
     std::vector<std::string> ids;
     for (const PlayerHistory& p : report.players) ids.push_back(p.id);
-    // Two matches each, by name (Guest before New), then the one-match player.
-    EXPECT_EQ(ids, (std::vector<std::string>{"name:Guest", "Steam:1", "Dingo:1"}));
+    // Two matches first, then the one-match players by name (Guest before Other), a player without an ID
+    // once for each match.
+    EXPECT_EQ(ids, (std::vector<std::string>{"Steam:1", "name:Guest@1/match-2", "name:Guest@0/match-3", "Xbox:1"}));
 
     struct Case {
         const char* name;
@@ -57,8 +59,9 @@ TEST(PlayerHistory, SamePlatformAndIdIsOnePlayerUnderTheLatestNameBotsAndSpectat
     const Case cases[] = {
         {"renamed player keeps one row under the new name", "Steam:1", "New", 2, 2, {40, 60}},
         // The undated match counts as the oldest: it is listed last, newest first.
-        {"player without an ID goes by name; undated match oldest", "name:Guest", "Guest", 2, 0, {50, 30}},
-        {"same number on another platform is another player", "Dingo:1", "Other", 1, 0, {20}},
+        {"player without an ID is a player of one match", "name:Guest@1/match-2", "Guest", 1, 0, {30}},
+        {"and another in the undated match", "name:Guest@0/match-3", "Guest", 1, 0, {50}},
+        {"same number on another platform is another player", "Xbox:1", "Other", 1, 0, {20}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,10 +79,11 @@ TEST(PlayerHistory, SamePlatformAndIdIsOnePlayerUnderTheLatestNameBotsAndSpectat
     EXPECT_DOUBLE_EQ(*renamed->meanRating(), 50.0);
     EXPECT_EQ(*renamed->bestRating(), 60.0F);
     EXPECT_EQ(*renamed->latestRating(), 60.0F);
-    EXPECT_EQ(*find(report, "name:Guest")->latestRating(), 30.0F);
+    EXPECT_EQ(*find(report, "name:Guest@1/match-2")->latestRating(), 30.0F);
 }
 
 TEST(PlayerHistory, WantedPlayersComeFirstByNameIdOrNumber) {
+    const std::string g1 = "name:Guest@1/match-2", g0 = "name:Guest@0/match-3";
     struct Case {
         const char* name;
         std::vector<std::string> wanted;
@@ -87,12 +91,13 @@ TEST(PlayerHistory, WantedPlayersComeFirstByNameIdOrNumber) {
         std::size_t named;
     };
     const Case cases[] = {
-        {"by current name", {"Other"}, {"Dingo:1", "name:Guest", "Steam:1"}, 1},
-        {"by an earlier name", {"Old"}, {"Steam:1", "name:Guest", "Dingo:1"}, 1},
-        {"by full ID", {"Dingo:1"}, {"Dingo:1", "name:Guest", "Steam:1"}, 1},
-        {"by number: both platforms", {"1"}, {"Steam:1", "Dingo:1", "name:Guest"}, 2},
-        {"in the order asked", {"Guest", "Other"}, {"name:Guest", "Dingo:1", "Steam:1"}, 2},
-        {"nobody", {"Nobody"}, {"name:Guest", "Steam:1", "Dingo:1"}, 0},
+        {"by current name", {"Other"}, {"Xbox:1", "Steam:1", g1, g0}, 1},
+        {"by an earlier name", {"Old"}, {"Steam:1", g1, g0, "Xbox:1"}, 1},
+        {"by full ID", {"Xbox:1"}, {"Xbox:1", "Steam:1", g1, g0}, 1},
+        {"by number: both platforms", {"1"}, {"Steam:1", "Xbox:1", g1, g0}, 2},
+        {"a name without an ID: every player of that name", {"guest"}, {g1, g0, "Steam:1", "Xbox:1"}, 2},
+        {"in the order asked", {"Guest", "Other"}, {g1, g0, "Xbox:1", "Steam:1"}, 3},
+        {"nobody", {"Nobody"}, {"Steam:1", g1, g0, "Xbox:1"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,13 +113,42 @@ TEST(PlayerHistory, WantedPlayersComeFirstByNameIdOrNumber) {
     }
 }
 
-TEST(PlayerHistory, SplitScreenGuestSharingAnIdIsAPlayerOfTheirOwn) {
-    const MatchReport report = buildMatchReport(
-        {match("a.replay", 1, 0, {rated("Nadir", 0, 40, 0, 5), rated("Nadir(2)", 1, 30, 0, 5)})}, {}, {});
+TEST(PlayerHistory, SplitScreenGuestOnTheSameAccountIsAPlayerOfTheirOwn) {
+    PlayerLine guest = rated("Nadir(2)", 1, 30, 0, 5);
+    guest.account.seat = 1;
+    const MatchReport report =
+        buildMatchReport({match("a.replay", 1, 0, {rated("Nadir", 0, 40, 0, 5), guest})}, {}, {});
     ASSERT_EQ(report.players.size(), 2U);
     EXPECT_EQ(report.players[0].id, "Steam:5");
-    EXPECT_EQ(report.players[1].id, "Steam:5/Nadir(2)");
+    EXPECT_EQ(report.players[1].id, "Steam:5/1");
     EXPECT_EQ(report.players[1].matches, 1U);
+}
+
+// Until a match's rows are one per person, a player who left and came back is on two lines of it.
+TEST(PlayerHistory, OnePersonOnTwoLinesOfAMatchPlayedItOnceTheLaterLineRated) {
+    struct Case {
+        const char* name;
+        PlayerLine first, second;
+        std::string id;
+    };
+    const Case cases[] = {
+        {"by account", rated("Ada", 0, 40, 0, 5), rated("Ada again", 0, 45, 0, 5), "Steam:5"},
+        {"without an ID, by name and team", rated("Bo", 1, 40), rated("Bo", 1, 45), "name:Bo@1/match-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MatchReport report = buildMatchReport({match("a.replay", 0, 1, {c.first, c.second})}, {}, {});
+        ASSERT_EQ(report.players.size(), 1U);
+        EXPECT_EQ(report.players[0].id, c.id);
+        EXPECT_EQ(report.players[0].matches, 1U);
+        EXPECT_EQ(report.players[0].wins, c.first.team == 1 ? 1U : 0U);
+        ASSERT_EQ(report.players[0].points.size(), 1U);
+        EXPECT_EQ(report.players[0].points[0].rating, 45.0F);
+    }
+    // The same name on the other team is someone else.
+    const MatchReport two =
+        buildMatchReport({match("a.replay", 0, 1, {rated("Bo", 0, 40), rated("Bo", 1, 45)})}, {}, {});
+    EXPECT_EQ(two.players.size(), 2U);
 }
 
 TEST(MatchReport, NewestFirstUndatedLastByFileNameBothDateShapes) {

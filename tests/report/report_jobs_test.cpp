@@ -90,7 +90,8 @@ TEST_F(ReportJobsTest, AnUnreadableFileAmongManyHasItsErrorInItsPlace) {
 
     const RunResult report = run(in + " --jobs 4 --out " + (dir_ / "out").string());
     EXPECT_EQ(report.exitCode, 1);
-    EXPECT_NE(report.out.find("23 matches, 24 players, 1 unreadable"), std::string::npos) << report.out;
+    // "Other" has no ID: a player of each of the 23 matches.
+    EXPECT_NE(report.out.find("23 matches, 46 players, 1 unreadable"), std::string::npos) << report.out;
 }
 
 // The threads a process has now.

@@ -20,6 +20,7 @@ inline PlayerLine rated(std::string name, std::int32_t team, float rating, std::
     line.team = team;
     line.platform = std::move(platform);
     line.onlineId = onlineId;
+    line.account = replay::headerAccount(line.platform, onlineId);
     line.score = score;
     line.hasScore = true;
     line.rated = true;

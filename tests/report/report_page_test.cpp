@@ -78,7 +78,7 @@ TEST(ReportPage, HostileNamesFileNamesAndErrorsAreEscapedEverywhere) {
     EXPECT_EQ(page.find("<script", script + 1), std::string::npos);
     EXPECT_EQ(page.find("</script></body></html>\n"), page.size() - std::string("</script></body></html>\n").size());
     EXPECT_NE(page.find("<bdi>&lt;script&gt;alert(1)&lt;/script&gt;</bdi>"), std::string::npos);
-    EXPECT_NE(page.find("data-id=\"name:&quot;&gt;&lt;img src=x onerror=alert(1)&gt;\""), std::string::npos);
+    EXPECT_NE(page.find("data-id=\"name:&quot;&gt;&lt;img src=x onerror=alert(1)&gt;@"), std::string::npos);
     EXPECT_NE(page.find("<bdi>\uFFFDgnp.exe</bdi>"), std::string::npos);
 }
 
@@ -98,6 +98,32 @@ TEST(ReportPage, SummaryTrustFiguresAndOneRowPerPlayer) {
     EXPECT_EQ(rows, 3U);
 }
 
+// Three players called Guest: one with an ID, two without, in two matches. Each row says how it differs.
+TEST(ReportPage, RowsOfOneNameSayHowTheyDifferAndWhatCannotBeTold) {
+    const MatchReport report = buildMatchReport(
+        {match("new.replay", 1, 0, {rated("Guest", 0, 40), rated("Ada", 1, 30, 0, 11)}, "2024-03-02 20-00-00"),
+         match("old.replay", 0, 1, {rated("guest", 1, 30), rated("Guest", 0, 50, 0, 1234567)}, "2024-03-01 20-00-00")},
+        {}, {});
+    const std::string page = reportPage(report);
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"an ID: its platform and last digits", "<span class=\"muted\">(Steam …4567)</span>"},
+        {"the newer without an ID",
+         "<span class=\"muted\">(no ID)</span><small>one match only (2024-03-02 20:00, blue): without an ID in the "
+         "file, whether this is the same player as another <bdi>Guest</bdi> here cannot be told</small>"},
+        {"the older",
+         "(2024-03-01 20:00, orange): without an ID in the file, whether this is the same player as "
+         "another <bdi>guest</bdi> here cannot be told</small>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(page.find(c.text), std::string::npos);
+    }
+    EXPECT_EQ(page.find("Ada</a> <span"), std::string::npos) << "a name no one else has needs nothing";
+}
+
 TEST(ReportJson, HoldsTheListedFields) {
     MatchReport report = hostileReport();
     const nlohmann::json json = nlohmann::json::parse(reportJson(report));
@@ -108,13 +134,16 @@ TEST(ReportJson, HoldsTheListedFields) {
     EXPECT_EQ(match.at("teamSize"), 2);
     EXPECT_EQ(match.at("score"), nlohmann::json::array({2, 1}));
     const nlohmann::json& first = match.at("players").at(0);
-    const char* lineFields[] = {"name",  "team",  "platform", "onlineId", "goals",  "assists",       "saves",
-                                "shots", "score", "bot",      "rated",    "rating", "offenseRating", "defenseRating"};
+    const char* lineFields[] = {"id",    "name",    "team",   "platform",      "onlineId",
+                                "goals", "assists", "saves",  "shots",         "score",
+                                "bot",   "rated",   "rating", "offenseRating", "defenseRating"};
     for (const char* field : lineFields) {
         SCOPED_TRACE(field);
         EXPECT_TRUE(first.contains(field));
     }
     EXPECT_EQ(first.at("name"), "<script>alert(1)</script>");
+    EXPECT_EQ(first.at("id"), "Steam:7");  // the person's id in "players"
+    EXPECT_EQ(match.at("players").at(1).at("id"), "name:\"><img src=x onerror=alert(1)>@1/match-1");
     EXPECT_EQ(first.at("onlineId"), "7");
     EXPECT_EQ(first.at("platform"), "OnlinePlatform_Steam");
     EXPECT_EQ(first.at("score"), 100);
@@ -127,7 +156,7 @@ TEST(ReportJson, HoldsTheListedFields) {
         SCOPED_TRACE(field);
         EXPECT_TRUE(player.contains(field));
     }
-    EXPECT_EQ(json.at("schemaVersion"), 3);
+    EXPECT_EQ(json.at("schemaVersion"), 4);
     // One set of trust figures: the one with baselines and intervals.
     EXPECT_FALSE(json.contains("calibration"));
     const nlohmann::json& figures = json.at("figures");

@@ -60,11 +60,19 @@ def rating(p):
 MEASURES = {"rating": rating, "goals": lambda p: p["goals"], "score": lambda p: p["score"]}
 
 
-def key(p):
-    if p["onlineId"] == "0":
-        return "name:" + p["name"]
-    platform = p["platform"].removeprefix("OnlinePlatform_") or "Unknown"
-    return platform + ":" + p["onlineId"]
+PLATFORM_WORDS = {"PS4": "PlayStation", "Dingo": "Xbox", "NNX": "Switch"}
+
+
+def key(p, i):
+    """A player with an account is one person in every match; one without is a person of match I only."""
+    if p["onlineId"] != "0":
+        platform = p["platform"].removeprefix("OnlinePlatform_") or "Unknown"
+        account = PLATFORM_WORDS.get(platform, platform) + ":" + p["onlineId"]
+        if p["id"].split("/")[0] != account:
+            raise ValueError(f"{p['name']}: id {p['id']}, the header's account is {account}")
+    if p["id"].startswith("name:"):
+        return ("match", i, p["name"], p["team"])
+    return p["id"]
 
 
 def figures_of(matches, tally=None):
@@ -158,12 +166,12 @@ def check_figures(report):
 
 def check_held_out(counted, got):
     keyed = []
-    for match in counted:
+    for i, match in enumerate(counted):
         seen, lines = set(), []
         for p in match["players"]:
-            if p["rated"] and not p["bot"] and p["team"] in (0, 1) and key(p) not in seen:
-                seen.add(key(p))
-                lines.append(p)
+            if p["rated"] and not p["bot"] and p["team"] in (0, 1) and key(p, i) not in seen:
+                seen.add(key(p, i))
+                lines.append((key(p, i), p))
         keyed.append(lines)
     wins = {"rating": [], "goalsPerMatch": []}
     losses = {"rating": [], "goalsPerMatch": []}
@@ -172,8 +180,8 @@ def check_held_out(counted, got):
         if blue == orange:
             continue
         team_values = {"rating": {0: [], 1: []}, "goalsPerMatch": {0: [], 1: []}}
-        for p in keyed[i]:
-            elsewhere = [q for j, lines in enumerate(keyed) if j != i for q in lines if key(q) == key(p)]
+        for k, p in keyed[i]:
+            elsewhere = [q for j, lines in enumerate(keyed) if j != i for kq, q in lines if kq == k]
             if not elsewhere:
                 continue
             team_values["rating"][p["team"]].append(sum(map(rating, elsewhere)) / len(elsewhere))

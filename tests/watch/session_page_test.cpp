@@ -121,5 +121,37 @@ TEST(WatchSessionPage, ASessionWithoutPlayersHasNoRecord) {
     EXPECT_TRUE(nlohmann::json::parse(session.sessionJson()).at("session").at("record").is_null());
 }
 
+TEST(WatchSessionPage, TheRecordIsOnlyForAPlayerTheSessionIsPlainlyAbout) {
+    struct Case {
+        const char* name;
+        std::vector<report::MatchRecord> matches;
+        bool recorded;  // Ava's record, else none
+    };
+    const Case cases[] = {
+        {"one match: its two sides tie and fared apart",
+         {sessionMatch("2024-03-03 12-00-00", "Stadium_P", 2, 1,
+                       {sessionLine("Ava", 7, 0, 50), sessionLine("Bo", 8, 1, 30)})},
+         false},
+        {"a pair on one team in every match: the first seen",
+         {sessionMatch("2024-03-03 12-00-00", "Stadium_P", 2, 1,
+                       {sessionLine("Ava", 7, 0, 50), sessionLine("Bo", 8, 0, 30), sessionLine("Cy", 9, 1, 20)}),
+          sessionMatch("2024-03-03 12-20-00", "Stadium_P", 0, 1,
+                       {sessionLine("Ava", 7, 0, 50), sessionLine("Bo", 8, 0, 30), sessionLine("Dee", 10, 1, 20)})},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveSession session;
+        session.fill(c.matches);
+        const auto record = nlohmann::json::parse(session.sessionJson()).at("session").at("record");
+        if (!c.recorded) {
+            EXPECT_TRUE(record.is_null()) << record;
+        } else {
+            EXPECT_EQ(record.at("player"), "Ava");
+            EXPECT_EQ(record.at("text"), "1 win and 1 loss; the last match a loss");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace korvel::test

@@ -115,21 +115,21 @@ TEST_F(WatchCommandTest, NewMatchesOnceEachBrokenOnceAndTheSameSessionAfterARest
     EXPECT_EQ(again.stop(), 0);
 }
 
-// A match whose blue player's name starts with U+202E (stored as UTF-16, as the game stores such names).
-std::vector<std::uint8_t> turnedNameMatch() {
+// A match whose blue player's name starts with U+202E (stored as UTF-16, as the game stores such names);
+// blue wins 1-0 against OPPONENT unless `blueLoses`.
+std::vector<std::uint8_t> turnedNameMatch(const char* date = "2024-03-03 20-00-00", bool blueLoses = false,
+                                          const char* opponent = "Bo") {
     ListWriter turned;
     turned.wideStrProp("Name",
                        u"\u202E"
                        u"BA");
     addPlayerCounts(turned, {"OnlinePlatform_Steam", 0, 0, 200, 1, 0, 0, 2, false});
     ListWriter plain;
-    plain.strProp("Name", "Bo");
+    plain.strProp("Name", opponent);
     addPlayerCounts(plain, {"OnlinePlatform_Steam", 0, 1, 100, 0, 0, 1, 1, false});
     ListWriter top;
-    top.intProp("TeamSize", 1).intProp("Team0Score", 1);
-    top.arrayProp("PlayerStats", {turned, plain})
-        .nameProp("MapName", "Stadium_P")
-        .strProp("Date", "2024-03-03 20-00-00");
+    top.intProp("TeamSize", 1).intProp(blueLoses ? "Team1Score" : "Team0Score", 1);
+    top.arrayProp("PlayerStats", {turned, plain}).nameProp("MapName", "Stadium_P").strProp("Date", date);
     ReplayLayout layout;
     layout.properties = top.bytes();
     return buildReplay(layout);
@@ -147,6 +147,8 @@ TEST_F(WatchCommandTest, SessionPageRowsKeepNoBidirectionalControlAfterARefresh)
         GTEST_SKIP() << why;
     }
     fs::create_directories(matches_);
+    // Ten minutes before, the turned name losing to Cy: the session is the turned name's, in both matches.
+    scratch_.write("matches/earlier.replay", turnedNameMatch("2024-03-03 19-50-00", true, "Cy"));
     const fs::path staged = scratch_.write("turned.replay", turnedNameMatch());
     WatchProcess watch(matches_.string() + common_, scratch_.path());
     ASSERT_TRUE(watch.waitFor("serving ")) << watch.out() << watch.err();
