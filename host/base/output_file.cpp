@@ -120,7 +120,9 @@ Result<AtomicOutput> AtomicOutput::open(const std::filesystem::path& target,
     auto existing = existingTarget(target);
     if (!existing) return Error{existing.error()};
 #if defined(_WIN32)
-    const std::filesystem::path temporary = target.string() + ".tmp";
+    // Appended to the path itself: the path's narrow text is in the C library's code page, not UTF-8.
+    std::filesystem::path temporary = target;
+    temporary += ".tmp";
     const int descriptor = _wopen(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (descriptor < 0) return Error{cannotWrite(temporary, std::strerror(errno))};
     (void)mode;
