@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/replay_corpus.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
@@ -100,6 +101,19 @@ TEST(SameWords, ReportJsonAndMatchPageSayTheArenaDateAndPoints) {
     EXPECT_EQ(page.find("cs_hw_p"), std::string::npos);
     EXPECT_NE(page.find("<th>Points</th>"), std::string::npos);
     EXPECT_EQ(page.find("<th>Score</th>"), std::string::npos);
+}
+
+// rt_6688 (2015) stores no map name: its page says so in the words the session page uses.
+TEST(SameWords, AMatchWithoutAnArenaSaysUnknownArena) {
+    const fs::path file = corpusFolder(KORVEL_REPLAY_CORPUS) / "rt_6688.replay";
+    if (!fs::exists(file)) GTEST_SKIP() << "no sample corpus configured (KORVEL_REPLAY_CORPUS)";
+    ScratchFolder out("same-words-no-arena");
+    const HostRun run = runHost("report " + file.string() + " --out " + (out / "r").string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string page = fileText(out / "r" / "matches" / "1.html");
+    EXPECT_NE(page.find("<title>Korvel Rating: 2015-10-27 18:29 · unknown arena</title>"), std::string::npos) << page;
+    EXPECT_EQ(page.find("unknown map"), std::string::npos);
+    EXPECT_EQ(fileText(out / "r" / "index.html").find("unknown map"), std::string::npos);
 }
 
 }  // namespace
