@@ -76,8 +76,9 @@ TEST(SameWords, RatesCsvCarriesTheMatchAfterThePlayersColumns) {
     std::getline(lines, first);
     EXPECT_EQ(header,
               "file,status,error,warnings,name,team,goals,assists,saves,shots,bot,rated,row,rating,offense,"
-              "offenseRating,defense,defenseRating,date,shownDate,map,arena,teamSize,blueScore,orangeScore,result");
-    const std::string tail = ",2018-09-30 00-40-36,2018-09-30 00:40,cs_hw_p,Rivals Arena,1,1,0,win";
+              "offenseRating,defense,defenseRating,date,shownDate,map,arena,teamSize,blueScore,orangeScore,result,"
+              "ratedFrom,atEnd,leftAt,stints");
+    const std::string tail = ",2018-09-30 00-40-36,2018-09-30 00:40,cs_hw_p,Rivals Arena,1,1,0,win,stream,1,,1";
     ASSERT_GE(first.size(), tail.size());
     EXPECT_EQ(first.substr(first.size() - tail.size()), tail) << first;
     EXPECT_EQ(first.find(sample("cb_1_EPIC_SAVE.replay") + ",ok,,,Destiphy,0,1,0,1,1,0,1,"), 0u) << first;
