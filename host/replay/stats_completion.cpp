@@ -102,6 +102,7 @@ CompletedStats completedFromMatch(MatchFile match) {
     CompletedStats result;
     result.read = std::move(match.header);
     result.completion = completeFromStream(result.read, match.stream);
+    if (result.completion.source != StatsSource::HeaderOnly) result.people = matchPeople(match.stream.timeline);
     if (match.stream.complete) result.timeline = std::move(match.stream.timeline);
     return result;
 }

@@ -216,7 +216,9 @@ void matchTable(const MatchRecord& match, base::TextSink& page) {
                     "</td><td data-label=\"Saves\">" + std::to_string(line.saves) + "</td><td data-label=\"Shots\">" +
                     std::to_string(line.shots) + "</td><td data-label=\"Points\">" +
                     (line.hasScore ? std::to_string(line.score) : "–") + "</td><td data-label=\"Rating\">" +
-                    (line.rated ? htmlText(line.rating) : "–") + "</td></tr>";
+                    (line.rated ? htmlText(line.rating) : "–") +
+                    (line.atEnd ? "" : " <span class=\"muted\">(left at " + htmlText(line.leftAt) + ")</span>") +
+                    "</td></tr>";
         }
     }
     page += "</tbody></table></div>";
