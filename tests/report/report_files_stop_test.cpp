@@ -29,10 +29,10 @@ std::map<std::string, std::string> pagesIn(const fs::path& folder) {
 }
 
 TEST(ReportFilesStop, NoMatchPageIsBegunOnceAStopIsAsked) {
-    const MatchReport report = buildMatchReport(
-        {match("one.replay", 1, 0, {rated("Ava", 0, 40), rated("Bo", 1, 50)}, "2024-03-01 20-00-00"),
-         match("two.replay", 0, 1, {rated("Ava", 0, 45), rated("Bo", 1, 35)}, "2024-03-02 20-00-00")},
-        {}, {});
+    const MatchReport report =
+        buildMatchReport({match("one.replay", 1, 0, {rated("Ava", 0, 40), rated("Bo", 1, 50)}, "2024-03-01 20-00-00"),
+                          match("two.replay", 0, 1, {rated("Ava", 0, 45), rated("Bo", 1, 35)}, "2024-03-02 20-00-00")},
+                         {}, {});
     const ScratchFolder scratch("report-files-stop");
     fs::create_directories(scratch / "matches");
     const std::map<std::string, std::string> previous{{"1.html", "previous one"}, {"2.html", "previous two"}};
