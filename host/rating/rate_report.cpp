@@ -79,7 +79,7 @@ void addMatchFacts(const RatedFile& file, Json& entry) {
     entry["score"] = read ? Json(scoreOf(match)) : Json(nullptr);
 }
 
-// "won", "lost", "draw"; nothing off the playing teams.
+// "win", "loss", "draw"; nothing off the playing teams.
 std::string_view resultOf(const RatedFile& file, const RatedPlayer& p) {
     return base::matchResult(p.stats.team, scoreOf(file.match));
 }

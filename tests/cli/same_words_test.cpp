@@ -55,8 +55,8 @@ TEST(SameWords, RatesJsonCarriesTheMatchAndEachPlayersResult) {
     for (const auto& p : eae3.at("players"))
         results.push_back(p.at("name").get<std::string>() + " " + std::to_string(p.at("team").get<int>()) + " " +
                           p.at("result").get<std::string>());
-    EXPECT_EQ(results, (std::vector<std::string>{"Nadir 0 lost", "Centice 1 won", "Shepard 1 won", "Outlaw 1 won",
-                                                 "Caveman 1 won"}));
+    EXPECT_EQ(results, (std::vector<std::string>{"Nadir 0 loss", "Centice 1 win", "Shepard 1 win", "Outlaw 1 win",
+                                                 "Caveman 1 win"}));
     const nlohmann::json& epic = files.at(1);
     EXPECT_EQ(epic.at("shownDate"), "2018-09-30 00:40");
     EXPECT_EQ(epic.at("map"), "cs_hw_p");
@@ -64,7 +64,7 @@ TEST(SameWords, RatesJsonCarriesTheMatchAndEachPlayersResult) {
     EXPECT_EQ(epic.at("teamSize"), 1);
     EXPECT_EQ(epic.at("score"), nlohmann::json::array({1, 0}));
     EXPECT_EQ(epic.at("players").at(0).at("name"), "Destiphy");
-    EXPECT_EQ(epic.at("players").at(0).at("result"), "won");
+    EXPECT_EQ(epic.at("players").at(0).at("result"), "win");
 }
 
 TEST(SameWords, RatesCsvCarriesTheMatchAfterThePlayersColumns) {
@@ -78,7 +78,7 @@ TEST(SameWords, RatesCsvCarriesTheMatchAfterThePlayersColumns) {
               "file,status,error,warnings,name,team,goals,assists,saves,shots,bot,rated,row,rating,offense,"
               "offenseRating,defense,defenseRating,date,shownDate,map,arena,teamSize,blueScore,orangeScore,result,"
               "ratedFrom,atEnd,leftAt,stints");
-    const std::string tail = ",2018-09-30 00-40-36,2018-09-30 00:40,cs_hw_p,Rivals Arena,1,1,0,won,stream,1,,1";
+    const std::string tail = ",2018-09-30 00-40-36,2018-09-30 00:40,cs_hw_p,Rivals Arena,1,1,0,win,stream,1,,1";
     ASSERT_GE(first.size(), tail.size());
     EXPECT_EQ(first.substr(first.size() - tail.size()), tail) << first;
     EXPECT_EQ(first.find(sample("cb_1_EPIC_SAVE.replay") + ",ok,,,Destiphy,0,1,0,1,1,0,1,"), 0u) << first;
