@@ -13,6 +13,7 @@
 
 #include "host/base/file_descriptor.h"
 #include "host/base/file_kind.h"
+#include "host/base/missing_path.h"
 #include "host/base/terminal_text.h"
 
 namespace korvel::base {
@@ -21,6 +22,13 @@ namespace {
 
 std::string cannotWrite(const std::filesystem::path& path, std::string_view reason) {
     return "cannot write " + terminalText(path.string(), false) + ": " + std::string(reason);
+}
+
+// The temporary beside TARGET could not be made (errno says why): a folder that is not there is named as the
+// target's, in the words every command uses for a missing path.
+std::string cannotMakeTemporary(const std::filesystem::path& target, const std::filesystem::path& temporary) {
+    if (isMissingPath(errno)) return cannotWrite(target, kNoSuchPath);
+    return cannotWrite(temporary, std::strerror(errno));
 }
 
 // What is at the target's name, without following a link there: an error unless nothing or a regular
@@ -120,15 +128,17 @@ Result<AtomicOutput> AtomicOutput::open(const std::filesystem::path& target,
     auto existing = existingTarget(target);
     if (!existing) return Error{existing.error()};
 #if defined(_WIN32)
-    const std::filesystem::path temporary = target.string() + ".tmp";
+    // Appended to the path itself: the path's narrow text is in the C library's code page, not UTF-8.
+    std::filesystem::path temporary = target;
+    temporary += ".tmp";
     const int descriptor = _wopen(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (descriptor < 0) return Error{cannotWrite(temporary, std::strerror(errno))};
+    if (descriptor < 0) return Error{cannotMakeTemporary(target, temporary)};
     (void)mode;
 #else
     std::string pattern = target.string() + ".XXXXXX";
     const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);  // O_EXCL: a name planted in advance is never used
     const std::filesystem::path temporary = pattern;
-    if (descriptor < 0) return Error{cannotWrite(temporary, std::strerror(errno))};
+    if (descriptor < 0) return Error{cannotMakeTemporary(target, temporary)};
     const auto permissions = [&] {
         if (mode) return static_cast<mode_t>(*mode & std::filesystem::perms::mask);
         if (*existing) return static_cast<mode_t>(**existing & std::filesystem::perms::mask);

@@ -7,7 +7,7 @@ std::string_view matchResult(std::int64_t team, const std::array<std::int32_t, 2
     if (!onPlayingTeam(team)) return "";
     const std::int32_t own = score[team == 0 ? 0 : 1];
     const std::int32_t other = score[team == 0 ? 1 : 0];
-    return own > other ? "won" : own < other ? "lost" : "draw";
+    return own > other ? "win" : own < other ? "loss" : "draw";
 }
 
 }  // namespace korvel::base

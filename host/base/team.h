@@ -19,7 +19,8 @@ constexpr std::string_view teamName(Team team) {
     return team == Team{0} ? "blue" : team == Team{1} ? "orange" : "no team";
 }
 
-// A player's result by the final score (blue, orange): "won", "lost", "draw"; "" off the playing teams.
+// A player's result by the final score (blue, orange): "win", "loss", "draw" (the report's words); ""
+// off the playing teams.
 std::string_view matchResult(std::int64_t team, const std::array<std::int32_t, 2>& score);
 
 }  // namespace korvel::base

@@ -125,8 +125,7 @@ void run(const RateOptions& options, const GlobalOptions& global, Outcome& outco
             },
             [&](std::size_t i, replay::CompletedStats&& completed) {
                 progress.showFile("rating", i + 1, found.files.size(), found.files[i].string());
-                rated.push_back((*rater)->rateRead(found.files[i].string(), std::move(completed.read)));
-                rated.back().completion = std::move(completed.completion);
+                rated.push_back((*rater)->rateCompleted(found.files[i].string(), std::move(completed)));
                 return true;
             },
             &stopSignals.requested());

@@ -7,16 +7,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/base/clock_text.h"
 #include "host/base/count_changes.h"
 #include "host/base/counted.h"
 #include "host/base/float_text.h"
 #include "host/base/team.h"
 #include "host/base/terminal_text.h"
+#include "host/replay/match_clock.h"
 
 namespace korvel::cli {
 namespace {
 
+using replay::matchClock;
 using replay::TeamScoreChange;
 using replay::TimelineCursor;
 using replay::TimelinePlayerState;
@@ -76,25 +77,6 @@ private:
 };
 
 }  // namespace
-
-std::string matchClock(const TimelineCursor& cursor) {
-    const replay::ClockChange* current = cursor.clock();
-    if (!current) return "-:--";
-    const replay::ClockChange* overtimeStart = cursor.overtimeStart();
-    const std::vector<float>& times = cursor.timeline().frameTimes;
-    const std::uint32_t frame = cursor.frame();
-    if (current->overtime && overtimeStart && frame < times.size() && overtimeStart->frame < times.size()) {
-        const double elapsed = times[frame] - times[overtimeStart->frame];
-        // Appended, not "+" + text: GCC 12 at -O3 warns falsely about the copy's size.
-        std::string clock(1, '+');
-        clock += base::minutesSecondsText(elapsed);
-        return clock;
-    }
-    if (replay::countsUp(*current) && frame < times.size() && current->frame < times.size()) {
-        return base::minutesSecondsText(times[frame] - times[current->frame]);
-    }
-    return base::minutesSecondsText(current->secondsRemaining);
-}
 
 std::array<std::int32_t, 2> finalScore(const replay::MatchTimeline& timeline, const HeaderFacts& header) {
     return {std::max(header.score[0], timeline.finalScore[0]), std::max(header.score[1], timeline.finalScore[1])};

@@ -11,11 +11,6 @@
 
 namespace korvel::cli {
 
-// The match clock at the cursor's frame: seconds remaining as "m:ss", "+m:ss" into overtime, "-:--"
-// before the stream has sent any clock; a match without a time limit counts up, "m:ss" of the
-// recording's time since that clock came.
-std::string matchClock(const replay::TimelineCursor& cursor);
-
 // What the file's header says beside its stream.
 struct HeaderFacts {
     std::array<std::int32_t, 2> score{0, 0};  // blue, orange; an absent score is 0

@@ -33,12 +33,18 @@ using Json = nlohmann::ordered_json;
 
 std::string statusText(const RatedFile& file) { return std::string(replay::replayStatusName(file.status)); }
 
-// "complete", "completed-from-stream: added A, B", "header-only: REASON", safe for a terminal.
+std::string_view ratedFromName(RatedFrom from) { return from == RatedFrom::Stream ? "stream" : "header"; }
+
+// Where counts and ratings come from, safe for a terminal: the stream's rows, or the header's statistics
+// ("header-only: REASON; ..."), or for a file rated by hand "complete", "completed-from-stream: added A, B".
 std::string countsSource(const RatedFile& file) {
     const replay::StatsCompletion& completion = file.completion;
+    if (file.ratedFrom == RatedFrom::Stream) {
+        return "from the stream; ratings as drawn at the end, or when a player left";
+    }
     std::string text(replay::statsSourceName(completion.source));
     if (completion.source == replay::StatsSource::HeaderOnly)
-        return text + ": " + terminalText(completion.reason, false);
+        return text + ": " + terminalText(completion.reason, false) + "; ratings from the header";
     if (completion.source == replay::StatsSource::CompletedFromStream) {
         text += completion.allFromStream ? ": every count from the stream" : ": added";
         if (!completion.allFromStream) {
@@ -73,7 +79,7 @@ void addMatchFacts(const RatedFile& file, Json& entry) {
     entry["score"] = read ? Json(scoreOf(match)) : Json(nullptr);
 }
 
-// "won", "lost", "draw"; nothing off the playing teams.
+// "win", "loss", "draw"; nothing off the playing teams.
 std::string_view resultOf(const RatedFile& file, const RatedPlayer& p) {
     return base::matchResult(p.stats.team, scoreOf(file.match));
 }
@@ -148,10 +154,14 @@ TableCells tableCells(const RatedPlayer& p) {
     return cells;
 }
 
+// "left at 2:11" after the columns of a player who left before the end.
+std::string leftNote(const RatedPlayer& p) { return p.atEnd ? std::string() : "left at " + p.leftAt; }
+
 void writeTableLine(const std::string& name, std::size_t nameWidth, const TableCells& cells, const ColumnWidths& widths,
-                    std::ostream& out) {
+                    const std::string& note, std::ostream& out) {
     out << std::string(kIndent, ' ') << name << std::string(nameWidth - base::displayColumns(name), ' ');
     for (std::size_t i = 0; i < cells.size(); ++i) out << std::setw(static_cast<int>(widths[i])) << cells[i];
+    if (!note.empty()) out << "  " << note;
     out << '\n';
 }
 
@@ -174,7 +184,9 @@ void writePlayerTable(const RatedFile& file, std::optional<std::size_t> columns,
         labels[i] = kTableColumns[i].label;
     }
     std::size_t nameWidth = kNameLabel.size();
+    std::size_t noteWidth = 0;  // "  left at 2:11" after the columns
     for (const RatedPlayer& p : file.players) {
+        if (!p.atEnd) noteWidth = std::max(noteWidth, 2 + leftNote(p).size());
         rows.push_back(tableCells(p));
         for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = std::max(widths[i], rows.back()[i].size() + 1);
         names.push_back(terminalText(p.stats.name, false));
@@ -182,8 +194,8 @@ void writePlayerTable(const RatedFile& file, std::optional<std::size_t> columns,
     }
     // On a narrow terminal the model's columns go first (--json and --csv keep them): a column of no
     // width and empty cells prints nothing. Then the name column gives way, down to its label's width.
-    const auto numbersWidth = [&widths] {
-        std::size_t width = kIndent;
+    const auto numbersWidth = [&widths, noteWidth] {
+        std::size_t width = kIndent + noteWidth;
         for (std::size_t column : widths) width += column;
         return width;
     };
@@ -199,9 +211,10 @@ void writePlayerTable(const RatedFile& file, std::optional<std::size_t> columns,
         const std::size_t room = *columns > rest ? *columns - rest : 0;
         nameWidth = std::max(kNameLabel.size(), std::min(nameWidth, room));
     }
-    writeTableLine(std::string(kNameLabel), nameWidth, labels, widths, out);
+    writeTableLine(std::string(kNameLabel), nameWidth, labels, widths, {}, out);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        writeTableLine(base::cutToColumns(names[i], nameWidth), nameWidth, rows[i], widths, out);
+        writeTableLine(base::cutToColumns(names[i], nameWidth), nameWidth, rows[i], widths, leftNote(file.players[i]),
+                       out);
     }
 }
 
@@ -240,6 +253,7 @@ void writeRateJson(const std::vector<RatedFile>& files, std::ostream& out) {
         entry["sourceNote"] =
             file.completion.source == replay::StatsSource::HeaderOnly ? Json(file.completion.reason) : Json(nullptr);
         addMatchFacts(file, entry);
+        entry["ratedFrom"] = ratedFromName(file.ratedFrom);
         Json players = Json::array();
         for (const RatedPlayer& p : file.players) {
             Json player;
@@ -258,6 +272,9 @@ void writeRateJson(const std::vector<RatedFile>& files, std::ostream& out) {
             player["offenseRating"] = p.rated ? jsonNumber(p.model.offenseRating) : Json(nullptr);
             player["defense"] = p.rated ? jsonNumber(p.model.defense) : Json(nullptr);
             player["defenseRating"] = p.rated ? jsonNumber(p.model.defenseRating) : Json(nullptr);
+            player["atEnd"] = p.atEnd;
+            player["leftAt"] = p.atEnd ? Json(nullptr) : Json(p.leftAt);
+            player["stints"] = p.stints;
             const std::string_view result = resultOf(file, p);
             player["result"] = result.empty() ? Json(nullptr) : Json(std::string(result));
             players.push_back(std::move(player));
@@ -271,14 +288,15 @@ void writeRateJson(const std::vector<RatedFile>& files, std::ostream& out) {
 
 void writeRateCsv(const std::vector<RatedFile>& files, std::ostream& out) {
     out << "file,status,error,warnings,name,team,goals,assists,saves,shots,bot,rated,row,rating,offense,"
-           "offenseRating,defense,defenseRating,date,shownDate,map,arena,teamSize,blueScore,orangeScore,result\n";
+           "offenseRating,defense,defenseRating,date,shownDate,map,arena,teamSize,blueScore,orangeScore,result,"
+           "ratedFrom,atEnd,leftAt,stints\n";
     for (const RatedFile& file : files) {
         const std::string lead = csvCell(file.file) + ',' + statusText(file) + ',' +
                                  csvCell(file.status == replay::ReplayStatus::Error ? file.error : "") + ',' +
                                  csvCell(joinedWarnings(file)) + ',';
         const std::string match = csvMatchCells(file);
         if (file.players.empty()) {
-            out << lead << ",,,,,,,,,,,,,," << match << ",\n";
+            out << lead << ",,,,,,,,,,,,,," << match << ",," << ratedFromName(file.ratedFrom) << ",,,\n";
             continue;
         }
         for (const RatedPlayer& p : file.players) {
@@ -292,7 +310,8 @@ void writeRateCsv(const std::vector<RatedFile>& files, std::ostream& out) {
             } else {
                 out << ",,,,,";
             }
-            out << ',' << match << ',' << resultOf(file, p) << '\n';
+            out << ',' << match << ',' << resultOf(file, p) << ',' << ratedFromName(file.ratedFrom) << ','
+                << (p.atEnd ? 1 : 0) << ',' << csvCell(p.leftAt) << ',' << p.stints << '\n';
         }
     }
 }

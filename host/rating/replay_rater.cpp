@@ -2,6 +2,7 @@
 #include "host/rating/replay_rater.h"
 #include "host/base/counted.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <optional>
@@ -26,56 +27,77 @@ std::string twoDecimals(float value) {
     return std::string(buffer, result.ptr);
 }
 
+core::Player gamePlayer(const std::string& name, std::int32_t team, std::int32_t goals, std::int32_t assists,
+                        std::int32_t saves, std::int32_t shots) {
+    // The game's team number is a byte; a spectator's -1 (or anything odd) must not wrap into a team.
+    return core::Player{
+        name, base::onPlayingTeam(team) ? static_cast<std::uint8_t>(team) : kNoTeam, goals, assists, saves, shots};
+}
+
 std::vector<core::Player> gamePlayers(const std::vector<RatedPlayer>& rated) {
     std::vector<core::Player> players;
     players.reserve(rated.size());
     for (const RatedPlayer& r : rated) {
         const replay::PlayerStats& s = r.stats;
-        core::Player player;
-        player.name = s.name;
-        // The game's team number is a byte; a spectator's -1 (or anything odd) must not wrap into a team.
-        player.team = base::onPlayingTeam(s.team) ? static_cast<std::uint8_t>(s.team) : kNoTeam;
-        player.goals = s.goals;
-        player.assists = s.assists;
-        player.saves = s.saves;
-        player.shots = s.shots;
-        players.push_back(std::move(player));
+        players.push_back(gamePlayer(s.name, s.team, s.goals, s.assists, s.saves, s.shots));
     }
     return players;
 }
 
-// The model's parts for each rated player, with the other team's totals as the overlay takes them.
-void computeModelParts(std::vector<RatedPlayer>& players) {
+std::vector<core::Player> gamePlayers(const replay::ArrayAtFrame& array) {
+    std::vector<core::Player> players;
+    players.reserve(array.players.size());
+    for (const replay::TimelinePlayerState& s : array.players) {
+        players.push_back(gamePlayer(s.name, s.team, s.goals, s.assists, s.saves, s.shots));
+    }
+    return players;
+}
+
+// One player's place in a drawn frame.
+struct DrawnRow {
+    bool rated = false;
+    std::string row;
+    std::string rating;
+    RatingResult model{};
+};
+
+// The model's parts for each player on a team, with the other team's totals as the overlay takes them.
+void computeModelParts(const std::vector<core::Player>& players, std::vector<DrawnRow>& rows) {
     std::int32_t goals[2] = {0, 0};
     std::int32_t shots[2] = {0, 0};
-    for (const RatedPlayer& p : players) {
-        if (!base::onPlayingTeam(p.stats.team)) continue;
-        goals[p.stats.team] = saturatingAdd(goals[p.stats.team], p.stats.goals);
-        shots[p.stats.team] = saturatingAdd(shots[p.stats.team], p.stats.shots);
+    for (const core::Player& p : players) {
+        if (!base::onPlayingTeam(p.team)) continue;
+        goals[p.team] = saturatingAdd(goals[p.team], p.goals);
+        shots[p.team] = saturatingAdd(shots[p.team], p.shots);
     }
-    for (RatedPlayer& p : players) {
-        if (!base::onPlayingTeam(p.stats.team)) continue;
-        const int other = 1 - p.stats.team;
-        p.model = computeRating({static_cast<float>(p.stats.goals), static_cast<float>(p.stats.assists),
-                                 static_cast<float>(p.stats.saves), static_cast<float>(p.stats.shots),
-                                 static_cast<float>(goals[other]), static_cast<float>(shots[other])});
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const core::Player& p = players[i];
+        if (!base::onPlayingTeam(p.team)) continue;
+        const int other = 1 - p.team;
+        rows[i].model = computeRating({static_cast<float>(p.goals), static_cast<float>(p.assists),
+                                       static_cast<float>(p.saves), static_cast<float>(p.shots),
+                                       static_cast<float>(goals[other]), static_cast<float>(shots[other])});
     }
 }
 
 // Pairs the drawn rows (every text after the title) with the players on teams 0 and 1, in order.
-void assignRows(RatedFile& rated) {
+std::vector<DrawnRow> pairRows(const std::vector<canvas::DrawCall>& draws, const std::vector<core::Player>& players,
+                               std::vector<std::string>& warnings) {
+    std::vector<DrawnRow> rows(players.size());
+    computeModelParts(players, rows);
     std::vector<const std::string*> texts;
-    for (const canvas::DrawCall& call : rated.draws) {
+    for (const canvas::DrawCall& call : draws) {
         if (call.kind == canvas::DrawCall::Kind::Text) texts.push_back(&call.text);
     }
     const std::size_t firstRow = !texts.empty() && *texts[0] == kTitle ? 1 : 0;
     std::size_t next = firstRow;
 
     std::size_t eligible = 0;
-    for (RatedPlayer& p : rated.players) {
-        if (!base::onPlayingTeam(p.stats.team)) continue;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        if (!base::onPlayingTeam(players[i].team)) continue;
         ++eligible;
         if (next >= texts.size()) continue;
+        DrawnRow& p = rows[i];
         p.rated = true;
         p.row = *texts[next++];
         const std::size_t colon = p.row.rfind(": ");
@@ -83,15 +105,78 @@ void assignRows(RatedFile& rated) {
         const std::string expected = twoDecimals(p.model.rating);
         if (p.rating != expected) {
             // The row is the module's text: made printable here, once, like every warning.
-            rated.warnings.push_back("row " + base::terminalText(p.row, true) + " shows " +
-                                     base::terminalText(p.rating, false) + ", the model gives " + expected);
+            warnings.push_back("row " + base::terminalText(p.row, true) + " shows " +
+                               base::terminalText(p.rating, false) + ", the model gives " + expected);
         }
     }
-    const std::size_t rows = texts.size() - firstRow;
-    if (rows != eligible) {
-        rated.warnings.push_back("the overlay drew " + base::counted(rows, "row") + " for " +
-                                 base::counted(eligible, "player") + " on teams 0 and 1");
+    const std::size_t drawn = texts.size() - firstRow;
+    if (drawn != eligible) {
+        warnings.push_back("the overlay drew " + base::counted(drawn, "row") + " for " +
+                           base::counted(eligible, "player") + " on teams 0 and 1");
     }
+    return rows;
+}
+
+void takeRow(RatedPlayer& player, DrawnRow&& row) {
+    player.rated = row.rated;
+    player.row = std::move(row.row);
+    player.rating = std::move(row.rating);
+    player.model = row.model;
+}
+
+std::string countsText(const replay::PlayerStats& s) {
+    return "G " + std::to_string(s.goals) + ", A " + std::to_string(s.assists) + ", S " + std::to_string(s.saves) +
+           ", SH " + std::to_string(s.shots);
+}
+
+bool sameCounts(const replay::PlayerStats& a, const replay::PlayerStats& b) {
+    return a.goals == b.goals && a.assists == b.assists && a.saves == b.saves && a.shots == b.shots;
+}
+
+// The header's line for a person: the same person (account, or name and team), else the same name; npos
+// when it lists none.
+std::size_t headerLine(const std::vector<replay::PlayerStats>& header, const std::vector<bool>& used,
+                       const replay::PlayerStats& person) {
+    const replay::PersonId id = person.person();
+    std::size_t byName = std::string::npos;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (used[i]) continue;
+        if (header[i].person() == id) return i;
+        if (byName == std::string::npos && header[i].name == person.name && !header[i].account.known()) byName = i;
+    }
+    return byName;
+}
+
+// A person's line: the stream's counts, with the header's account where it lists them. Where the header's
+// final counts differ from the stream's at its end (a recording that stops before a last goal counts), a
+// warning says so: the row is the overlay's at the stream's end.
+replay::PlayerStats personStats(const replay::MatchPerson& person, std::vector<replay::PlayerStats>& header,
+                                std::vector<bool>& used, std::vector<std::string>& warnings) {
+    const replay::TimelinePlayerState& s = person.counts;
+    replay::PlayerStats stats;
+    stats.name = s.name;
+    stats.team = s.team;
+    stats.goals = s.goals;
+    stats.assists = s.assists;
+    stats.saves = s.saves;
+    stats.shots = s.shots;
+    stats.score = s.score;
+    stats.hasScore = true;
+    stats.bot = s.bot;
+    stats.account = person.account;
+    const std::size_t line = headerLine(header, used, stats);
+    if (line == std::string::npos) return stats;
+    used[line] = true;
+    stats.onlineId = header[line].onlineId;
+    stats.platform = std::move(header[line].platform);
+    // The header has no id for Epic accounts, nor a guest's seat; the stream has both.
+    if (!stats.account.known()) stats.account = std::move(header[line].account);
+    if (person.atEnd && !sameCounts(stats, header[line])) {
+        warnings.push_back(base::terminalText(s.name, true) + ": the header's final counts (" +
+                           countsText(header[line]) + ") are not the stream's at its last frame (" + countsText(stats) +
+                           "); the rating is the overlay's at that frame");
+    }
+    return stats;
 }
 
 }  // namespace
@@ -141,8 +226,30 @@ RatedFile ReplayRater::rateRead(std::string displayName, replay::ReplayReadResul
     if (read.status != replay::ReplayStatus::Ok) return rated;
     rated.players.reserve(players.size());
     for (replay::PlayerStats& stats : players) rated.players.emplace_back().stats = std::move(stats);
-    computeModelParts(rated.players);
     runPlugin(rated);
+    return rated;
+}
+
+RatedFile ReplayRater::rateCompleted(std::string displayName, replay::CompletedStats completed) {
+    if (completed.people.arrays.empty()) {
+        RatedFile rated = rateRead(std::move(displayName), std::move(completed.read));
+        rated.completion = std::move(completed.completion);
+        return rated;
+    }
+    replay::ReplayReadResult& read = completed.read;
+    RatedFile rated;
+    rated.file = std::move(displayName);
+    rated.status = read.status;
+    rated.error = std::move(read.error);
+    rated.warnings = std::move(read.warnings);
+    rated.completion = std::move(completed.completion);
+    if (read.status == replay::ReplayStatus::Error) return rated;
+    // The header's own lines come first; the completion appended the stream's after them.
+    std::vector<replay::PlayerStats> header = std::move(read.stats.players);
+    header.resize(header.size() - std::min(header.size(), rated.completion.addedPlayers.size()));
+    read.stats.players.clear();
+    rated.match = std::move(read.stats);
+    rateStream(rated, completed.people, std::move(header));
     return rated;
 }
 
@@ -190,14 +297,58 @@ Result<std::vector<canvas::DrawCall>> ReplayRater::drawMatchEnd(std::vector<core
 void ReplayRater::runPlugin(RatedFile& rated) {
     ViewerSetup rating;
     rating.defaults = session_ == nullptr;
-    auto drawn = drawMatchEnd(gamePlayers(rated.players), rating);
+    std::vector<core::Player> players = gamePlayers(rated.players);
+    auto drawn = drawMatchEnd(players, rating);
     if (!drawn) {
         rated.status = replay::ReplayStatus::Error;
         rated.error = base::terminalText(rated.file, false) + ": " + drawn.error();
         return;
     }
+    std::vector<DrawnRow> rows = pairRows(*drawn, players, rated.warnings);
+    for (std::size_t i = 0; i < rows.size(); ++i) takeRow(rated.players[i], std::move(rows[i]));
     rated.draws = std::move(*drawn);
-    assignRows(rated);
+    rated.endArray = std::move(players);
+}
+
+void ReplayRater::rateStream(RatedFile& rated, const replay::MatchPeople& people,
+                             std::vector<replay::PlayerStats> header) {
+    rated.ratedFrom = RatedFrom::Stream;
+    ViewerSetup rating;
+    rating.defaults = session_ == nullptr;
+    // Only the frames that rate someone are drawn: the rows of every other frame are not kept.
+    std::vector<std::vector<DrawnRow>> rows;
+    rows.reserve(people.arrays.size());
+    for (const replay::ArrayAtFrame& array : people.arrays) {
+        std::vector<core::Player> players = gamePlayers(array);
+        auto drawn = drawMatchEnd(players, rating);
+        if (!drawn) {
+            rated.status = replay::ReplayStatus::Error;
+            rated.error = base::terminalText(rated.file, false) + ": " + drawn.error();
+            return;
+        }
+        rows.push_back(pairRows(*drawn, players, rated.warnings));
+        if (&array == &people.arrays.back()) {
+            rated.draws = std::move(*drawn);
+            rated.endArray = std::move(players);
+        }
+    }
+    std::vector<bool> used(header.size(), false);
+    rated.players.reserve(people.people.size());
+    for (const replay::MatchPerson& person : people.people) {
+        RatedPlayer& player = rated.players.emplace_back();
+        player.stats = personStats(person, header, used, rated.warnings);
+        player.atEnd = person.atEnd;
+        if (!person.atEnd) player.leftAt = person.leftClock;
+        player.stints = static_cast<std::uint32_t>(person.stints.size());
+        if (person.array < rows.size() && person.entry < rows[person.array].size())
+            takeRow(player, std::move(rows[person.array][person.entry]));
+    }
+    // Someone the header lists whom the stream never has on a team (they came after its last frame) keeps
+    // the header's counts, without a row.
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (!used[i]) rated.players.emplace_back().stats = std::move(header[i]);
+    }
+    if (!rated.players.empty()) rated.status = replay::ReplayStatus::Ok;
 }
 
 }  // namespace korvel::rating

@@ -1,4 +1,5 @@
-// Rates saved matches with the loaded plugin: final scoreline in, match end, one frame, the drawn rows out.
+// Rates saved matches with the loaded plugin: the game's player array at the match end, and where a
+// player left at the last frame they were on a team, drawn by the plugin; the drawn rows out.
 #pragma once
 
 #include <filesystem>
@@ -19,11 +20,21 @@
 namespace korvel::rating {
 
 struct RatedPlayer {
-    replay::PlayerStats stats;  // as in the file; team -1 for a spectator
-    bool rated = false;         // the overlay drew a row for this player
-    std::string row;            // the row's exact text as drawn; empty when not rated
-    std::string rating;         // the row's two-decimal rating text; empty when not rated
-    RatingResult model{};       // the model's parts for the same inputs; zero when not rated
+    // As in the file (team -1 for a spectator); from the stream, a person's counts of all their stints.
+    replay::PlayerStats stats;
+    bool rated = false;        // the overlay drew a row for this player
+    std::string row;           // the row's exact text as drawn (the last drawn for them); empty when not rated
+    std::string rating;        // the row's two-decimal rating text; empty when not rated
+    RatingResult model{};      // the model's parts for the inputs of that row; zero when not rated
+    bool atEnd = true;         // on a team at the match's end (always so for ratings from the header)
+    std::string leftAt;        // otherwise the match clock when they left, "2:11"
+    std::uint32_t stints = 1;  // the times the stream has them come onto a team (a rejoin is one more)
+};
+
+// Where the ratings come from.
+enum class RatedFrom {
+    Header,  // the header's final statistics, drawn at the match end (no stream, or it failed)
+    Stream,  // the rows the overlay drew: at the stream's last frame, or a leaver's last frame on a team
 };
 
 struct RatedFile {
@@ -35,6 +46,8 @@ struct RatedFile {
     std::vector<canvas::DrawCall> draws;  // the frame the plugin drew; empty when it did not run
     replay::StatsCompletion completion;   // where the counts came from: header, stream, or both
     replay::MatchStats match;             // the header's facts (date, map, team size, score); players are above
+    RatedFrom ratedFrom = RatedFrom::Header;
+    std::vector<core::Player> endArray;  // the online game's array that `draws` was drawn with
 };
 
 // The canvas every rating frame is drawn on.
@@ -65,8 +78,10 @@ public:
     ~ReplayRater();
 
     RatedFile rateFile(const std::filesystem::path& file, const replay::ReadOptions& options);
-    // The same for a file already read (`displayName` is what reports show).
+    // The same for a file already read (`displayName` is what reports show): the header's statistics.
     RatedFile rateRead(std::string displayName, replay::ReplayReadResult read);
+    // A file read for rating: its people as the stream had them when it decoded, else its header's statistics.
+    RatedFile rateCompleted(std::string displayName, replay::CompletedStats completed);
     // The plugin's frame at the end of a match with these players as the online game's array; the error
     // says what the plugin threw. The viewer's settings are put back as they were afterwards.
     Result<std::vector<canvas::DrawCall>> drawMatchEnd(std::vector<core::Player> players,
@@ -77,6 +92,7 @@ public:
 private:
     ReplayRater() = default;
     void runPlugin(RatedFile& rated);
+    void rateStream(RatedFile& rated, const replay::MatchPeople& people, std::vector<replay::PlayerStats> header);
 
     core::HostState host_;                             // unused when borrowed
     std::unique_ptr<session::PluginSession> session_;  // null when borrowed

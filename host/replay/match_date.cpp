@@ -39,4 +39,9 @@ std::string shownDate(std::string_view stored) {
     return stored.empty() ? std::string("undated") : std::string(stored);
 }
 
+std::string shownDay(std::string_view stored) {
+    if (const std::optional<std::string> date = sortableDate(stored)) return date->substr(0, 10);
+    return shownDate(stored);
+}
+
 }  // namespace korvel::replay

@@ -15,4 +15,7 @@ std::optional<std::string> sortableDate(std::string_view stored);
 // shape as stored (not escaped).
 std::string shownDate(std::string_view stored);
 
+// Its day alone, where a chart or a range has room for no more: "2018-09-30", else as shownDate.
+std::string shownDay(std::string_view stored);
+
 }  // namespace korvel::replay

@@ -54,13 +54,21 @@ StatsCompletion completeFromStream(ReplayReadResult& read, const StreamDecodeRes
     for (const TimelinePlayer& player : stream.timeline.players) {
         if (player.last.team < 0) continue;
         const auto sameName = [&](const PlayerStats& header) { return header.name == player.last.name; };
-        const auto headerEnd = stats.players.begin() + static_cast<std::ptrdiff_t>(headerPlayers);
-        const auto listed = std::find_if(stats.players.begin(), headerEnd, sameName);
-        if (listed != headerEnd) {
-            // The header has no ID for Epic accounts, nor a guest's seat; the stream has both.
-            const bool sameAccount =
-                listed->account.platform == player.account.platform && listed->account.id == player.account.id;
-            if (player.account.known() && (!listed->account.known() || sameAccount)) listed->account = player.account;
+        const auto headerBegin = stats.players.begin();
+        const auto headerEnd = headerBegin + static_cast<std::ptrdiff_t>(headerPlayers);
+        if (std::any_of(headerBegin, headerEnd, sameName)) {
+            // The header has no ID for Epic accounts, nor a guest's seat; the stream has both. Of two
+            // lines with one name, the one with the stream's account, else one without any, takes it.
+            auto listed = std::find_if(headerBegin, headerEnd, [&](const PlayerStats& header) {
+                return sameName(header) && header.account.platform == player.account.platform &&
+                       header.account.id == player.account.id;
+            });
+            if (listed == headerEnd) {
+                listed = std::find_if(headerBegin, headerEnd, [&](const PlayerStats& header) {
+                    return sameName(header) && !header.account.known();
+                });
+            }
+            if (listed != headerEnd && player.account.known()) listed->account = player.account;
             continue;
         }
         stats.players.push_back(fromStream(player));
@@ -94,6 +102,7 @@ CompletedStats completedFromMatch(MatchFile match) {
     CompletedStats result;
     result.read = std::move(match.header);
     result.completion = completeFromStream(result.read, match.stream);
+    if (result.completion.source != StatsSource::HeaderOnly) result.people = matchPeople(match.stream.timeline);
     if (match.stream.complete) result.timeline = std::move(match.stream.timeline);
     return result;
 }

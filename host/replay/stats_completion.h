@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/replay/match_file.h"
+#include "host/replay/match_people.h"
 #include "host/replay/replay_reader.h"
 #include "host/replay/stream_decoder.h"
 
@@ -41,6 +42,7 @@ struct CompletedStats {
     ReplayReadResult read;  // players completed as above
     StatsCompletion completion;
     MatchTimeline timeline;  // what the stream decoded; empty without it
+    MatchPeople people;      // who played and the frames that rate them; empty without the stream
 };
 
 // Reads a saved match for rating: with `useStream` the whole file, its stream decoded and the

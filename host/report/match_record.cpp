@@ -53,7 +53,7 @@ Result<MatchRecord> rateRead(rating::ReplayRater& rater, const std::filesystem::
     record.teamSize = read.stats.teamSize;
     record.score[0] = read.stats.team0Score;
     record.score[1] = read.stats.team1Score;
-    rating::RatedFile rated = rater.rateRead(record.file, std::move(read));
+    rating::RatedFile rated = rater.rateCompleted(record.file, std::move(completed));
     if (rated.status == replay::ReplayStatus::Error) return Error{rated.error};
     record.players.reserve(rated.players.size());
     for (rating::RatedPlayer& p : rated.players) {
@@ -78,8 +78,13 @@ Result<MatchRecord> rateRead(rating::ReplayRater& rater, const std::filesystem::
             line.offenseRating = p.model.offenseRating;
             line.defenseRating = p.model.defenseRating;
         }
+        line.atEnd = p.atEnd;
+        line.leftAt = std::move(p.leftAt);
+        line.stints = p.stints;
         record.players.push_back(std::move(line));
     }
+    record.ratedFrom = rated.ratedFrom;
+    record.endArray = std::move(rated.endArray);
     if (frame != nullptr) *frame = std::move(rated.draws);
     return record;
 }

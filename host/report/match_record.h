@@ -28,12 +28,15 @@ struct PlayerLine {
     std::int32_t score = 0;  // in-game points
     bool hasScore = false;   // the file holds the in-game score
     bool bot = false;
-    bool rated = false;       // the overlay drew a row for this player
-    std::string row;          // the row's exact text as the plugin drew it; empty when not rated
-    std::string rating;       // the row's two-decimal text; empty when not rated
-    float ratingValue = 0;    // the model's rating behind that text, 0..100
-    float offenseRating = 0;  // 0..100
-    float defenseRating = 0;  // 0..100
+    bool rated = false;        // the overlay drew a row for this player
+    std::string row;           // the row's exact text as the plugin drew it; empty when not rated
+    std::string rating;        // the row's two-decimal text; empty when not rated
+    float ratingValue = 0;     // the model's rating behind that text, 0..100
+    float offenseRating = 0;   // 0..100
+    float defenseRating = 0;   // 0..100
+    bool atEnd = true;         // on a team at the match's end
+    std::string leftAt;        // otherwise the match clock when they left ("2:11"): the row is that frame's
+    std::uint32_t stints = 1;  // the times the stream has them come onto a team
 
     // A line made without `account` (by hand) still has the header's.
     replay::PersonId person() const {
@@ -54,6 +57,8 @@ struct MatchRecord {
     // two full teams. The trust figures count only such matches.
     bool playersKnown = true;
     MatchCourse course;  // each player's rating over the match; empty without a decoded stream
+    rating::RatedFrom ratedFrom = rating::RatedFrom::Header;
+    std::vector<core::Player> endArray;  // the online game's array at the match's end, as the rating drew it
 
     // 0 or 1 for a decided match, -1 for a draw.
     int winner() const { return score[0] == score[1] ? -1 : (score[0] > score[1] ? 0 : 1); }

@@ -37,11 +37,6 @@ std::string polyline(const std::vector<RatingPoint>& points, const std::vector<d
            "\"/>";
 }
 
-std::string shownDate(const MatchRecord& match) {
-    const std::optional<std::string> date = replay::sortableDate(match.date);
-    return date ? date->substr(0, 10) : std::string("undated");
-}
-
 std::vector<double> evenlySpread(std::size_t count, double left, double right) {
     std::vector<double> xs;
     for (std::size_t i = 0; i < count; ++i) xs.push_back(spread(i, count, left, right));
@@ -96,9 +91,9 @@ std::string ratingChartSvg(const std::vector<RatingPoint>& points, const std::ve
     const std::vector<double> xs = timeAxis(seconds, kLeft, kRight);
     if (!points.empty()) {
         svg += "<text class=\"tick\" x=\"" + number(kLeft) + "\" y=\"" + number(kDates) + "\">" +
-               htmlText(shownDate(matches[points.front().match])) + "</text>";
+               htmlText(replay::shownDay(matches[points.front().match].date)) + "</text>";
         svg += "<text class=\"tick\" x=\"" + number(kRight) + "\" y=\"" + number(kDates) + "\" text-anchor=\"end\">" +
-               htmlText(shownDate(matches[points.back().match])) + "</text>";
+               htmlText(replay::shownDay(matches[points.back().match].date)) + "</text>";
     }
     svg += "<text class=\"axis\" x=\"" + number((kLeft + kRight) / 2) + "\" y=\"" + number(kDates) +
            "\" text-anchor=\"middle\">date</text>";

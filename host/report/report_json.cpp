@@ -49,6 +49,9 @@ Json playerLineJson(const PlayerLine& line, std::size_t m) {
     player["rating"] = line.rated ? Json(line.rating) : Json(nullptr);
     player["offenseRating"] = line.rated ? floatNumber(line.offenseRating) : Json(nullptr);
     player["defenseRating"] = line.rated ? floatNumber(line.defenseRating) : Json(nullptr);
+    player["atEnd"] = line.atEnd;
+    player["leftAt"] = line.atEnd ? Json(nullptr) : Json(line.leftAt);
+    player["stints"] = line.stints;
     return player;
 }
 
@@ -57,6 +60,7 @@ Json matchJson(const MatchRecord& match, std::size_t m) {
     entry["file"] = match.file;
     entry["source"] = std::string(replay::statsSourceName(match.source));
     entry["playersKnown"] = match.playersKnown;
+    entry["ratedFrom"] = match.ratedFrom == rating::RatedFrom::Stream ? "stream" : "header";
     entry["date"] = match.date.empty() ? Json(nullptr) : Json(match.date);
     entry["shownDate"] = match.date.empty() ? Json(nullptr) : Json(replay::shownDate(match.date));
     entry["map"] = match.map.empty() ? Json(nullptr) : Json(match.map);

@@ -8,7 +8,6 @@
 #include <map>
 #include <optional>
 
-#include "host/rating/map_name.h"
 #include "host/report/html_text.h"
 #include "host/report/match_course.h"
 #include "host/report/name_match.h"
@@ -186,8 +185,7 @@ void matchesSection(const MatchReport& report, base::TextSink& page) {
                    "\">" + std::to_string(match.score[team]) + "</span>";
         };
         page += "<article class=\"match\" id=\"" + matchAnchor(m) + "\"><h3><a href=\"" + matchPagePath(m) + "\">" +
-                htmlText(shownDate(match.date)) + "</a> · " +
-                htmlText(match.map.empty() ? std::string("unknown map") : rating::readableMapName(match.map)) + " · " +
+                htmlText(shownDate(match.date)) + "</a> · " + htmlText(arenaText(match)) + " · " +
                 teamSizeText(match.teamSize) + " · " + score(0) + " – " + score(1) + "</h3><p class=\"muted\">" +
                 htmlText(match.file);
         if (!match.picture.empty())
@@ -218,7 +216,9 @@ void matchTable(const MatchRecord& match, base::TextSink& page) {
                     "</td><td data-label=\"Saves\">" + std::to_string(line.saves) + "</td><td data-label=\"Shots\">" +
                     std::to_string(line.shots) + "</td><td data-label=\"Points\">" +
                     (line.hasScore ? std::to_string(line.score) : "–") + "</td><td data-label=\"Rating\">" +
-                    (line.rated ? htmlText(line.rating) : "–") + "</td></tr>";
+                    (line.rated ? htmlText(line.rating) : "–") +
+                    (line.atEnd ? "" : " <span class=\"muted\">(left at " + htmlText(line.leftAt) + ")</span>") +
+                    "</td></tr>";
         }
     }
     page += "</tbody></table></div>";
@@ -242,8 +242,7 @@ std::string reportPage(const MatchReport& report) {
 
 std::string matchPage(const MatchReport& report, std::size_t index) {
     const MatchRecord& match = report.matches[index];
-    const std::string title = shownDate(match.date) + " · " +
-                              (match.map.empty() ? std::string("unknown map") : rating::readableMapName(match.map));
+    const std::string title = shownDate(match.date) + " · " + arenaText(match);
     return base::collectText([&](base::TextSink& page) {
         page += pageHead("Korvel Rating: " + title, false);
         page += "<header><p><a href=\"../index.html#match-" + std::to_string(index + 1) +

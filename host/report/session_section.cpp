@@ -64,10 +64,9 @@ std::string sessionChart(const MatchReport& report, const SessionView& view) {
                "</title></circle>";
     }
     svg += "<text class=\"tick\" x=\"30\" y=\"126\">" +
-           htmlText(shownDate(report.matches[report.sessions[shown.front()].matches.front()].date).substr(0, 10)) +
+           htmlText(replay::shownDay(report.matches[report.sessions[shown.front()].matches.front()].date)) +
            "</text><text class=\"tick\" x=\"348\" y=\"126\" text-anchor=\"end\">" +
-           htmlText(shownDate(report.matches[report.sessions[shown.back()].matches.front()].date).substr(0, 10)) +
-           "</text>";
+           htmlText(replay::shownDay(report.matches[report.sessions[shown.back()].matches.front()].date)) + "</text>";
     return svg + "</svg>";
 }
 

@@ -16,6 +16,7 @@ std::string matchLine(const report::MatchRecord& match) {
     for (const report::PlayerLine& p : match.players) {
         if (!p.rated) continue;
         line += separator + base::terminalText(p.row, false);
+        if (!p.atEnd) line += " (left at " + base::terminalText(p.leftAt, false) + ")";
         separator = " | ";
     }
     if (*separator == ' ' && separator[1] == '\0') line += " no rated player";

@@ -27,7 +27,4 @@ private:
     std::filesystem::path config_;
 };
 
-// The online game's player array as the match's rating had it: spectators on neither team.
-std::vector<core::Player> gamePlayers(const report::MatchRecord& match);
-
 }  // namespace korvel::watch

@@ -39,7 +39,7 @@ TEST(MatchResult, EachTeamByTheFinalScore) {
         std::array<std::int32_t, 2> score;  // blue, orange
         const char* result;
     } cases[] = {
-        {0, {0, 1}, "lost"}, {1, {0, 1}, "won"},  {0, {3, 2}, "won"}, {1, {3, 2}, "lost"},
+        {0, {0, 1}, "loss"}, {1, {0, 1}, "win"},  {0, {3, 2}, "win"}, {1, {3, 2}, "loss"},
         {0, {2, 2}, "draw"}, {1, {0, 0}, "draw"}, {-1, {0, 1}, ""},   {2, {1, 0}, ""},
     };
     for (const auto& c : cases) {

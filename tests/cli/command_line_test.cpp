@@ -148,6 +148,10 @@ TEST(CommandLine, AMissingPathIsNoSuchFileOrFolder) {
          "korvel-host report: " + shown + ": no such file or folder\n"},
         {"serve-feed", "serve-feed " + missing, 1, "korvel-host serve-feed: " + shown + ": no such file or folder\n"},
         {"feed --from", "feed --from " + missing, 1, "korvel-host feed: " + shown + ": no such file or folder\n"},
+        // Written into a folder that is not there: the file is named, not its temporary.
+        {"feed --record", "feed --record " + (scratch / "missing" / "x.feed").string(), 1,
+         "korvel-host feed: cannot write " + korvel::test::shownPath(scratch / "missing" / "x.feed") +
+             ": no such file or folder\n"},
         {"--plugin",
          "rate --plugin " + missing + " " + (korvel::test::sourceDir() / "examples/replays/rt_27b6.replay").string(), 1,
          "korvel-host rate: cannot load module " + shown + ": no such file or folder\n"},

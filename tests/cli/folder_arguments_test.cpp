@@ -29,7 +29,7 @@ protected:
         fs::create_directories(scratch_ / "empty");
     }
 
-    std::string in(const std::string& name = "") const { return shownPath(scratch_ / "in" / name); }
+    std::string in(const fs::path& name) const { return shownPath((scratch_ / "in" / name).make_preferred()); }
 
     ScratchFolder scratch_{"folder-arguments"};
 };
@@ -47,7 +47,8 @@ std::vector<std::string> fileLines(const std::string& text, const std::vector<st
 }
 
 TEST_F(FolderArgumentsTest, TimelineTakesAFolderInRatesOrder) {
-    const std::vector<std::string> order = {in("rt_27b6.replay"), in("rt_eae3.replay"), in("sub/rt_27b6.replay")};
+    const std::vector<std::string> order = {in("rt_27b6.replay"), in("rt_eae3.replay"),
+                                            in(fs::path("sub") / "rt_27b6.replay")};
     const HostRun timeline = runHost("timeline " + (scratch_ / "in").string());
     EXPECT_EQ(timeline.exitCode, 0) << timeline.err;
     EXPECT_EQ(fileLines(timeline.out, order), order) << timeline.out;
@@ -65,7 +66,8 @@ TEST_F(FolderArgumentsTest, PlayTakesAFolderEachFileIntoAFolderOfItsOwn) {
     // --every is for saved matches: a folder of them takes it too.
     const HostRun play = runHost("play " + (scratch_ / "in").string() + " --every 60 --out " + out.string());
     EXPECT_EQ(play.exitCode, 0) << play.err;
-    const std::vector<std::string> order = {in("rt_27b6.replay"), in("rt_eae3.replay"), in("sub/rt_27b6.replay")};
+    const std::vector<std::string> order = {in("rt_27b6.replay"), in("rt_eae3.replay"),
+                                            in(fs::path("sub") / "rt_27b6.replay")};
     EXPECT_EQ(fileLines(play.out, order), order) << play.out;
     for (const char* folder : {"rt_27b6", "rt_eae3", "rt_27b6-2"}) {
         SCOPED_TRACE(folder);

@@ -218,7 +218,8 @@ TEST_F(RateCommandTest, AnOversizedFilesReasonNamesItEscapedOnceOnTheTerminalAnd
 
     const RunResult table = run("'" + file + "'");
     EXPECT_EQ(table.exitCode, 0) << table.err;
-    EXPECT_NE(table.out.find("  counts: header-only: " + korvel::test::shownPath(file) + reason + "\n"),
+    EXPECT_NE(table.out.find("  counts: header-only: " + korvel::test::shownPath(file) + reason +
+                             "; ratings from the header\n"),
               std::string::npos)
         << table.out;
 
@@ -247,9 +248,10 @@ TEST_F(RateCommandTest, CsvHasOneLinePerPlayerAndOnePerFileWithout) {
     for (std::string line; std::getline(stream, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 1u + 5u + 1u);
     EXPECT_EQ(lines[0].rfind("file,status,error,warnings,name,team,goals", 0), 0u);
-    // No date, map or score in these headers: the match's columns say team size 2 and 0-0; a spectator has no result.
-    EXPECT_EQ(lines[2], good + ",ok,,,Watcher,-1,0,0,0,0,0,0,,,,,,,,,,,2,0,0,");
-    EXPECT_EQ(lines[6], none + ",no-stats,,,,,,,,,,,,,,,,,,,,,,0,0,");
+    // No date, map or score in these headers: the match's columns say team size 2 and 0-0; a spectator has no
+    // result; no stream, so the header's ratings, a line on a team at the end (as far as the header says).
+    EXPECT_EQ(lines[2], good + ",ok,,,Watcher,-1,0,0,0,0,0,0,,,,,,,,,,,2,0,0,,header,1,,1");
+    EXPECT_EQ(lines[6], none + ",no-stats,,,,,,,,,,,,,,,,,,,,,,0,0,,header,,,");
 }
 
 TEST_F(RateCommandTest, BadCrcIsAnErrorUnlessAccepted) {
@@ -306,8 +308,8 @@ TEST_F(RateCommandTest, CorpusPlayersAreRatedAsTheExpectedTableLists) {
     // Windows, expands none. With a drive there, as a path starting with '/' reads as an option.
     std::string files;
     for (const fs::path& file : test::corpusFiles(corpus)) files += " " + fs::absolute(file).make_preferred().string();
-    // The header alone, and the header completed from the stream: the header's players come first
-    // in both, with the header's counts; the stream only adds the players it names as added.
+    // The header alone: the header's players with the header's counts. With the stream: the stream's
+    // people, among whom every player the header lists.
     for (const bool headerOnly : {true, false}) {
         SCOPED_TRACE(headerOnly ? "--header-only" : "with the stream");
         const RunResult result = run(std::string(headerOnly ? "--json --header-only" : "--json") + files);
@@ -335,7 +337,6 @@ TEST_F(RateCommandTest, CorpusPlayersAreRatedAsTheExpectedTableLists) {
                 continue;
             }
             EXPECT_EQ(file["status"], "ok");
-            EXPECT_TRUE(file["warnings"].size() <= 1u);
             // The deliberately broken files' streams do not decode, and a version 0.0 file has no
             // frames: their headers stand alone.
             const bool streamBroken = name.rfind("bx_bad_", 0) == 0 || name == "rt_6688.replay";
@@ -343,10 +344,37 @@ TEST_F(RateCommandTest, CorpusPlayersAreRatedAsTheExpectedTableLists) {
                                        : file["added"].empty()    ? "complete"
                                                                   : "completed-from-stream";
             EXPECT_EQ(file["source"], source);
-            ASSERT_EQ(file["players"].size(), rows.size() + file["added"].size());
-            for (std::size_t i = 0; i < file["added"].size(); ++i) {
-                EXPECT_EQ(file["players"][rows.size() + i]["name"], file["added"][i]);
+            EXPECT_EQ(file["ratedFrom"], source == "header-only" ? "header" : "stream");
+            if (source != "header-only") {
+                // The stream's people: each player the header lists is one of them, by name and team, with
+                // the header's counts unless a warning names them (the stream ends before a count does).
+                std::vector<bool> used(file["players"].size(), false);
+                for (const auto& row : rows) {
+                    SCOPED_TRACE(row[2]);
+                    std::size_t found = 0;
+                    while (found < used.size() && (used[found] || file["players"][found]["name"] != row[2] ||
+                                                   std::to_string(file["players"][found]["team"].get<int>()) != row[3]))
+                        ++found;
+                    ASSERT_LT(found, used.size());
+                    used[found] = true;
+                    const auto& p = file["players"][found];
+                    const bool warned =
+                        std::any_of(file["warnings"].begin(), file["warnings"].end(), [&](const auto& w) {
+                            return w.template get<std::string>().find("\"" + row[2] + "\": the header's") !=
+                                   std::string::npos;
+                        });
+                    if (!warned) {
+                        EXPECT_EQ(std::to_string(p["goals"].get<int>()), row[4]);
+                        EXPECT_EQ(std::to_string(p["assists"].get<int>()), row[5]);
+                        EXPECT_EQ(std::to_string(p["saves"].get<int>()), row[6]);
+                        EXPECT_EQ(std::to_string(p["shots"].get<int>()), row[7]);
+                    }
+                    EXPECT_EQ(p["bot"].get<bool>() ? "1" : "0", row[8]);
+                }
+                continue;
             }
+            EXPECT_TRUE(file["warnings"].size() <= 1u);
+            ASSERT_EQ(file["players"].size(), rows.size());
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 const auto& p = file["players"][i];
                 SCOPED_TRACE(rows[i][2]);

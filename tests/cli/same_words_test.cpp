@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/replay_corpus.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
@@ -54,8 +55,8 @@ TEST(SameWords, RatesJsonCarriesTheMatchAndEachPlayersResult) {
     for (const auto& p : eae3.at("players"))
         results.push_back(p.at("name").get<std::string>() + " " + std::to_string(p.at("team").get<int>()) + " " +
                           p.at("result").get<std::string>());
-    EXPECT_EQ(results, (std::vector<std::string>{"Nadir 0 lost", "Centice 1 won", "Shepard 1 won", "Outlaw 1 won",
-                                                 "Caveman 1 won"}));
+    EXPECT_EQ(results, (std::vector<std::string>{"Nadir 0 loss", "Centice 1 win", "Shepard 1 win", "Outlaw 1 win",
+                                                 "Caveman 1 win"}));
     const nlohmann::json& epic = files.at(1);
     EXPECT_EQ(epic.at("shownDate"), "2018-09-30 00:40");
     EXPECT_EQ(epic.at("map"), "cs_hw_p");
@@ -63,7 +64,7 @@ TEST(SameWords, RatesJsonCarriesTheMatchAndEachPlayersResult) {
     EXPECT_EQ(epic.at("teamSize"), 1);
     EXPECT_EQ(epic.at("score"), nlohmann::json::array({1, 0}));
     EXPECT_EQ(epic.at("players").at(0).at("name"), "Destiphy");
-    EXPECT_EQ(epic.at("players").at(0).at("result"), "won");
+    EXPECT_EQ(epic.at("players").at(0).at("result"), "win");
 }
 
 TEST(SameWords, RatesCsvCarriesTheMatchAfterThePlayersColumns) {
@@ -75,8 +76,9 @@ TEST(SameWords, RatesCsvCarriesTheMatchAfterThePlayersColumns) {
     std::getline(lines, first);
     EXPECT_EQ(header,
               "file,status,error,warnings,name,team,goals,assists,saves,shots,bot,rated,row,rating,offense,"
-              "offenseRating,defense,defenseRating,date,shownDate,map,arena,teamSize,blueScore,orangeScore,result");
-    const std::string tail = ",2018-09-30 00-40-36,2018-09-30 00:40,cs_hw_p,Rivals Arena,1,1,0,won";
+              "offenseRating,defense,defenseRating,date,shownDate,map,arena,teamSize,blueScore,orangeScore,result,"
+              "ratedFrom,atEnd,leftAt,stints");
+    const std::string tail = ",2018-09-30 00-40-36,2018-09-30 00:40,cs_hw_p,Rivals Arena,1,1,0,win,stream,1,,1";
     ASSERT_GE(first.size(), tail.size());
     EXPECT_EQ(first.substr(first.size() - tail.size()), tail) << first;
     EXPECT_EQ(first.find(sample("cb_1_EPIC_SAVE.replay") + ",ok,,,Destiphy,0,1,0,1,1,0,1,"), 0u) << first;
@@ -100,6 +102,19 @@ TEST(SameWords, ReportJsonAndMatchPageSayTheArenaDateAndPoints) {
     EXPECT_EQ(page.find("cs_hw_p"), std::string::npos);
     EXPECT_NE(page.find("<th>Points</th>"), std::string::npos);
     EXPECT_EQ(page.find("<th>Score</th>"), std::string::npos);
+}
+
+// rt_6688 (2015) stores no map name: its page says so in the words the session page uses.
+TEST(SameWords, AMatchWithoutAnArenaSaysUnknownArena) {
+    const fs::path file = corpusFolder(KORVEL_REPLAY_CORPUS) / "rt_6688.replay";
+    if (!fs::exists(file)) GTEST_SKIP() << "no sample corpus configured (KORVEL_REPLAY_CORPUS)";
+    ScratchFolder out("same-words-no-arena");
+    const HostRun run = runHost("report " + file.string() + " --out " + (out / "r").string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string page = fileText(out / "r" / "matches" / "1.html");
+    EXPECT_NE(page.find("<title>Korvel Rating: 2015-10-27 18:29 · unknown arena</title>"), std::string::npos) << page;
+    EXPECT_EQ(page.find("unknown map"), std::string::npos);
+    EXPECT_EQ(fileText(out / "r" / "index.html").find("unknown map"), std::string::npos);
 }
 
 }  // namespace

@@ -35,6 +35,16 @@ std::string json(const MatchTimeline& timeline) {
     return out.str();
 }
 
+// Two frames half a second apart, Ann on blue from the first, no clock.
+MatchTimeline annAlone() {
+    MatchTimeline timeline;
+    timeline.frameTimes = {0.0F, 0.5F};
+    timeline.players.resize(1);
+    PlayerChangeRecorder changes(timeline);
+    changes.record(0, 0, timelineState("Ann", 0, 0));
+    return timeline;
+}
+
 TEST(TimelineOutput, EachChangeIsALineWithTheMatchClock) {
     std::ifstream in(test::sourceDir() / "examples" / "replays" / "cb_1_EPIC_SAVE.replay", std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -134,11 +144,7 @@ TEST(TimelineOutput, AnUnlimitedMatchCountsUpAndTheGoalTheStreamLacksEndsIt) {
 // The final score per team: the stream's, or the header's where it is higher; a goal the whole stream
 // lacks is said once at the end, a stream cut short is not taken to end on one.
 TEST(TimelineOutput, TheFinalScoreIsTheHeadersWhereTheStreamIsShort) {
-    MatchTimeline timeline;
-    timeline.frameTimes = {0.0F, 0.5F};
-    timeline.players.resize(1);
-    PlayerChangeRecorder changes(timeline);
-    changes.record(0, 0, timelineState("Ann", 0, 0));
+    MatchTimeline timeline = annAlone();
     timeline.scoreChanges = {{1, 1, 2}};
     timeline.finalScore = {0, 2};
     const struct {
@@ -177,11 +183,7 @@ TEST(TimelineOutput, TheFinalScoreIsTheHeadersWhereTheStreamIsShort) {
 
 // A change whose player index the timeline does not have is passed over, never read or written.
 TEST(TimelineOutput, AChangeNamingNoPlayerOfTheTimelineIsPassedOver) {
-    MatchTimeline timeline;
-    timeline.frameTimes = {0.0F, 0.5F};
-    timeline.players.resize(1);
-    PlayerChangeRecorder changes(timeline);
-    changes.record(0, 0, timelineState("Ann", 0, 0));
+    MatchTimeline timeline = annAlone();
     timeline.playerChanges.push_back({1, 1'000'000, PlayerField::Joined, 0});
     timeline.playerChanges.push_back({1, 1'000'000, PlayerField::Goals, 3});
     EXPECT_EQ(text(timeline), "m.replay: 2 frames, final score 0-0\n  -:--  frame 0  Ann joins blue\n");

@@ -108,15 +108,18 @@ TEST(RateReport, EachFileHasALineForItsMatch) {
 }
 
 TEST(RateReport, CsvTextCellsNeverStartAFormula) {
-    // 26 columns: a player who was not rated has six empty cells before the match's; 0-0 is a draw.
+    // 30 columns: a player who was not rated has six empty cells before the match's; 0-0 is a draw; then
+    // where the ratings come from, on a team at the end, when they left (empty) and their stints.
     std::ostringstream out;
     writeRateCsv({fileWith({{"=HYPERLINK(\"http://x\",\"y\")", 1}, {"@SUM(1+1)", 2}, {"-Bo", 3}})}, out);
-    EXPECT_EQ(out.str(),
-              "file,status,error,warnings,name,team,goals,assists,saves,shots,bot,rated,row,rating,offense,"
-              "offenseRating,defense,defenseRating,date,shownDate,map,arena,teamSize,blueScore,orangeScore,result\n"
-              "m.replay,ok,,,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",0,1,3,0,0,0,0,,,,,,,,,,,,0,0,draw\n"
-              "m.replay,ok,,,'@SUM(1+1),0,2,3,0,0,0,0,,,,,,,,,,,,0,0,draw\n"
-              "m.replay,ok,,,'-Bo,0,3,3,0,0,0,0,,,,,,,,,,,,0,0,draw\n");
+    EXPECT_EQ(
+        out.str(),
+        "file,status,error,warnings,name,team,goals,assists,saves,shots,bot,rated,row,rating,offense,"
+        "offenseRating,defense,defenseRating,date,shownDate,map,arena,teamSize,blueScore,orangeScore,result,"
+        "ratedFrom,atEnd,leftAt,stints\n"
+        "m.replay,ok,,,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",0,1,3,0,0,0,0,,,,,,,,,,,,0,0,draw,header,1,,1\n"
+        "m.replay,ok,,,'@SUM(1+1),0,2,3,0,0,0,0,,,,,,,,,,,,0,0,draw,header,1,,1\n"
+        "m.replay,ok,,,'-Bo,0,3,3,0,0,0,0,,,,,,,,,,,,0,0,draw,header,1,,1\n");
 }
 
 }  // namespace

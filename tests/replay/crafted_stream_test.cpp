@@ -74,6 +74,75 @@ TEST(CraftedStream, VectorAndAccountLayoutsSwitchAtNetVersionsSevenAndTen) {
     }
 }
 
+// Little-endian bytes of a number, and a stream text (length with the NUL, bytes, NUL), as the stream lays them.
+std::vector<std::uint8_t> numberBytes(std::uint64_t value, std::size_t count = 8) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < count; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    return bytes;
+}
+std::vector<std::uint8_t> textBytes(const std::string& text) {
+    std::vector<std::uint8_t> bytes = numberBytes(text.size() + 1, 4);
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    bytes.push_back(0);
+    return bytes;
+}
+std::vector<std::uint8_t> operator+(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(CraftedStream, APlayersIdIsTheirPlatformAndAccountOrNothing) {
+    const std::vector<std::uint8_t> psnName{'p', 's', '_', 'n', 'a', 'm', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> zeros16(16, 0);
+    struct Case {
+        const char* name;
+        std::uint8_t system;
+        std::vector<std::uint8_t> remote;
+        std::uint8_t seat;
+        std::string person;  // the player's ID text; the error's start when the stream stops
+        bool stops = false;
+    };
+    const Case cases[] = {
+        {"Steam", 1, numberBytes(76561198000000000ULL), 0, "Steam:76561198000000000"},
+        {"a split-screen guest: the host's account, seat 1", 1, numberBytes(76561198000000000ULL), 1,
+         "Steam:76561198000000000/1"},
+        {"Xbox", 4, numberBytes(2535416417939826ULL), 0, "Xbox:2535416417939826"},
+        {"Epic: the account's text", 11, textBytes("c9515aa7668d40b1"), 0, "Epic:c9515aa7668d40b1"},
+        {"PlayStation: the number after the name", 2, psnName + zeros16 + numberBytes(3373421750759248985ULL), 0,
+         "PlayStation:3373421750759248985"},
+        {"PlayStation of 2016: number 1, the name is the account", 2, psnName + zeros16 + numberBytes(1), 0,
+         "PlayStation:ps_name"},
+        {"Switch", 6, numberBytes(7) + std::vector<std::uint8_t>(24, 0), 0, "Switch:7"},
+        {"split-screen without an account: name and team", 0, numberBytes(1, 3), 0, "name:Ann@0"},
+        {"an empty Epic text is no account", 11, textBytes(""), 0, "name:Ann@0"},
+        {"a platform the game does not use", 3, {}, 0, "unknown platform 3 in a player id", true},
+        {"an Epic text past the bound", 11, numberBytes(5000, 4), 0, "text of 5000 bytes is longer than the limit",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CraftedMatch match;
+        match.beginFrame(10.0F);
+        match.spawn(1, kTeam0Object);
+        match.spawn(3, kPlayerObject);
+        match.beginUpdate(3);
+        match.uniqueId(c.system, c.remote, c.seat);
+        match.name("Ann");
+        match.teamLink(1);
+        match.endUpdate();
+        match.endFrame();
+        const Decoded decoded = decode(match.file());
+        if (c.stops) {
+            EXPECT_FALSE(decoded.stream.complete);
+            EXPECT_NE(decoded.stream.error.find(c.person), std::string::npos) << decoded.stream.error;
+            continue;
+        }
+        ASSERT_TRUE(decoded.stream.complete) << decoded.stream.error;
+        ASSERT_EQ(decoded.stream.timeline.players.size(), 1U);
+        EXPECT_EQ(decoded.stream.timeline.players[0].person().text(), c.person);
+    }
+}
+
 TEST(CraftedStream, APlayerClosedInAFrameKeepsWhatThatFrameGaveThem) {
     CraftedMatch match;
     openingFrame(match);

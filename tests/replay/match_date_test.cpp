@@ -11,13 +11,14 @@ TEST(MatchDate, BothStoredShapesShowAsOneForm) {
         const char* stored;
         const char* sortable;  // nullptr: of no known shape
         const char* shown;
+        const char* day;
     } cases[] = {
-        {"2018-09-30 00-40-36", "2018-09-30 00:40:36", "2018-09-30 00:40"},  // cb_1_EPIC_SAVE
-        {"2016-06-01:09-00", "2016-06-01 09:00:00", "2016-06-01 09:00"},     // rt_eae3, the older shape
-        {"", nullptr, "undated"},
-        {"2016-06-01 09-00", nullptr, "2016-06-01 09-00"},  // neither shape: as stored
-        {"2016-06-01:09-0x", nullptr, "2016-06-01:09-0x"},
-        {"yesterday", nullptr, "yesterday"},
+        {"2018-09-30 00-40-36", "2018-09-30 00:40:36", "2018-09-30 00:40", "2018-09-30"},  // cb_1_EPIC_SAVE
+        {"2016-06-01:09-00", "2016-06-01 09:00:00", "2016-06-01 09:00", "2016-06-01"},     // rt_eae3, older
+        {"", nullptr, "undated", "undated"},
+        {"2016-06-01 09-00", nullptr, "2016-06-01 09-00", "2016-06-01 09-00"},  // neither shape: as stored
+        {"2016-06-01:09-0x", nullptr, "2016-06-01:09-0x", "2016-06-01:09-0x"},
+        {"yesterday", nullptr, "yesterday", "yesterday"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -27,6 +28,7 @@ TEST(MatchDate, BothStoredShapesShowAsOneForm) {
             EXPECT_EQ(*sortable, c.sortable);
         }
         EXPECT_EQ(replay::shownDate(c.stored), c.shown);
+        EXPECT_EQ(replay::shownDay(c.stored), c.day);
     }
 }
 

@@ -46,6 +46,12 @@ TEST_F(PersonCorpus, HeaderAndStreamGiveOnePersonAndEpicAccountsComeFromTheStrea
         const CompletedStats completed = readCompletedStats(corpus_ / file, {}, true);
         const std::vector<PlayerStats>& players = completed.read.stats.players;
         const bool decoded = completed.completion.source != StatsSource::HeaderOnly;
+        // Without the stream too: a header's lines that share an account take seats in list order.
+        std::set<std::string> headerPeople;
+        for (const PlayerStats& player : readCompletedStats(corpus_ / file, {}, false).read.stats.players) {
+            if (player.bot) continue;
+            EXPECT_TRUE(headerPeople.insert(player.person().text()).second) << player.person().text();
+        }
         std::set<std::string> people;
         for (const std::vector<std::string>& row : rows) {
             const std::string& name = row[2];

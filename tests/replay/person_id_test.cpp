@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/replay/person_id.h"
+#include "host/replay/stats_completion.h"
 
 namespace korvel::test {
 namespace {
@@ -52,6 +53,49 @@ TEST(PersonId, WithoutAnAccountNameAndTeamTellPlayersApart) {
     EXPECT_NE(personId({}, "Guest", 0), personId({}, "guest", 0));
     EXPECT_NE(personId({}, "Steam:1", 0), personId({"Steam", "1", 0}, "Steam:1", 0));
     EXPECT_EQ(personId({}, "cslaught19", 1).text(), "name:cslaught19@1");
+}
+
+}  // namespace
+}  // namespace korvel::test
+
+namespace korvel::test {
+namespace {
+
+TimelinePlayer streamPlayer(std::string name, std::int32_t team, OnlineAccount account) {
+    TimelinePlayer player;
+    player.last.name = std::move(name);
+    player.last.team = team;
+    player.account = std::move(account);
+    return player;
+}
+
+PlayerStats headerPlayer(std::string name, std::int32_t team, OnlineAccount account) {
+    PlayerStats player;
+    player.name = std::move(name);
+    player.team = team;
+    player.account = std::move(account);
+    return player;
+}
+
+// The header's lines keep their counts; the stream's ids fill the accounts the header lacks, each to the
+// line it belongs to.
+TEST(PersonCompletion, TheStreamsIdsGoToTheHeadersLinesOfTheirName) {
+    ReplayReadResult read;
+    read.status = ReplayStatus::Ok;
+    read.stats.hasPlayerStats = true;
+    read.stats.players = {headerPlayer("Twin", 0, {"Steam", "1", 0}), headerPlayer("Twin", 1, {}),
+                          headerPlayer("Host", 0, {"Steam", "2", 0}), headerPlayer("Host(2)", 0, {"Steam", "2", 1})};
+    StreamDecodeResult stream;
+    stream.complete = true;
+    stream.framesExpected = 1;
+    stream.timeline.players = {streamPlayer("Twin", 1, {"Epic", "e1", 0}), streamPlayer("Twin", 0, {"Steam", "1", 0}),
+                               streamPlayer("Host(2)", 0, {"Steam", "2", 1}),
+                               streamPlayer("Host", 0, {"Steam", "2", 0}), streamPlayer("Late", 1, {"Xbox", "3", 0})};
+    const StatsCompletion completion = completeFromStream(read, stream);
+    std::vector<std::string> people;
+    for (const PlayerStats& player : read.stats.players) people.push_back(player.person().text());
+    EXPECT_EQ(people, (std::vector<std::string>{"Steam:1", "Epic:e1", "Steam:2", "Steam:2/1", "Xbox:3"}));
+    EXPECT_EQ(completion.addedPlayers, std::vector<std::string>{"Late"});
 }
 
 }  // namespace

@@ -147,6 +147,13 @@ void CraftedMatch::gameAccountId(std::uint64_t id) {
     stream_.bits(0, 8);                      // split-screen seat
 }
 
+void CraftedMatch::uniqueId(std::uint8_t system, const std::vector<std::uint8_t>& remote, std::uint8_t seat) {
+    attribute(kUniqueIdId, playerIdLimit_);
+    stream_.bits(system, 8);
+    for (const std::uint8_t byte : remote) stream_.bits(byte, 8);
+    stream_.bits(seat, 8);
+}
+
 void CraftedMatch::teamScore(std::int32_t value) {
     attribute(kTeamScoreId, 1);
     stream_.i32(value);

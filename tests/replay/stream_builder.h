@@ -76,6 +76,8 @@ public:
     void score(std::int32_t value);
     void bot(bool value);
     void gameAccountId(std::uint64_t id);  // a UniqueId of the game's own online service (platform 7)
+    // A UniqueId as written: the system number, the remote id's bytes, the split-screen seat.
+    void uniqueId(std::uint8_t system, const std::vector<std::uint8_t>& remote, std::uint8_t seat);
     void teamScore(std::int32_t value);
     void secondsRemaining(std::int32_t value);
     void overtime(bool value);

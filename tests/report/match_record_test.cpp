@@ -2,7 +2,11 @@
 // with the file's body.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "host/report/match_record.h"
+#include "host/report/page_sections.h"
+#include "host/report/report_json.h"
 #include "tests/report/report_run.h"
 #include "tests/support/allocation_watch.h"
 
@@ -56,6 +60,41 @@ TEST_F(MatchRecordTest, ABodyThatDoesNotDecodeKeepsTheHeadersLines) {
     ASSERT_EQ(record->players.size(), 2U);
     EXPECT_EQ(record->players[1].name, "Bo");
     EXPECT_EQ(record->players[1].score, 260);
+}
+
+}  // namespace
+}  // namespace korvel::test
+
+namespace korvel::test {
+namespace {
+
+// cb_BOTS_JOINING_AND_LEAVING with its stream: the report's lines are rate's (the end rows as `play` draws
+// them, each leaver marked with when they left), in report.json and on the match page, and the array the
+// end was drawn with holds the six players on a team at the end.
+TEST(MatchRecordRows, LeaversAreMarkedAndTheEndArrayHoldsTheEndsPlayersAlone) {
+    const std::filesystem::path file =
+        std::filesystem::path(KORVEL_REPLAY_CORPUS) / "cb_BOTS_JOINING_AND_LEAVING.replay";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "no sample corpus configured";
+    auto rater = rating::ReplayRater::start(test::pluginModulePath());
+    ASSERT_TRUE(rater) << rater.error();
+    auto record = report::rateMatch(**rater, file);
+    ASSERT_TRUE((*rater)->stop());
+    ASSERT_TRUE(record) << record.error();
+    EXPECT_EQ(record->ratedFrom, rating::RatedFrom::Stream);
+    ASSERT_EQ(record->players.size(), 13U);
+    EXPECT_EQ(record->players[0].row, "Sciguymjm: 82.13");
+    EXPECT_TRUE(record->players[0].atEnd);
+    EXPECT_EQ(record->players[6].row, "StarFax: 5.00");
+    EXPECT_EQ(record->players[6].leftAt, "2:11");
+    EXPECT_EQ(record->endArray.size(), 6U);
+
+    report::MatchReport one;
+    one.matches.push_back(*record);
+    const std::string json = report::reportJson(one);
+    EXPECT_NE(json.find("\"ratedFrom\": \"stream\""), std::string::npos) << json.substr(0, 400);
+    EXPECT_NE(json.find("\"leftAt\": \"2:11\""), std::string::npos);
+    const std::string table = base::collectText([&](base::TextSink& page) { report::matchTable(*record, page); });
+    EXPECT_NE(table.find("5.00 <span class=\"muted\">(left at 2:11)</span>"), std::string::npos) << table;
 }
 
 }  // namespace

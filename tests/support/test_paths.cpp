@@ -1,10 +1,16 @@
 // Paths and command running for tests.
 #include "tests/support/test_paths.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#if !defined(NOMINMAX)
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +30,21 @@ constexpr const char* kSdkLibraryName = "pluginsdk.dll";
 #else
 constexpr const char* kExecutableSuffix = "";
 constexpr const char* kSdkLibraryName = "libpluginsdk.so";
+#endif
+
+#if defined(_WIN32)
+// A command holding UTF-8 beyond ASCII goes to the command interpreter as UTF-16: the narrow form would
+// pass through this test program's own code page, which is not UTF-8. Other commands go as they always did.
+FILE* openPipe(const std::string& command) {
+    const bool ascii =
+        std::all_of(command.begin(), command.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const int size = static_cast<int>(command.size());
+    const int length = ascii ? 0 : MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, command.data(), size, nullptr, 0);
+    if (length <= 0) return _popen(command.c_str(), "r");
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, command.data(), size, wide.data(), length);
+    return _wpopen(wide.c_str(), L"r");
+}
 #endif
 
 }  // namespace
@@ -55,7 +76,7 @@ const char* moduleSuffix() { return core::moduleFileSuffix(); }
 CommandResult runCommand(const std::string& command) {
     CommandResult result;
 #if defined(_WIN32)
-    FILE* pipe = _popen(command.c_str(), "r");
+    FILE* pipe = openPipe(command);
 #else
     FILE* pipe = popen(command.c_str(), "r");
 #endif

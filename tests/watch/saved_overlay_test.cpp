@@ -2,8 +2,10 @@
 // drawing for the overlay only, and ratings afterwards draw with the defaults again.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
+#include "host/watch/match_line.h"
 #include "host/watch/saved_overlay.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
@@ -30,6 +32,7 @@ TEST(WatchSavedOverlay, TheViewersCanvasAndSettingsForTheOverlayOnly) {
     ava.team = 0;
     ava.goals = 1;
     match.players = {ava};
+    match.endArray = {core::Player{"Ava", 0, 1, 0, 0, 0}};
     watch::OverlayBoard board({1280, 720});
     watch::SavedOverlay overlay(**rater, {1280, 720}, folder / "settings.cfg");
     ASSERT_TRUE(overlay.show(match, board));
@@ -38,9 +41,44 @@ TEST(WatchSavedOverlay, TheViewersCanvasAndSettingsForTheOverlayOnly) {
     EXPECT_NE(json.find(R"({"call":"rect","from":[128,0],"to":[448,250]})"), std::string::npos) << json;
     EXPECT_NE(json.find(R"("text":"Ava: )"), std::string::npos) << json;
 
-    auto rated = (*rater)->drawMatchEnd(watch::gamePlayers(match));
+    auto rated = (*rater)->drawMatchEnd(match.endArray);
     ASSERT_TRUE(rated) << rated.error();
     EXPECT_EQ(firstRect(*rated), "rect 1670 0 1970 250") << "the defaults again, on the rating's canvas";
+    ASSERT_TRUE((*rater)->stop());
+}
+
+}  // namespace
+}  // namespace korvel::test
+
+namespace korvel::test {
+namespace {
+
+// cb_BOTS_JOINING_AND_LEAVING, a 3v3 where seven players left: watch's line marks the leavers' rows with
+// when they left, and the overlay of the match's end draws the six players on a team at the end.
+TEST(WatchSavedOverlay, ALeaverIsMarkedInTheLineAndTheOverlayDrawsTheEndsSixRows) {
+    const std::filesystem::path file =
+        std::filesystem::path(KORVEL_REPLAY_CORPUS) / "cb_BOTS_JOINING_AND_LEAVING.replay";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "no sample corpus configured";
+    test::ScratchFolder folder{"saved-overlay-rows"};
+    std::ofstream(folder / "settings.cfg") << "kr_bgX \"10\"\n";
+    auto rater = rating::ReplayRater::start(pluginModulePath());
+    ASSERT_TRUE(rater) << rater.error();
+    auto match = report::rateMatch(**rater, file);
+    ASSERT_TRUE(match) << match.error();
+    const std::string line = watch::matchLine(*match);
+    EXPECT_NE(line.find(" | StarFax: 5.00 (left at 2:11) | "), std::string::npos) << line;
+    EXPECT_NE(line.find("Sciguymjm: 82.13 | "), std::string::npos) << line;
+
+    watch::OverlayBoard board({1280, 720});
+    watch::SavedOverlay overlay(**rater, {1280, 720}, folder / "settings.cfg");
+    ASSERT_TRUE(overlay.show(*match, board));
+    const std::string json = board.current().json;
+    std::size_t texts = 0;
+    for (std::size_t at = json.find("\"call\":\"text\""); at != std::string::npos;
+         at = json.find("\"call\":\"text\"", at + 1))
+        ++texts;
+    EXPECT_EQ(texts, 1U + 6U) << json;
+    EXPECT_EQ(json.find("StarFax"), std::string::npos) << "no leaver on the end's overlay";
     ASSERT_TRUE((*rater)->stop());
 }
 
