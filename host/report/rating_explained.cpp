@@ -83,7 +83,8 @@ void halvesList(const ModelFacts& facts, base::TextSink& page) {
     page += ".</li></ul>";
 }
 
-// The line with the most goals among those that ended below the kick-off rating, the lowest of them on a tie.
+// The line with the most goals among those that ended below the kick-off rating, the lowest of them on a
+// tie; of those still in at the end, whose other team's totals are the end's.
 struct Example {
     std::size_t match = 0;
     const PlayerLine* line = nullptr;
@@ -93,7 +94,7 @@ Example scoredAndStillLow(const MatchReport& report, float kickOff) {
     Example best;
     for (std::size_t m = 0; m < report.matches.size(); ++m) {
         for (const PlayerLine& line : report.matches[m].players) {
-            if (!line.rated || line.goals < 1 || line.ratingValue >= kickOff) continue;
+            if (!line.rated || !line.atEnd || line.goals < 1 || line.ratingValue >= kickOff) continue;
             const bool better = best.line == nullptr || line.goals > best.line->goals ||
                                 (line.goals == best.line->goals && line.ratingValue < best.line->ratingValue);
             if (better) best = {m, &line};
@@ -151,8 +152,16 @@ void teamSizePart(const MatchReport& report, base::TextSink& page) {
 
 AgainstTotals againstTotals(const MatchRecord& match, std::int32_t team) {
     AgainstTotals totals;
+    if (!match.endArray.empty()) {  // the array the end's rows were drawn with
+        for (const core::Player& player : match.endArray) {
+            if (!base::onPlayingTeam(player.team) || player.team == team) continue;
+            totals.goals += player.goals;
+            totals.shots += player.shots;
+        }
+        return totals;
+    }
     for (const PlayerLine& line : match.players) {
-        if (!base::onPlayingTeam(line.team) || line.team == team) continue;
+        if (!base::onPlayingTeam(line.team) || line.team == team || !line.atEnd) continue;
         totals.goals += line.goals;
         totals.shots += line.shots;
     }
@@ -199,7 +208,9 @@ void ratingHalvesTable(const MatchRecord& match, base::TextSink& page) {
                     count(line.goals, "goal") + ", " + count(line.assists, "assist") + ", " +
                     count(line.shots, "shot") + "</small></td><td data-label=\"Defense half\"><strong>" +
                     fixed2(line.defenseRating) + "</strong> <small>" + count(line.saves, "save") + "; " +
-                    teamWord(1 - team) + " " + count(against.goals, "goal") + ", " + count(against.shots, "shot") +
+                    (line.atEnd ? std::string(teamWord(1 - team)) + " " + count(against.goals, "goal") + ", " +
+                                      count(against.shots, "shot")
+                                : "left at " + htmlText(line.leftAt) + ", " + teamWord(1 - team) + "'s counts then") +
                     "</small></td><td data-label=\"Rating\"><strong>" + htmlText(line.rating) + "</strong></td></tr>";
         }
     }

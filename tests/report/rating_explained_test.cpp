@@ -111,5 +111,30 @@ TEST(RatingExplained, TheMatchPageGivesEachPlayersTwoHalvesBesideTheirCounts) {
     EXPECT_EQ(page.find("<b>Cy"), std::string::npos);
 }
 
+TEST(RatingExplained, ALeaversHalvesAreFromWhenTheyLeftAndTheOthersFaceTheEndsArray) {
+    // Orange's Eli scored 3 and left at 2:11; at the end the game's array holds only Fay of orange.
+    PlayerLine eli = line("Eli", 1, 30, 3, 6);
+    eli.atEnd = false;
+    eli.leftAt = "2:11";
+    MatchRecord record =
+        match("left.replay", 0, 4, {line("Ava", 0, 20.5F, 2, 3, 30.31F, 10.69F), eli, line("Fay", 1, 45, 1, 2)},
+              "2024-03-02 21-00-00");
+    // The array as drawn (here with other shots than Fay's line, so the two are told apart).
+    record.endArray = {{"Ava", 0, 2, 0, 0, 3}, {"Fay", 1, 1, 0, 0, 5}};
+    const MatchReport report = buildMatchReport({record}, {}, {});
+    const std::string page = matchPage(report, 0);
+    EXPECT_EQ(occurrences(page, "<small>0 saves; orange 1 goal, 5 shots</small>"), 1U);            // Ava: Fay alone
+    EXPECT_EQ(occurrences(page, "<small>0 saves; left at 2:11, blue's counts then</small>"), 1U);  // Eli
+    // Without the array, the lines of those still in at the end.
+    record.endArray.clear();
+    EXPECT_EQ(
+        occurrences(matchPage(buildMatchReport({record}, {}, {}), 0), "<small>0 saves; orange 1 goal, 2 shots</small>"),
+        1U);
+    // Eli's three goals at 30.00 are no example: what the other team had then is not known here.
+    const std::string index = reportPage(report);
+    EXPECT_EQ(occurrences(index, "<bdi>Ava</bdi> scored 2 goals"), 1U);
+    EXPECT_EQ(index.find("<bdi>Eli</bdi> scored"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace korvel::test
