@@ -1,5 +1,5 @@
-// korvel-host report over 10,000 saved matches of sample size with their streams decoded, with 1, 2, 4
-// and every worker, and header-only: wall and CPU seconds and peak memory of the command as a user runs it.
+// korvel-host report as a user runs it: over 10,000 saved matches of sample size with 1, 2, 4, 8 and every
+// worker, streams decoded and header-only, and over 100,000 small ones: wall and CPU seconds and peak memory.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -65,10 +65,12 @@ bool locate(Sample& sample) {
     return true;
 }
 
-std::vector<Sample> samples() {
+// The good samples of at most `maxBytes` bytes (0: any size).
+std::vector<Sample> samples(std::size_t maxBytes) {
     std::vector<Sample> found;
     for (const fs::path& file : korvel::test::corpusFiles(korvel::test::corpusFolder(KORVEL_BENCH_CORPUS))) {
         if (file.filename().string().find("_bad_") != std::string::npos) continue;
+        if (maxBytes != 0 && fs::file_size(file) > maxBytes) continue;
         std::ifstream in(file, std::ios::binary);
         Sample sample;
         sample.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -77,36 +79,53 @@ std::vector<Sample> samples() {
     return found;
 }
 
-// The folder of kMatches distinct matches, made once and kept for the next run (about 4 GB):
-// `rm -r /tmp/korvel_report_jobs_bench` when done.
-fs::path matchFolder() {
-    static const fs::path folder = [] {
-        const fs::path dir = fs::temp_directory_path() / "korvel_report_jobs_bench";
-        const fs::path made = dir / "made-10000";
-        if (fs::exists(made)) return dir;
-        fs::remove_all(dir);
-        fs::create_directories(dir / "matches");
-        std::vector<Sample> all = samples();
-        if (all.empty()) return fs::path();
-        for (std::size_t i = 0; i < kMatches; ++i) {
-            Sample& sample = all[i % all.size()];
-            const auto variant = static_cast<std::uint32_t>(i / all.size() + 1);
-            std::vector<std::uint8_t> bytes = sample.bytes;
-            writeU32(bytes, sample.keyframeTime, (readU32(bytes, sample.keyframeTime) & ~0x3FFU) | variant);
-            const std::span<const std::uint8_t> body(bytes.data() + sample.bodyOffset, sample.bodySize);
-            writeU32(bytes, sample.bodyOffset - 4, korvel::replay::replayCrc(body));
-            std::ofstream out(dir / "matches" / ("match-" + std::to_string(10000 + i) + ".replay"), std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
-        std::ofstream(made) << kMatches << '\n';
-        return dir;
-    }();
+// A folder of `count` distinct matches under TMP/NAME/matches, made once and kept for the next run:
+// `rm -r` it when done. Copy k of a sample holds k in the keyframe time's lowest bits (`variantBits`
+// of them, enough for the copies of each sample).
+struct FolderPlan {
+    const char* name;
+    std::size_t count;
+    std::size_t maxSampleBytes;  // 0: every good sample
+    std::uint32_t variantBits;
+};
+
+fs::path matchFolder(const FolderPlan& plan) {
+    const fs::path dir = fs::temp_directory_path() / plan.name;
+    const fs::path made = dir / ("made-" + std::to_string(plan.count));
+    if (fs::exists(made)) return dir;
+    fs::remove_all(dir);
+    fs::create_directories(dir / "matches");
+    std::vector<Sample> all = samples(plan.maxSampleBytes);
+    if (all.empty()) return fs::path();
+    const std::uint32_t mask = (std::uint32_t{1} << plan.variantBits) - 1;
+    for (std::size_t i = 0; i < plan.count; ++i) {
+        Sample& sample = all[i % all.size()];
+        const auto variant = static_cast<std::uint32_t>(i / all.size() + 1);
+        std::vector<std::uint8_t> bytes = sample.bytes;
+        writeU32(bytes, sample.keyframeTime, (readU32(bytes, sample.keyframeTime) & ~mask) | (variant & mask));
+        const std::span<const std::uint8_t> body(bytes.data() + sample.bodyOffset, sample.bodySize);
+        writeU32(bytes, sample.bodyOffset - 4, korvel::replay::replayCrc(body));
+        std::ofstream out(dir / "matches" / ("match-" + std::to_string(plan.count + i) + ".replay"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::ofstream(made) << plan.count << '\n';
+    return dir;
+}
+
+// 10,000 of sample size (about 4 GB), every good sample copied.
+const fs::path& tenThousandFolder() {
+    static const fs::path folder = matchFolder({"korvel_report_jobs_bench", kMatches, 0, 10});
+    return folder;
+}
+
+// 100,000 small ones (the samples under 32 KB; about 2.6 GB).
+const fs::path& hundredThousandFolder() {
+    static const fs::path folder = matchFolder({"korvel_report_100k_bench", 100000, 32 * 1024, 20});
     return folder;
 }
 
 // One run of the command a benchmark iteration, its wall time the figure; CPU and memory as counters.
-void reportWithJobs(benchmark::State& state, bool headerOnly) {
-    const fs::path folder = matchFolder();
+void reportWithJobs(benchmark::State& state, const fs::path& folder, bool headerOnly) {
     if (folder.empty()) {
         state.SkipWithError("no sample corpus");
         return;
@@ -130,11 +149,20 @@ void reportWithJobs(benchmark::State& state, bool headerOnly) {
     state.counters["jobs"] = static_cast<double>(jobs);
     state.counters["cpuSeconds"] = cpu / static_cast<double>(state.iterations());
     state.counters["maxRssMB"] = memory;
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kMatches));
+    state.SetItemsProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::distance(fs::directory_iterator(folder / "matches"), {})));
 }
 
-void BM_ReportTenThousandStreams(benchmark::State& state) { reportWithJobs(state, false); }
-void BM_ReportTenThousandFullFilesHeaderOnly(benchmark::State& state) { reportWithJobs(state, true); }
+void BM_ReportTenThousandStreams(benchmark::State& state) { reportWithJobs(state, tenThousandFolder(), false); }
+void BM_ReportTenThousandFullFilesHeaderOnly(benchmark::State& state) {
+    reportWithJobs(state, tenThousandFolder(), true);
+}
+void BM_ReportHundredThousandSmallFiles(benchmark::State& state) {
+    reportWithJobs(state, hundredThousandFolder(), false);
+}
+void BM_ReportHundredThousandSmallFilesHeaderOnly(benchmark::State& state) {
+    reportWithJobs(state, hundredThousandFolder(), true);
+}
 
 // 0: one worker per core.
 BENCHMARK(BM_ReportTenThousandStreams)
@@ -149,6 +177,13 @@ BENCHMARK(BM_ReportTenThousandStreams)
 BENCHMARK(BM_ReportTenThousandFullFilesHeaderOnly)
     ->Arg(1)
     ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_ReportHundredThousandSmallFiles)->Arg(1)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ReportHundredThousandSmallFilesHeaderOnly)
+    ->Arg(1)
+    ->Arg(8)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

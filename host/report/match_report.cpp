@@ -2,6 +2,7 @@
 #include "host/report/match_report.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <thread>
 
@@ -10,19 +11,21 @@
 namespace korvel::report {
 
 void orderMatches(std::vector<MatchRecord>& matches) {
-    struct Keyed {
-        std::optional<std::string> date;
-        MatchRecord record;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(matches.size());
-    for (MatchRecord& match : matches) keyed.push_back({replay::sortableDate(match.date), std::move(match)});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.date.has_value() != b.date.has_value()) return a.date.has_value();
-        if (a.date != b.date) return *a.date > *b.date;
-        return a.record.file < b.record.file;
+    // Positions sorted, not records: a record is moved once, into its place, rather than at every merge.
+    std::vector<std::optional<std::string>> dates;
+    dates.reserve(matches.size());
+    for (const MatchRecord& match : matches) dates.push_back(replay::sortableDate(match.date));
+    std::vector<std::size_t> order(matches.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (dates[a].has_value() != dates[b].has_value()) return dates[a].has_value();
+        if (dates[a] != dates[b]) return *dates[a] > *dates[b];
+        return matches[a].file < matches[b].file;
     });
-    for (std::size_t i = 0; i < keyed.size(); ++i) matches[i] = std::move(keyed[i].record);
+    std::vector<MatchRecord> ordered;
+    ordered.reserve(matches.size());
+    for (const std::size_t i : order) ordered.push_back(std::move(matches[i]));
+    matches = std::move(ordered);
 }
 
 MatchReport buildMatchReport(std::vector<MatchRecord> matches, std::vector<FileError> errors,

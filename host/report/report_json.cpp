@@ -168,10 +168,17 @@ std::string indented(const Json& value, int depth) {
     const std::string text = value.dump(2, ' ', false, Json::error_handler_t::replace);
     const std::string margin(static_cast<std::size_t>(depth) * 2, ' ');
     std::string shifted;
-    shifted.reserve(text.size());
-    for (const char c : text) {
-        shifted += c;
-        if (c == '\n') shifted += margin;
+    shifted.reserve(text.size() + text.size() / 8);
+    // A line at a time: the JSON of 10,000 matches is millions of characters.
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = text.find('\n', from);
+        if (end == std::string::npos) {
+            shifted.append(text, from, std::string::npos);
+            break;
+        }
+        shifted.append(text, from, end + 1 - from);
+        shifted += margin;
+        from = end + 1;
     }
     return shifted;
 }

@@ -221,6 +221,11 @@ void matchTable(const MatchRecord& match, base::TextSink& page) {
         page += "<p class=\"muted\">No player statistics in this file.</p>";
         return;
     }
+    if (match.ratedFrom == rating::RatedFrom::Header) {
+        page +=
+            "<p class=\"muted\">Rated from the file's header: its network stream was not used, so each rating is "
+            "the overlay's on the final statistics and no one is marked as having left.</p>";
+    }
     page +=
         "<div class=\"scroll\"><table class=\"cards\"><thead><tr><th>Name</th><th>Goals</th><th>Assists</th>"
         "<th>Saves</th><th>Shots</th><th>Points</th><th>Rating</th></tr></thead><tbody>";

@@ -95,6 +95,19 @@ TEST(MatchRecordRows, LeaversAreMarkedAndTheEndArrayHoldsTheEndsPlayersAlone) {
     EXPECT_NE(json.find("\"leftAt\": \"2:11\""), std::string::npos);
     const std::string table = base::collectText([&](base::TextSink& page) { report::matchTable(*record, page); });
     EXPECT_NE(table.find("5.00 <span class=\"muted\">(left at 2:11)</span>"), std::string::npos) << table;
+    EXPECT_EQ(table.find("Rated from the file's header"), std::string::npos);
+
+    // Header-only: today's ratings from the header, and the page says so.
+    auto started = rating::ReplayRater::start(test::pluginModulePath());
+    ASSERT_TRUE(started) << started.error();
+    auto header = report::rateMatch(**started, file, nullptr, /*headerOnly=*/true);
+    ASSERT_TRUE((*started)->stop());
+    ASSERT_TRUE(header) << header.error();
+    EXPECT_EQ(header->ratedFrom, rating::RatedFrom::Header);
+    ASSERT_EQ(header->players.size(), 6U);
+    const std::string headerTable = base::collectText([&](base::TextSink& page) { report::matchTable(*header, page); });
+    EXPECT_NE(headerTable.find("Rated from the file's header: its network stream was not used"), std::string::npos)
+        << headerTable;
 }
 
 }  // namespace
