@@ -152,18 +152,7 @@ std::size_t headerLine(const std::vector<replay::PlayerStats>& header, const std
 // warning says so: the row is the overlay's at the stream's end.
 replay::PlayerStats personStats(const replay::MatchPerson& person, std::vector<replay::PlayerStats>& header,
                                 std::vector<bool>& used, std::vector<std::string>& warnings) {
-    const replay::TimelinePlayerState& s = person.counts;
-    replay::PlayerStats stats;
-    stats.name = s.name;
-    stats.team = s.team;
-    stats.goals = s.goals;
-    stats.assists = s.assists;
-    stats.saves = s.saves;
-    stats.shots = s.shots;
-    stats.score = s.score;
-    stats.hasScore = true;
-    stats.bot = s.bot;
-    stats.account = person.account;
+    replay::PlayerStats stats = replay::statsFromStream(person.counts, person.account);
     const std::size_t line = headerLine(header, used, stats);
     if (line == std::string::npos) return stats;
     used[line] = true;
@@ -172,7 +161,7 @@ replay::PlayerStats personStats(const replay::MatchPerson& person, std::vector<r
     // The header has no id for Epic accounts, nor a guest's seat; the stream has both.
     if (!stats.account.known()) stats.account = std::move(header[line].account);
     if (person.atEnd && !sameCounts(stats, header[line])) {
-        warnings.push_back(base::terminalText(s.name, true) + ": the header's final counts (" +
+        warnings.push_back(base::terminalText(stats.name, true) + ": the header's final counts (" +
                            countsText(header[line]) + ") are not the stream's at its last frame (" + countsText(stats) +
                            "); the rating is the overlay's at that frame");
     }

@@ -6,10 +6,8 @@
 #include "host/replay/match_file.h"
 
 namespace korvel::replay {
-namespace {
 
-PlayerStats fromStream(const TimelinePlayer& player) {
-    const TimelinePlayerState& state = player.last;
+PlayerStats statsFromStream(const TimelinePlayerState& state, const OnlineAccount& account) {
     PlayerStats stats;
     stats.name = state.name;
     stats.team = state.team;
@@ -20,11 +18,9 @@ PlayerStats fromStream(const TimelinePlayer& player) {
     stats.score = state.score;
     stats.hasScore = true;
     stats.bot = state.bot;
-    stats.account = player.account;
+    stats.account = account;
     return stats;
 }
-
-}  // namespace
 
 std::string_view statsSourceName(StatsSource source) {
     switch (source) {
@@ -71,7 +67,7 @@ StatsCompletion completeFromStream(ReplayReadResult& read, const StreamDecodeRes
             if (listed != headerEnd && player.account.known()) listed->account = player.account;
             continue;
         }
-        stats.players.push_back(fromStream(player));
+        stats.players.push_back(statsFromStream(player.last, player.account));
         completion.addedPlayers.push_back(player.last.name);
     }
     if (!stats.hasPlayerStats) {

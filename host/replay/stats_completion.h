@@ -35,6 +35,9 @@ struct StatsCompletion {
 // place: its players, and its status to Ok once it has players.
 StatsCompletion completeFromStream(ReplayReadResult& read, const StreamDecodeResult& stream);
 
+// A player's line from the stream's counts (points included) and the player's account.
+PlayerStats statsFromStream(const TimelinePlayerState& state, const OnlineAccount& account);
+
 // The completion of a match whose stream is not read: `reason` says why.
 StatsCompletion headerOnly(std::string reason);
 

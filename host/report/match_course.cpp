@@ -86,7 +86,7 @@ int lineFor(MatchCourse& course, std::vector<std::size_t>& lineActor,
             !replay::playing(states[lineActor[l]]))
             return static_cast<int>(l);
     }
-    course.players.push_back({state.name, state.team, {}, true});
+    course.players.push_back({state.name, state.team, {}, true, {}});
     lineActor.push_back(player);
     return static_cast<int>(course.players.size() - 1);
 }
@@ -310,6 +310,7 @@ MatchCourse matchCourse(const replay::MatchTimeline& timeline) {
         const bool stayed = replay::playing(states[lineActor[l]]);
         if (stayed && !line.points.empty()) line.points.push_back({course.duration, line.points.back().rating});
         line.atEnd = stayed || line.points.empty() || line.points.back().seconds >= decided;
+        if (!line.atEnd) line.leftAt = courseClockText(course, line.points.back().seconds);
     }
     nameScorers(course.goals, scored);
     return course;
@@ -404,9 +405,7 @@ std::string matchCourseFigure(const MatchCourse& course, const std::string& titl
                       "</bdi> <span class=\"muted\">";
             char value[16];
             std::snprintf(value, sizeof value, "%.2f", static_cast<double>(line.points.back().rating));
-            figure += line.atEnd ? std::string(value)
-                                 : std::string(value) + ", left at " +
-                                       htmlText(courseClockText(course, line.points.back().seconds));
+            figure += line.atEnd ? std::string(value) : std::string(value) + ", left at " + htmlText(line.leftAt);
             figure += "</span></li>";
         }
         figure += "</ul>";

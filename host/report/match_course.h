@@ -19,7 +19,8 @@ struct CourseLine {
     std::string name;
     std::int32_t team = 0;  // 0 blue, 1 orange
     std::vector<CoursePoint> points;
-    bool atEnd = true;  // still in the match at its end; otherwise the line stops where the player left
+    bool atEnd = true;   // still in the match at its end; otherwise the line stops where the player left
+    std::string leftAt;  // then the clock as they left ("2:11")
 };
 
 struct CourseGoal {

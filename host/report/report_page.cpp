@@ -197,6 +197,23 @@ void matchesSection(const MatchReport& report, base::TextSink& page) {
     page += "</section>\n";
 }
 
+// The course's legend says of each player what the match's table says: in at the end, or left at that clock.
+MatchCourse courseAsTheTableSays(const MatchRecord& match) {
+    MatchCourse course = match.course;
+    std::vector<bool> used(match.players.size(), false);
+    for (CourseLine& line : course.players) {
+        for (std::size_t p = 0; p < match.players.size(); ++p) {
+            const PlayerLine& player = match.players[p];
+            if (used[p] || !player.rated || player.name != line.name || player.team != line.team) continue;
+            used[p] = true;
+            line.atEnd = player.atEnd;
+            line.leftAt = player.leftAt;
+            break;
+        }
+    }
+    return course;
+}
+
 }  // namespace
 
 void matchTable(const MatchRecord& match, base::TextSink& page) {
@@ -255,7 +272,7 @@ std::string matchPage(const MatchReport& report, std::size_t index) {
                 std::to_string(match.score[0]) + " – " + std::to_string(match.score[1]) + "</h1><p class=\"muted\">" +
                 htmlText(match.file) + "</p></header>\n<section class=\"match\">";
         if (!match.course.players.empty())
-            page += matchCourseFigure(match.course, "Ratings over the match: " + match.file);
+            page += matchCourseFigure(courseAsTheTableSays(match), "Ratings over the match: " + match.file);
         matchTable(match, page);
         ratingHalvesTable(match, page);
         if (!match.picture.empty()) {

@@ -23,15 +23,6 @@
 namespace korvel::test {
 namespace {
 
-std::vector<std::string> goodSamples() {
-    std::vector<std::string> names;
-    for (const auto& file : corpusFiles(corpusFolder(KORVEL_REPLAY_CORPUS))) {
-        const std::string name = file.filename().string();
-        if (name.find("_bad_") == std::string::npos) names.push_back(name);
-    }
-    return names;
-}
-
 struct Counts {
     std::string name;
     int team = 0, goals = 0, assists = 0, saves = 0, shots = 0;
@@ -131,12 +122,9 @@ TEST_P(FeedRoundTrip, EndsWithTimelinesCountsAndPlaysRows) {
     EXPECT_TRUE((*session)->stop());
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, FeedRoundTrip, ::testing::ValuesIn(goodSamples()), [](const auto& info) {
-    std::string name = info.param.substr(0, info.param.rfind('.'));
-    std::replace_if(
-        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Samples, FeedRoundTrip,
+                         ::testing::ValuesIn(goodSampleNames(corpusFolder(KORVEL_REPLAY_CORPUS))),
+                         [](const auto& info) { return sampleTestName(info.param); });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FeedRoundTrip);
 
 }  // namespace

@@ -25,15 +25,6 @@ namespace {
 
 std::filesystem::path corpus() { return corpusFolder(KORVEL_REPLAY_CORPUS); }
 
-std::vector<std::string> goodSamples() {
-    std::vector<std::string> names;
-    for (const auto& file : corpusFiles(corpus())) {
-        const std::string name = file.filename().string();
-        if (name.find("_bad_") == std::string::npos) names.push_back(name);
-    }
-    return names;
-}
-
 // The texts after the title of one frame's calls.
 std::vector<std::string> rowsOf(const std::vector<canvas::DrawCall>& calls) {
     std::vector<std::string> rows;
@@ -113,12 +104,8 @@ TEST_P(MatchRows, EndRowsArePlaysEndAndALeaversRowIsPlaysOfTheMatchCutWhereTheyL
     EXPECT_EQ(leavers > 0, !playedUntil.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, MatchRows, ::testing::ValuesIn(goodSamples()), [](const auto& info) {
-    std::string name = info.param.substr(0, info.param.rfind('.'));
-    std::replace_if(
-        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Samples, MatchRows, ::testing::ValuesIn(goodSampleNames(corpus())),
+                         [](const auto& info) { return sampleTestName(info.param); });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MatchRows);
 
 class NamedMatch : public ::testing::Test {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "host/report/match_course.h"
+#include "host/report/match_report.h"
+#include "host/report/report_page.h"
 #include "plugin/rating/rating_model.h"
 #include "tests/report/report_lines.h"
 
@@ -176,6 +178,18 @@ TEST(MatchCourse, ALeaverStopsWhereTheyLeftARejoinKeepsTheirLineAndTheLegendName
     EXPECT_EQ(occurrences(figure, "<bdi>Cy</bdi> <span class=\"muted\">"), 1U);
     EXPECT_EQ(occurrences(figure, "left at 1:00</span>"), 1U);
     EXPECT_EQ(occurrences(figure, "left at"), 1U);  // not the bot that went after 0:00
+}
+
+TEST(MatchCourse, TheMatchPagesLegendSaysWhoLeftAsItsTableDoes) {
+    // The course has both in to the end; the table's rows, as the overlay drew them, have B leaving at 2:11.
+    MatchRecord record = match("m.replay", 1, 0, {rated("A", 0, 44.77F), rated("<B>", 1, 33.6F)});
+    record.players[1].atEnd = false;
+    record.players[1].leftAt = "2:11";
+    record.course = matchCourse(twoPlayerGoal());
+    ASSERT_TRUE(record.course.players[1].atEnd);
+    const std::string page = matchPage(buildMatchReport({record}, {}, {}), 0);
+    EXPECT_EQ(occurrences(page, "<bdi>&lt;B&gt;</bdi> <span class=\"muted\">33.60, left at 2:11</span>"), 1U);
+    EXPECT_EQ(occurrences(page, "<bdi>A</bdi> <span class=\"muted\">44.77</span>"), 1U);
 }
 
 TEST(MatchCourse, AMatchWithoutFramesHasNoCourse) {

@@ -2,6 +2,7 @@
 #include "tests/support/replay_corpus.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -26,6 +27,22 @@ std::vector<std::string> splitTabs(const std::string& line) {
 std::filesystem::path corpusFolder(const std::filesystem::path& configured) {
     if (const char* folder = std::getenv("KORVEL_REPLAY_CORPUS"); folder != nullptr && *folder != '\0') return folder;
     return configured;
+}
+
+std::vector<std::string> goodSampleNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& file : corpusFiles(folder)) {
+        const std::string name = file.filename().string();
+        if (name.find("_bad_") == std::string::npos) names.push_back(name);
+    }
+    return names;
+}
+
+std::string sampleTestName(const std::string& fileName) {
+    std::string name = fileName.substr(0, fileName.rfind('.'));
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
 }
 
 std::vector<std::filesystem::path> corpusFiles(const std::filesystem::path& folder) {

@@ -17,6 +17,12 @@ std::filesystem::path corpusFolder(const std::filesystem::path& configured);
 // The .replay files directly in `folder`, sorted by name; none when it is not a folder.
 std::vector<std::filesystem::path> corpusFiles(const std::filesystem::path& folder);
 
+// The names of the files in `folder` that are not deliberately broken (no "_bad_" in the name).
+std::vector<std::string> goodSampleNames(const std::filesystem::path& folder);
+
+// A sample's file name as a test's name: its stem, every character that is not a letter or digit as '_'.
+std::string sampleTestName(const std::string& fileName);
+
 // A table such as expected.tsv or MANIFEST.tsv, its header line dropped, empty lines skipped.
 CorpusTable readCorpusTable(const std::filesystem::path& path);
 
