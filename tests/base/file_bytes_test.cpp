@@ -36,6 +36,19 @@ TEST(FileBytes, AWholeFileIsReadAsItIsAndTheLimitKept) {
     EXPECT_FALSE(base::readWholeFileBytes(scratch.path(), 7, "saved match"));  // a folder
 }
 
+#if defined(__linux__)
+// A file whose bytes never agree with the size it gives when opened, as one that a writer keeps
+// changing while it is read: the kernel's status file of this process is regular and says 0 bytes.
+TEST(FileBytes, AFileThatDoesNotHoldWhatItSaidWhenOpenedIsNamedNotMixed) {
+    const fs::path changing = "/proc/self/stat";
+    ASSERT_TRUE(fs::is_regular_file(changing));
+    ASSERT_EQ(fs::file_size(changing), 0U);
+    auto bytes = base::readWholeFileBytes(changing, 1 << 20, "saved match");
+    ASSERT_FALSE(bytes);
+    EXPECT_EQ(bytes.error(), "/proc/self/stat: changed while being read");
+}
+#endif
+
 TEST(InputFile, ReadsAtAnOffsetFewerOnlyAtTheEnd) {
     const ScratchFolder scratch("input-file-at");
     const fs::path file = scratch.write("f", "0123456789");
