@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <random>
+#include <string>
 #include <utility>
 
 #if !defined(_WIN32)
@@ -19,6 +21,22 @@
 namespace korvel::base {
 
 namespace {
+
+#if !defined(_WIN32)
+// TARGET.XXXXXX, made new (O_EXCL: a name planted in advance is never used) with mode 0666, so that the
+// kernel applies the umask: asking for the umask sets it, which races with files made on other threads.
+int makeTemporary(const std::string& target, std::string& name) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = target + ".";
+        for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (descriptor >= 0 || errno != EEXIST) return descriptor;
+    }
+    return -1;
+}
+#endif
 
 std::string cannotWrite(const std::filesystem::path& path, std::string_view reason) {
     return "cannot write " + terminalText(path.string(), false) + ": " + std::string(reason);
@@ -135,18 +153,14 @@ Result<AtomicOutput> AtomicOutput::open(const std::filesystem::path& target,
     if (descriptor < 0) return Error{cannotMakeTemporary(target, temporary)};
     (void)mode;
 #else
-    std::string pattern = target.string() + ".XXXXXX";
-    const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);  // O_EXCL: a name planted in advance is never used
-    const std::filesystem::path temporary = pattern;
+    std::string name;
+    const int descriptor = makeTemporary(target.string(), name);
+    const std::filesystem::path temporary = name;
     if (descriptor < 0) return Error{cannotMakeTemporary(target, temporary)};
-    const auto permissions = [&] {
-        if (mode) return static_cast<mode_t>(*mode & std::filesystem::perms::mask);
-        if (*existing) return static_cast<mode_t>(**existing & std::filesystem::perms::mask);
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return static_cast<mode_t>(0666 & ~mask);
-    }();
-    if (::fchmod(descriptor, permissions) != 0) {
+    // A new file has the usual 0666 less the umask from its creation; only a mode asked for, or the
+    // target's own, is set here.
+    const std::optional<std::filesystem::perms> permissions = mode ? mode : *existing;
+    if (permissions && ::fchmod(descriptor, static_cast<mode_t>(*permissions & std::filesystem::perms::mask)) != 0) {
         const int reason = errno;
         closeDescriptor(descriptor);
         std::error_code ignored;
@@ -195,13 +209,18 @@ Result<std::monostate> AtomicOutput::commit() {
 }
 
 Result<std::monostate> commitTogether(std::vector<AtomicOutput>& outputs) {
+    if (outputs.empty()) return std::monostate{};
+    return commitTogether(outputs, outputs.front().target().parent_path());
+}
+
+Result<std::monostate> commitTogether(std::vector<AtomicOutput>& outputs, const std::filesystem::path& lockFolder) {
     for (auto& output : outputs) {
         if (auto finished = output.finish(); !finished) return finished;
     }
     if (outputs.empty()) return std::monostate{};
 #if !defined(_WIN32)
     // Closed (and so unlocked) when this returns; a folder that cannot be opened is simply not locked.
-    std::filesystem::path folder = outputs.front().target().parent_path();
+    std::filesystem::path folder = lockFolder;
     if (folder.empty()) folder = ".";
     const int lock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lock >= 0) {
@@ -213,6 +232,8 @@ Result<std::monostate> commitTogether(std::vector<AtomicOutput>& outputs) {
             if (descriptor >= 0) closeDescriptor(descriptor);
         }
     } unlock{lock};
+#else
+    (void)lockFolder;
 #endif
     for (auto& output : outputs) {
         if (auto committed = output.commit(); !committed) return committed;
@@ -235,6 +256,16 @@ Result<std::monostate> writeOutputFile(const std::filesystem::path& path, std::s
 Result<std::monostate> writeOutputFileUnlessSame(const std::filesystem::path& path, std::string_view bytes) {
     if (holdsExactly(path, bytes)) return std::monostate{};
     return writeOutputFile(path, bytes);
+}
+
+Result<std::optional<AtomicOutput>> prepareOutputFileUnlessSame(const std::filesystem::path& path,
+                                                               std::string_view bytes) {
+    if (holdsExactly(path, bytes)) return std::optional<AtomicOutput>{};
+    auto output = AtomicOutput::open(path);
+    if (!output) return Error{output.error()};
+    if (auto written = output->write(bytes); !written) return Error{written.error()};
+    if (auto finished = output->finish(); !finished) return Error{finished.error()};
+    return std::optional<AtomicOutput>{std::move(*output)};
 }
 
 Result<std::monostate> makeOutputFolder(const std::filesystem::path& folder, FolderLink link) {

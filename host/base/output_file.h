@@ -56,6 +56,8 @@ private:
 // folder meanwhile, so that two runs writing the same set of files into one folder do not interleave
 // and a failure while writing leaves every target as it was. The first error is returned.
 Result<std::monostate> commitTogether(std::vector<AtomicOutput>& outputs);
+// The same, holding the lock on LOCK_FOLDER: the folder a set of files belongs to when its first one is not in it.
+Result<std::monostate> commitTogether(std::vector<AtomicOutput>& outputs, const std::filesystem::path& lockFolder);
 
 // The whole of BYTES as PATH, through an AtomicOutput.
 Result<std::monostate> writeOutputFile(const std::filesystem::path& path, std::string_view bytes);
@@ -63,6 +65,11 @@ Result<std::monostate> writeOutputFile(const std::filesystem::path& path, std::s
 // The same, except that a regular file (not a link) at PATH that already holds exactly BYTES is left as
 // it is: a report made again over the same matches then costs a read a page, not a file made and renamed.
 Result<std::monostate> writeOutputFileUnlessSame(const std::filesystem::path& path, std::string_view bytes);
+
+// BYTES for PATH, finished in a temporary beside it for a commitTogether with other files; nothing when a
+// regular file at PATH already holds exactly BYTES. Dropped uncommitted, the temporary goes.
+Result<std::optional<AtomicOutput>> prepareOutputFileUnlessSame(const std::filesystem::path& path,
+                                                               std::string_view bytes);
 
 // The same with the new file's permissions set (else the usual 0666 less the umask).
 Result<std::monostate> replaceFile(const std::filesystem::path& path, std::string_view bytes,

@@ -124,24 +124,23 @@ int run(const ReportOptions& options, const GlobalOptions& global) {
     if (!filtered) return fail("report", filtered.error());
     const report::MatchReport built = report::buildMatchReport(std::move(*filtered), std::move(errors),
                                                                options.filter.players, options.jobs.workers());
-    // The match pages first, index.html and report.json together last: until those two are renamed into
-    // place, the previous report's are there, whole, whatever stops the run.
-    bool written = true;
-    if (auto pages = report::writeMatchPages(built, dir, options.jobs.workers(), &stopSignals.requested()); !pages) {
-        fail("report", pages.error());
-        written = false;
-    }
+    // The match pages into temporaries first, then index.html and report.json, all renamed at the end:
+    // until then the previous report is there, whole, whatever stops the run.
+    auto pages = report::prepareMatchPages(built, dir, options.jobs.workers(), &stopSignals.requested());
     if (stopSignals.requested()) {
+        if (pages) pages->clear();  // their temporaries go before the folder is looked at
         leaveNoEmptyFolder();
         return interrupted(dir, hadReport);
     }
-    if (!written) leaveNoEmptyFolder();
+    bool written = static_cast<bool>(pages);
+    if (!pages) fail("report", pages.error());
     if (written) {
-        if (auto both = report::writeReportFiles(built, dir, options.jobs.workers()); !both) {
-            fail("report", both.error());
+        if (auto all = report::writeReportFiles(built, dir, options.jobs.workers(), std::move(*pages)); !all) {
+            fail("report", all.error());
             written = false;
         }
     }
+    if (!written) leaveNoEmptyFolder();
     std::cout << base::counted(built.matches.size(), "match", "matches") << ", "
               << base::counted(built.players.size(), "player") << ", " << built.errors.size() << " unreadable; "
               << (written ? "wrote " : "could not write ") << base::terminalText((dir / "index.html").string(), false)

@@ -1,6 +1,8 @@
 // Both files or neither: a write that fails is kept by its output and returned when the output is finished.
 #include "host/report/report_files.h"
 
+#include <iterator>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -15,7 +17,7 @@
 namespace korvel::report {
 
 Result<std::monostate> writeReportFiles(const MatchReport& report, const std::filesystem::path& dir,
-                                        std::size_t workers) {
+                                        std::size_t workers, PreparedPages pages) {
     using Writer = void (*)(const MatchReport&, base::TextSink&);
     const std::pair<const char*, Writer> files[] = {{"index.html", writeReportPage}, {"report.json", writeReportJson}};
     std::vector<base::AtomicOutput> outputs;
@@ -36,24 +38,31 @@ Result<std::monostate> writeReportFiles(const MatchReport& report, const std::fi
         write(0);
         if (!json.joinable()) write(1);
     }
-    return base::commitTogether(outputs);
+    std::move(outputs.begin(), outputs.end(), std::back_inserter(pages));
+    return base::commitTogether(pages, dir);
 }
 
-Result<std::monostate> writeMatchPages(const MatchReport& report, const std::filesystem::path& dir, std::size_t workers,
-                                       const std::atomic<bool>* stop) {
-    using Written = Result<std::monostate>;
-    if (report.matches.empty()) return std::monostate{};
-    if (auto made = base::makeOutputFolder(dir / "matches", base::FolderLink::Refuse); !made) return made;
-    Written first = std::monostate{};
-    base::forEachInOrder<Written>(
+Result<PreparedPages> prepareMatchPages(const MatchReport& report, const std::filesystem::path& dir,
+                                        std::size_t workers, const std::atomic<bool>* stop) {
+    using Prepared = Result<std::optional<base::AtomicOutput>>;
+    PreparedPages pages;
+    if (report.matches.empty()) return pages;
+    if (auto made = base::makeOutputFolder(dir / "matches", base::FolderLink::Refuse); !made) return Error{made.error()};
+    std::optional<Error> first;
+    base::forEachInOrder<Prepared>(
         report.matches.size(), workers,
-        [&](std::size_t m) { return base::writeOutputFileUnlessSame(dir / matchPagePath(m), matchPage(report, m)); },
-        [&](std::size_t, Written&& written) {
-            if (!written) first = std::move(written);
-            return static_cast<bool>(first);
+        [&](std::size_t m) { return base::prepareOutputFileUnlessSame(dir / matchPagePath(m), matchPage(report, m)); },
+        [&](std::size_t, Prepared&& prepared) {
+            if (!prepared) {
+                first = Error{prepared.error()};
+                return false;
+            }
+            if (*prepared) pages.push_back(std::move(**prepared));
+            return true;
         },
         stop);
-    return first;
+    if (first) return *std::move(first);
+    return pages;
 }
 
 }  // namespace korvel::report
