@@ -27,7 +27,8 @@ Json matchObject(const report::MatchRecord& match) {
                            {"saves", p.saves},
                            {"shots", p.shots},
                            {"rating", p.rated ? Json(p.rating) : Json(nullptr)},
-                           {"row", p.rated ? Json(report::pageText(p.row)) : Json(nullptr)}});
+                           {"row", p.rated ? Json(report::pageText(p.row)) : Json(nullptr)},
+                           {"leftAt", p.atEnd ? Json(nullptr) : Json(report::pageText(p.leftAt))}});
     }
     return {{"file", report::pageText(match.file)},
             {"date", report::pageText(match.date)},

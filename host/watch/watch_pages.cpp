@@ -142,7 +142,7 @@ function show(state) {
               span('span', 'score', m.score[0] + '-' + m.score[1]), '  ');
     if (s.record !== null) li.append(span('strong', 'result ' + m.result, m.result), '  ');
     m.players.filter((p) => p.rating !== null).forEach((p, i) => {
-      li.append(i === 0 ? '' : ', ', isolated(p.name), ' ' + p.rating);
+      li.append(i === 0 ? '' : ', ', isolated(p.name), ' ' + p.rating + (p.leftAt === null ? '' : ' (left at ' + p.leftAt + ')'));
     });
     return li;
   }));
@@ -257,7 +257,8 @@ std::string sessionPage(const SessionView& session, std::string_view nonce) {
         const char* separator = "";
         for (const report::PlayerLine& p : it->players) {
             if (!p.rated) continue;
-            page += separator + std::string("<bdi>") + htmlText(p.name) + "</bdi> " + htmlText(p.rating);
+            page += separator + std::string("<bdi>") + htmlText(p.name) + "</bdi> " + htmlText(p.rating) +
+                    (p.atEnd ? "" : " (left at " + htmlText(p.leftAt) + ")");
             separator = ", ";
         }
         page += "</li>";

@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
+#include "host/watch/live_session.h"
 #include "host/watch/match_line.h"
 #include "host/watch/saved_overlay.h"
+#include "host/watch/watch_pages.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 
@@ -68,6 +72,18 @@ TEST(WatchSavedOverlay, ALeaverIsMarkedInTheLineAndTheOverlayDrawsTheEndsSixRows
     const std::string line = watch::matchLine(*match);
     EXPECT_NE(line.find(" | StarFax: 5.00 (left at 2:11) | "), std::string::npos) << line;
     EXPECT_NE(line.find("Sciguymjm: 82.13 | "), std::string::npos) << line;
+
+    // The session page and its JSON mark the leaver the same way.
+    watch::LiveSession session;
+    session.add(*match);
+    const std::string page = watch::sessionPage(session.view(), "n");
+    EXPECT_NE(page.find("<bdi>StarFax</bdi> 5.00 (left at 2:11), "), std::string::npos) << page;
+    EXPECT_NE(page.find("<bdi>Goose</bdi> 2.07, "), std::string::npos) << page;
+    const auto sessionPlayers =
+        nlohmann::json::parse(session.sessionJson()).at("session").at("recent").at(0).at("players");
+    ASSERT_EQ(sessionPlayers.size(), 13U);
+    EXPECT_EQ(sessionPlayers.at(6).at("leftAt"), "2:11");
+    EXPECT_TRUE(sessionPlayers.at(0).at("leftAt").is_null());
 
     watch::OverlayBoard board({1280, 720});
     watch::SavedOverlay overlay(**rater, {1280, 720}, folder / "settings.cfg");
