@@ -17,8 +17,11 @@ namespace korvel::base {
 // The threads worth starting on this machine: one per core it lets us use, at least one.
 std::size_t availableCores();
 
-// Results made but not yet handed on, per worker: enough to keep each busy while the consumer catches up.
-inline constexpr std::size_t kResultsPerWorker = 2;
+// Results made but not yet handed on, per worker: enough that one long item at the head of the line (a
+// match that takes ten times the usual) does not leave the other workers idle while it is made. With two
+// a worker, eight workers over 10,000 sample matches took 5.2 s; with eight, 3.7 s. A result waiting is
+// what an item comes to (a match without its timeline), not what making it took.
+inline constexpr std::size_t kResultsPerWorker = 8;
 
 // Runs make(i) for every i below `count` on `workers` threads (none are started for one: it all runs on
 // the calling thread) and hands each result to use(i, result) on the calling thread, in order of i: what

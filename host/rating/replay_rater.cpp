@@ -308,6 +308,10 @@ void ReplayRater::rateStream(RatedFile& rated, const replay::MatchPeople& people
     std::vector<std::vector<DrawnRow>> rows;
     rows.reserve(people.arrays.size());
     for (const replay::ArrayAtFrame& array : people.arrays) {
+        if (!array.taken) {
+            rows.emplace_back();
+            continue;
+        }
         std::vector<core::Player> players = gamePlayers(array);
         auto drawn = drawMatchEnd(players, rating);
         if (!drawn) {
@@ -320,6 +324,11 @@ void ReplayRater::rateStream(RatedFile& rated, const replay::MatchPeople& people
             rated.draws = std::move(*drawn);
             rated.endArray = std::move(players);
         }
+    }
+    if (people.notRated > 0) {
+        rated.warnings.push_back(base::counted(people.notRated, "player") +
+                                 " who left not rated: their frames would draw more than " +
+                                 std::to_string(replay::kMaxArrayEntries) + " rows");
     }
     std::vector<bool> used(header.size(), false);
     rated.players.reserve(people.people.size());

@@ -121,16 +121,26 @@ MatchPeople matchPeople(const MatchTimeline& timeline) {
     std::sort(frames.begin(), frames.end());
     frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
     std::vector<std::vector<std::uint32_t>> members(frames.size());  // timeline players of each array
+    std::size_t atEnd = 0;
+    for (const Stint& stint : stints) atEnd += stint.atEnd ? 1 : 0;
+    std::size_t room = kMaxArrayEntries - std::min(atEnd, kMaxArrayEntries);  // for the leavers' arrays
     TimelineCursor walk(timeline);
     for (std::size_t k = 0; k < frames.size(); ++k) {
         walk.moveTo(frames[k]);
         ArrayAtFrame& array = result.arrays.emplace_back();
         array.frame = frames[k];
+        std::vector<std::uint32_t> onTeams;
         for (std::uint32_t i = 0; i < timeline.players.size(); ++i) {
-            if (!walk.joined(i) || !playing(walk.player(i))) continue;
-            array.players.push_back(walk.player(i));
-            members[k].push_back(i);
+            if (walk.joined(i) && playing(walk.player(i))) onTeams.push_back(i);
         }
+        const bool end = k + 1 == frames.size();
+        if (!end && onTeams.size() > room) {
+            array.taken = false;
+            continue;
+        }
+        if (!end) room -= onTeams.size();
+        for (const std::uint32_t i : onTeams) array.players.push_back(walk.player(i));
+        members[k] = std::move(onTeams);
     }
     for (MatchPerson& person : result.people) {
         const std::uint32_t last = person.stints.back();
@@ -138,6 +148,7 @@ MatchPeople matchPeople(const MatchTimeline& timeline) {
                                                 frames.begin());
         const std::vector<std::uint32_t>& in = members[person.array];
         person.entry = static_cast<std::size_t>(std::find(in.begin(), in.end(), last) - in.begin());
+        result.notRated += result.arrays[person.array].taken ? 0 : 1;
     }
     std::stable_sort(result.people.begin(), result.people.end(), [](const MatchPerson& a, const MatchPerson& b) {
         if (a.atEnd != b.atEnd) return a.atEnd;

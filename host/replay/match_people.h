@@ -11,10 +11,15 @@
 
 namespace korvel::replay {
 
+// Rows the arrays of one match may hold together (real matches: under 200). A leaver's array that would
+// pass it is not taken, and they are not rated; the end's array is always taken.
+inline constexpr std::size_t kMaxArrayEntries = 1 << 16;
+
 // The game's player array at the end of one frame: the players on a team then, in the array's order.
 struct ArrayAtFrame {
     std::uint32_t frame = 0;
     std::vector<TimelinePlayerState> players;
+    bool taken = true;  // false: past kMaxArrayEntries, `players` empty and nobody rated at this frame
 };
 
 struct MatchPerson {
@@ -36,6 +41,7 @@ struct MatchPeople {
     // Those on a team at some frame's end: first those at the end, in the array's order, then those who
     // left, in the order they did.
     std::vector<MatchPerson> people;
+    std::size_t notRated = 0;  // people whose array was not taken
 };
 
 // Two stints are one person when `samePerson` says so and the earlier had left before the later came.

@@ -122,6 +122,30 @@ TEST(MatchPeople, TwoPlayersOfOneNameAtOnceAreTwoPeople) {
     EXPECT_EQ(replay::matchPeople(timeline).people.size(), 2u);
 }
 
+// 300 players who stay and 300 who leave one a frame: the leavers' arrays would hold about 135,000
+// rows; those past the bound are not taken, the end's always is.
+TEST(MatchPeople, TheArraysOfAMatchAreBoundedAndTheEndIsAlwaysTaken) {
+    MatchTimeline timeline;
+    for (int i = 0; i < 400; ++i) timeline.frameTimes.push_back(static_cast<float>(i));
+    PlayerChangeRecorder record(timeline);
+    for (std::uint32_t i = 0; i < 600; ++i) record.record(0, i, timelineState("p" + std::to_string(i), i % 2, 0));
+    for (std::uint32_t i = 300; i < 600; ++i)
+        record.record(i - 298, i, timelineState("p" + std::to_string(i), i % 2, 0, false));
+    const MatchPeople people = replay::matchPeople(timeline);
+    ASSERT_EQ(people.people.size(), 600u);
+    std::size_t rows = 0;
+    std::size_t notTaken = 0;
+    for (const replay::ArrayAtFrame& array : people.arrays) {
+        rows += array.players.size();
+        notTaken += array.taken ? 0 : 1;
+    }
+    EXPECT_LE(rows, replay::kMaxArrayEntries);
+    EXPECT_GT(notTaken, 0u);
+    EXPECT_EQ(people.notRated, notTaken);
+    ASSERT_TRUE(people.arrays.back().taken);
+    EXPECT_EQ(people.arrays.back().players.size(), 300u);
+}
+
 // Each sample's leavers, read off `timeline` once: who, the clock, and the stints of one who came back.
 TEST(MatchPeople, TheSamplesLeaversAndRejoins) {
     const std::filesystem::path corpus = corpusFolder(KORVEL_REPLAY_CORPUS);
