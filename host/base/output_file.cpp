@@ -259,7 +259,7 @@ Result<std::monostate> writeOutputFileUnlessSame(const std::filesystem::path& pa
 }
 
 Result<std::optional<AtomicOutput>> prepareOutputFileUnlessSame(const std::filesystem::path& path,
-                                                               std::string_view bytes) {
+                                                                std::string_view bytes) {
     if (holdsExactly(path, bytes)) return std::optional<AtomicOutput>{};
     auto output = AtomicOutput::open(path);
     if (!output) return Error{output.error()};

@@ -69,7 +69,7 @@ Result<std::monostate> writeOutputFileUnlessSame(const std::filesystem::path& pa
 // BYTES for PATH, finished in a temporary beside it for a commitTogether with other files; nothing when a
 // regular file at PATH already holds exactly BYTES. Dropped uncommitted, the temporary goes.
 Result<std::optional<AtomicOutput>> prepareOutputFileUnlessSame(const std::filesystem::path& path,
-                                                               std::string_view bytes);
+                                                                std::string_view bytes);
 
 // The same with the new file's permissions set (else the usual 0666 less the umask).
 Result<std::monostate> replaceFile(const std::filesystem::path& path, std::string_view bytes,

@@ -47,7 +47,8 @@ Result<PreparedPages> prepareMatchPages(const MatchReport& report, const std::fi
     using Prepared = Result<std::optional<base::AtomicOutput>>;
     PreparedPages pages;
     if (report.matches.empty()) return pages;
-    if (auto made = base::makeOutputFolder(dir / "matches", base::FolderLink::Refuse); !made) return Error{made.error()};
+    if (auto made = base::makeOutputFolder(dir / "matches", base::FolderLink::Refuse); !made)
+        return Error{made.error()};
     std::optional<Error> first;
     base::forEachInOrder<Prepared>(
         report.matches.size(), workers,

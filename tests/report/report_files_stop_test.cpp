@@ -33,7 +33,8 @@ class ReportFilesStop : public ::testing::Test {
 protected:
     ReportFilesStop() {
         fs::create_directories(scratch_ / "matches");
-        for (const auto& [name, bytes] : previous_) std::ofstream(scratch_ / "matches" / name, std::ios::binary) << bytes;
+        for (const auto& [name, bytes] : previous_)
+            std::ofstream(scratch_ / "matches" / name, std::ios::binary) << bytes;
     }
 
     const MatchReport report_ =
