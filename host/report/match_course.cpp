@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "host/base/clock_text.h"
 #include "host/base/team.h"
@@ -28,6 +29,8 @@ constexpr double kCharWidth = 7;       // a generous width of one character at f
 constexpr double kLabelGap = 6;        // between two labels on one row
 constexpr double kFirstLabelRow = 12;  // baseline of the top row
 constexpr std::array<int, 12> kTickSteps{10, 15, 30, 60, 120, 300, 600, 900, 1200, 1800, 3600, 7200};  // seconds
+constexpr int kTickUnit = 5;  // every step is a multiple of it, so a clock mark off it is never a tick
+static_assert(std::all_of(kTickSteps.begin(), kTickSteps.end(), [](int step) { return step % kTickUnit == 0; }));
 constexpr double kGoalNameSeconds = 5;  // a player's goal this close to a team's goal is that goal
 
 // Shades apart within a team, and apart from the player charts' colours so the page's picture tests
@@ -221,6 +224,16 @@ std::string dashAttribute(const char* dash) {
 
 }  // namespace
 
+std::vector<CoursePoint> CourseLine::points() const {
+    std::vector<CoursePoint> drawn;
+    drawn.reserve(2 * steps.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (i > 0 && steps[i].rating != steps[i - 1].rating) drawn.push_back({steps[i].seconds, steps[i - 1].rating});
+        drawn.push_back(steps[i]);
+    }
+    return drawn;
+}
+
 MatchCourse matchCourse(const replay::MatchTimeline& timeline) {
     MatchCourse course;
     if (timeline.frameTimes.empty()) return course;
@@ -260,7 +273,7 @@ MatchCourse matchCourse(const replay::MatchTimeline& timeline) {
             if (!base::onPlayingTeam(change.team)) continue;
             const bool goal = change.score > score[static_cast<std::size_t>(change.team)];
             score[static_cast<std::size_t>(change.team)] = change.score;
-            if (goal) course.goals.push_back({seconds, change.team, score, {}});
+            if (goal) course.goals.push_back({seconds, change.team, score, {}, courseClockText(course, seconds)});
         }
         // The other team's totals, as the overlay takes them: the players in the match now.
         std::array<float, 2> goals{0, 0}, shots{0, 0};
@@ -275,8 +288,7 @@ MatchCourse matchCourse(const replay::MatchTimeline& timeline) {
                 // A player who left: their line runs to this moment and stops there (unless they come back).
                 if (wasPlaying[i] && lineActor[static_cast<std::size_t>(lineOf[i])] == i) {
                     CourseLine& left = course.players[static_cast<std::size_t>(lineOf[i])];
-                    if (left.points.back().seconds < seconds)
-                        left.points.push_back({seconds, left.points.back().rating});
+                    if (left.steps.back().seconds < seconds) left.steps.push_back({seconds, left.steps.back().rating});
                 }
                 wasPlaying[i] = false;
                 continue;
@@ -294,12 +306,8 @@ MatchCourse matchCourse(const replay::MatchTimeline& timeline) {
                 {static_cast<float>(state.goals), static_cast<float>(state.assists), static_cast<float>(state.saves),
                  static_cast<float>(state.shots), goals[other], shots[other]});
             // Steps, not slopes: the rating holds until the frame where a count changes it.
-            if (line.points.empty()) {
-                line.points.push_back({seconds, result.rating});
-            } else if (line.points.back().rating != result.rating) {
-                line.points.push_back({seconds, line.points.back().rating});
-                line.points.push_back({seconds, result.rating});
-            }
+            if (line.steps.empty() || line.steps.back().rating != result.rating)
+                line.steps.push_back({seconds, result.rating});
         }
     }
     // Those still in the match run on to the end at their last value; those who went once it was decided
@@ -308,12 +316,23 @@ MatchCourse matchCourse(const replay::MatchTimeline& timeline) {
     for (std::size_t l = 0; l < course.players.size(); ++l) {
         CourseLine& line = course.players[l];
         const bool stayed = replay::playing(states[lineActor[l]]);
-        if (stayed && !line.points.empty()) line.points.push_back({course.duration, line.points.back().rating});
-        line.atEnd = stayed || line.points.empty() || line.points.back().seconds >= decided;
-        if (!line.atEnd) line.leftAt = courseClockText(course, line.points.back().seconds);
+        if (stayed && !line.steps.empty()) line.steps.push_back({course.duration, line.steps.back().rating});
+        line.atEnd = stayed || line.steps.empty() || line.steps.back().seconds >= decided;
+        if (!line.atEnd) line.leftAt = courseClockText(course, line.steps.back().seconds);
     }
     nameScorers(course.goals, scored);
     return course;
+}
+
+void keepOnlyWhatIsDrawn(MatchCourse& course) {
+    std::vector<CourseClock> kept;
+    bool overtimeSeen = false;
+    for (const CourseClock& mark : course.clock) {
+        if (!course.clockRuns) break;
+        if (mark.overtime ? !overtimeSeen : mark.secondsRemaining % kTickUnit == 0) kept.push_back(mark);
+        overtimeSeen = overtimeSeen || mark.overtime;
+    }
+    course.clock = std::move(kept);
 }
 
 std::string courseClockText(const MatchCourse& course, float seconds) {
@@ -372,16 +391,15 @@ std::string matchCourseSvg(const MatchCourse& course, const std::string& title) 
                "\" y1=\"" + number(labelY + 3) + "\" y2=\"" + number(bottom) + "\" stroke=\"" + color +
                "\" stroke-dasharray=\"3 3\"/><text class=\"goal-label\" x=\"" + number(goalLabels[g].x) + "\" y=\"" +
                number(labelY) + "\" text-anchor=\"middle\" font-weight=\"600\" fill=\"" + color + "\">" +
-               htmlText(goalLabels[g].text) + "<title>" + htmlText(courseClockText(course, goal.seconds)) + " " +
-               htmlText(goalLabels[g].text) + (goal.scorer.empty() ? "" : " " + htmlText(goal.scorer)) +
-               "</title></text>";
+               htmlText(goalLabels[g].text) + "<title>" + htmlText(goal.clock) + " " + htmlText(goalLabels[g].text) +
+               (goal.scorer.empty() ? "" : " " + htmlText(goal.scorer)) + "</title></text>";
     }
     const std::vector<LineStyle> styles = lineStyles(course);
     for (std::size_t l = 0; l < course.players.size(); ++l) {
         const CourseLine& line = course.players[l];
         svg += "<polyline class=\"player-line\" fill=\"none\" stroke-width=\"1.5\" stroke=\"" +
                std::string(styles[l].color) + "\"" + dashAttribute(styles[l].dash) + " points=\"";
-        for (const CoursePoint& point : line.points)
+        for (const CoursePoint& point : line.points())
             svg += number(x(point.seconds)) + "," + number(y(point.rating)) + " ";
         svg += "\"><title>" + htmlText(line.name) + "</title></polyline>";
     }
@@ -397,14 +415,14 @@ std::string matchCourseFigure(const MatchCourse& course, const std::string& titl
                   (team == 0 ? "blue\">Blue" : "orange\">Orange") + "</li>";
         for (std::size_t l = 0; l < course.players.size(); ++l) {
             const CourseLine& line = course.players[l];
-            if (line.team != team || line.points.empty()) continue;
+            if (line.team != team || line.steps.empty()) continue;
             figure += std::string("<li class=\"team") + std::to_string(team) +
                       "\"><svg class=\"swatch\" viewBox=\"0 0 24 8\" width=\"24\" height=\"8\" aria-hidden=\"true\">"
                       "<line x1=\"0\" x2=\"24\" y1=\"4\" y2=\"4\" stroke-width=\"3\" stroke=\"" +
                       styles[l].color + "\"" + dashAttribute(styles[l].dash) + "/></svg> <bdi>" + htmlText(line.name) +
                       "</bdi> <span class=\"muted\">";
             char value[16];
-            std::snprintf(value, sizeof value, "%.2f", static_cast<double>(line.points.back().rating));
+            std::snprintf(value, sizeof value, "%.2f", static_cast<double>(line.steps.back().rating));
             figure += line.atEnd ? std::string(value) : std::string(value) + ", left at " + htmlText(line.leftAt);
             figure += "</span></li>";
         }
@@ -413,9 +431,8 @@ std::string matchCourseFigure(const MatchCourse& course, const std::string& titl
     if (!course.goals.empty()) {
         figure += "<ol class=\"goal-list\">";
         for (const CourseGoal& goal : course.goals) {
-            figure += "<li><span class=\"clock\">" + htmlText(courseClockText(course, goal.seconds)) +
-                      "</span> <span class=\"" + (goal.team == 0 ? "blue" : "orange") + "\">" +
-                      htmlText(scoreText(goal.score)) + "</span> " +
+            figure += "<li><span class=\"clock\">" + htmlText(goal.clock) + "</span> <span class=\"" +
+                      (goal.team == 0 ? "blue" : "orange") + "\">" + htmlText(scoreText(goal.score)) + "</span> " +
                       (goal.scorer.empty() ? std::string("<span class=\"muted\">no scorer counted</span>")
                                            : "<bdi>" + htmlText(goal.scorer) + "</bdi>") +
                       "</li>";

@@ -18,9 +18,14 @@ struct CoursePoint {
 struct CourseLine {
     std::string name;
     std::int32_t team = 0;  // 0 blue, 1 orange
-    std::vector<CoursePoint> points;
+    // Where the rating changed, and where the line stops: it holds each value until the next one's time.
+    // Kept for every match until the pages are written, so a step is one point here, two on the chart.
+    std::vector<CoursePoint> steps;
     bool atEnd = true;   // still in the match at its end; otherwise the line stops where the player left
     std::string leftAt;  // then the clock as they left ("2:11")
+
+    // The points the chart draws: each change of value as the old value and the new one at its time.
+    std::vector<CoursePoint> points() const;
 };
 
 struct CourseGoal {
@@ -28,6 +33,7 @@ struct CourseGoal {
     std::int32_t team = 0;                    // the team that scored
     std::array<std::int32_t, 2> score{0, 0};  // blue and orange just after it
     std::string scorer;                       // the player whose goals rose with it; empty when none did (an own goal)
+    std::string clock;                        // the game's clock then ("3:00", "+0:05")
 };
 
 // The game's clock from `seconds` on: seconds left, or in overtime from there on the time played past 0:00.
@@ -49,6 +55,11 @@ struct MatchCourse {
 // the match at that moment (as the overlay takes them), at every frame where a count or a team changed;
 // empty for a timeline without frames.
 MatchCourse matchCourse(const replay::MatchTimeline& timeline);
+
+// Lets go of the clock marks the chart's axis never shows (a course is kept for every match until its page
+// is written): those off a 5-second count, overtime's after its first, all of them when the clock does not
+// run. The pages drawn stay the same; `courseClockText` is then only good for the times already worked out.
+void keepOnlyWhatIsDrawn(MatchCourse& course);
 
 // The clock as the game showed it `seconds` into the recording: "4:12", "+1:05" in overtime; the time
 // played ("12:30") when the clock does not run.

@@ -32,8 +32,9 @@ ReadRecord recordFrom(replay::CompletedStats completed) {
     ReadRecord read{std::move(completed), {}};
     read.course = matchCourse(read.completed.timeline);
     read.completed.timeline = {};  // freed on the thread that made it
-    // Kept for every match until the pages are written: no room to grow.
-    for (CourseLine& line : read.course.players) line.points.shrink_to_fit();
+    // Kept for every match until the pages are written: only what they draw, no room to grow.
+    keepOnlyWhatIsDrawn(read.course);
+    for (CourseLine& line : read.course.players) line.steps.shrink_to_fit();
     read.course.clock.shrink_to_fit();
     read.course.goals.shrink_to_fit();
     return read;

@@ -49,14 +49,17 @@ TEST(MatchCourse, EachPlayerIsRatedOnTheCountsOfEachMoment) {
     const float bAfter = computeRating({0, 0, 0, 0, 1, 1}).rating;
     const CourseLine& a = course.players[0];
     EXPECT_EQ(a.name, "A");
-    ASSERT_EQ(a.points.size(), 4U);  // start, the step at 2 s (old then new value), the end
-    EXPECT_FLOAT_EQ(a.points[0].rating, aBefore);
-    EXPECT_FLOAT_EQ(a.points[1].seconds, 2.0F);
-    EXPECT_FLOAT_EQ(a.points[1].rating, aBefore);
-    EXPECT_FLOAT_EQ(a.points[2].rating, aAfter);
-    EXPECT_FLOAT_EQ(a.points[3].seconds, 4.0F);
-    EXPECT_FLOAT_EQ(a.points[3].rating, aAfter);
-    EXPECT_FLOAT_EQ(course.players[1].points.back().rating, bAfter);
+    EXPECT_EQ(a.steps.size(), 3U);  // kept: the start, the change at 2 s, the end
+    const std::vector<CoursePoint> drawn = a.points();
+    ASSERT_EQ(drawn.size(), 4U);  // start, the step at 2 s (old then new value), the end
+    EXPECT_FLOAT_EQ(drawn[0].rating, aBefore);
+    EXPECT_FLOAT_EQ(drawn[1].seconds, 2.0F);
+    EXPECT_FLOAT_EQ(drawn[1].rating, aBefore);
+    EXPECT_FLOAT_EQ(drawn[2].seconds, 2.0F);
+    EXPECT_FLOAT_EQ(drawn[2].rating, aAfter);
+    EXPECT_FLOAT_EQ(drawn[3].seconds, 4.0F);
+    EXPECT_FLOAT_EQ(drawn[3].rating, aAfter);
+    EXPECT_FLOAT_EQ(course.players[1].points().back().rating, bAfter);
 }
 
 TEST(MatchCourse, TheChartHasALinePerPlayerAGoalMarkAndEscapedNames) {
@@ -117,6 +120,34 @@ TEST(MatchCourse, TheClockAsTheGameShowsItIsTheAxisAndEachGoalsTime) {
               1U);
 }
 
+// A match's course as the report keeps it until its page is written draws what the whole course draws.
+TEST(MatchCourse, KeptForThePageItDrawsTheSame) {
+    replay::MatchTimeline everySecond = clockedMatch();  // the clock marked each second, 5:00 to 0:00, then overtime
+    everySecond.frameTimes.clear();
+    everySecond.clockChanges.clear();
+    for (std::uint32_t second = 0; second <= 340; ++second) {
+        everySecond.frameTimes.push_back(static_cast<float>(second));
+        if (second <= 300) everySecond.clockChanges.push_back({second, static_cast<std::int32_t>(300 - second), false});
+        if (second >= 330) everySecond.clockChanges.push_back({second, 0, true});
+    }
+    replay::MatchTimeline unlimited = twoPlayerGoal();
+    unlimited.frameTimes = {0, 1, 2, 3600};
+    unlimited.clockChanges = {{0, 599940, false}};  // the clock stays put
+    const struct {
+        const char* name;
+        replay::MatchTimeline timeline;
+        std::size_t marksKept;
+    } cases[] = {{"every second", everySecond, 62}, {"unlimited", unlimited, 0}, {"each minute", clockedMatch(), 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MatchCourse whole = matchCourse(c.timeline);
+        MatchCourse kept = whole;
+        keepOnlyWhatIsDrawn(kept);
+        EXPECT_EQ(kept.clock.size(), c.marksKept);
+        EXPECT_EQ(matchCourseFigure(kept, "m"), matchCourseFigure(whole, "m"));
+    }
+}
+
 TEST(MatchCourse, WithoutARunningClockTimeCountsUpAndTicksKeepApart) {
     replay::MatchTimeline timeline = twoPlayerGoal();
     timeline.frameTimes = {0, 1, 2, 3600};  // an hour of unlimited time: the clock stays put
@@ -161,7 +192,7 @@ TEST(MatchCourse, ALeaverStopsWhereTheyLeftARejoinKeepsTheirLineAndTheLegendName
     // While B is away, A faces no goal: the overlay totals only the players in the match.
     const float facingNone = computeRating({0, 0, 0, 0, 0, 0}).rating;
     const float facingOne = computeRating({0, 0, 0, 0, 1, 1}).rating;
-    const std::vector<CoursePoint>& a = course.players[0].points;
+    const std::vector<CoursePoint> a = course.players[0].points();
     const auto ratingAt = [&](float seconds) {
         float rating = a.front().rating;
         for (const CoursePoint& p : a)
