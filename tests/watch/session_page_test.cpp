@@ -90,7 +90,7 @@ TEST(WatchSessionPage, EachMatchHasItsDateArenaAndResultAndTheSessionItsRecord) 
     };
     for (const char* text : shown) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(countOf(page, text), 1U);
+        EXPECT_EQ(occurrences(page, text), 1U);
     }
     EXPECT_EQ(page.find("<img"), std::string::npos);
     EXPECT_EQ(page.find("\u202E"), std::string::npos);
@@ -117,7 +117,7 @@ TEST(WatchSessionPage, TheJsonTheScriptRefreshesFromSaysTheSame) {
 
 TEST(WatchSessionPage, ASessionWithoutPlayersHasNoRecord) {
     const LiveSession session;
-    EXPECT_EQ(countOf(sessionPage(session.view(), "n"), "<p id=\"record\" hidden></p>"), 1U);
+    EXPECT_EQ(occurrences(sessionPage(session.view(), "n"), "<p id=\"record\" hidden></p>"), 1U);
     EXPECT_TRUE(nlohmann::json::parse(session.sessionJson()).at("session").at("record").is_null());
 }
 
