@@ -22,7 +22,7 @@ namespace korvel::picture {
 namespace {
 
 // Speed first: each row is mostly the row above it, so the Up filter leaves long runs of zeros
-// and the fastest deflate level finds them. See README "Performance" for the trade in size.
+// and the fastest deflate level finds them. docs/performance.md ("A frame") gives the trade in size.
 constexpr int kDeflateLevel = 1;
 constexpr std::uint8_t kFilterUp = 2;
 constexpr std::size_t kBytesPerPixel = 4;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "test_support.h"
+#include "tests/support/corpus_fixture.h"
 #include "tests/support/replay_corpus.h"
 
 namespace korvel::test {
@@ -20,21 +21,7 @@ namespace fs = std::filesystem;
 using test::CorpusTable;
 using test::readCorpusTable;
 
-class ReplayCorpus : public ::testing::Test {
-protected:
-    void SetUp() override {
-        corpus_ = KORVEL_REPLAY_CORPUS;
-        if (corpus_.empty() || !fs::exists(corpus_ / "expected.tsv")) {
-            GTEST_SKIP() << "no sample corpus configured (KORVEL_REPLAY_CORPUS)";
-        }
-        expected_ = readCorpusTable(corpus_ / "expected.tsv");
-        manifest_ = readCorpusTable(corpus_ / "MANIFEST.tsv");
-    }
-
-    fs::path corpus_;
-    CorpusTable expected_;
-    CorpusTable manifest_;
-};
+using ReplayCorpus = SampleCorpusTest;
 
 TEST_F(ReplayCorpus, EveryFileIsListedInBothTables) {
     std::set<std::string> onDisk;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/replay/stats_completion.h"
+#include "tests/support/corpus_fixture.h"
 #include "tests/support/replay_corpus.h"
 
 namespace korvel::test {
@@ -22,18 +23,7 @@ const std::map<std::string, std::string> kPlatformWords{
     {"OnlinePlatform_NNX", "Switch"},  {"OnlinePlatform_Epic", "Epic"},
 };
 
-class PersonCorpus : public ::testing::Test {
-protected:
-    void SetUp() override {
-        corpus_ = KORVEL_REPLAY_CORPUS;
-        if (corpus_.empty() || !fs::exists(corpus_ / "expected.tsv")) {
-            GTEST_SKIP() << "no sample corpus configured (KORVEL_REPLAY_CORPUS)";
-        }
-        expected_ = readCorpusTable(corpus_ / "expected.tsv");
-    }
-    fs::path corpus_;
-    CorpusTable expected_;
-};
+using PersonCorpus = SampleCorpusTest;
 
 TEST_F(PersonCorpus, HeaderAndStreamGiveOnePersonAndEpicAccountsComeFromTheStream) {
     std::size_t headerIds = 0, streamChecked = 0, epicFromStream = 0, epicWithout = 0;

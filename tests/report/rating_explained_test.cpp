@@ -50,21 +50,19 @@ MatchReport twoMatches() {
 TEST(RatingExplained, TheModelsOwnFiguresSayWhatRaisesAndLowersEachHalf) {
     const std::string page = reportPage(twoMatches());
     // Worked out apart from the host, by the model's steps in single precision.
-    const char* said[] = {
-        "<h2>What the rating means</h2>",
-        "<strong>The offense half</strong> rises with the player's own goals, assists and shots, and nothing "
-        "lowers it. It starts at 3.57; a goal weighs as much as about 13 shots, an assist about 1.6 goals, "
-        "and 3 goals with their shots take it past 50.",
-        "<strong>The defense half</strong> starts at 79.09 and falls with every goal and every shot of the other "
-        "team, whoever was in goal; only the player's own saves raise it, and one goal against takes away about as "
-        "much as 1.2 saves give. 2 goals against, with their shots, take it under 50.",
-        "So every player starts a match at 41.33. A first goal lifts the scorer to 44.77; a first goal of the "
-        "other team drops every player it was scored against to 33.60.",
-    };
-    for (const char* text : said) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(occurrences(page, text), 1U);
-    }
+    EXPECT_TRUE(eachOnce(
+        page,
+        {
+            "<h2>What the rating means</h2>",
+            "<strong>The offense half</strong> rises with the player's own goals, assists and shots, and nothing "
+            "lowers it. It starts at 3.57; a goal weighs as much as about 13 shots, an assist about 1.6 goals, "
+            "and 3 goals with their shots take it past 50.",
+            "<strong>The defense half</strong> starts at 79.09 and falls with every goal and every shot of the other "
+            "team, whoever was in goal; only the player's own saves raise it, and one goal against takes away about as "
+            "much as 1.2 saves give. 2 goals against, with their shots, take it under 50.",
+            "So every player starts a match at 41.33. A first goal lifts the scorer to 44.77; a first goal of the "
+            "other team drops every player it was scored against to 33.60.",
+        }));
     EXPECT_EQ(page.find("sample matches"), std::string::npos);
 }
 

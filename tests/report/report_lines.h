@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/report/match_record.h"
+#include "tests/support/text_count.h"
 
 namespace korvel::test {
 
@@ -40,13 +41,6 @@ inline PlayerLine unrated(std::string name, std::int32_t team, std::int32_t scor
     line.score = score;
     line.hasScore = true;
     return line;
-}
-
-// How many times PART is in TEXT, overlapping ones too.
-inline std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
 }
 
 inline MatchRecord match(std::string file, std::int32_t blue, std::int32_t orange, std::vector<PlayerLine> players,

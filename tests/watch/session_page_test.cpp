@@ -77,21 +77,19 @@ TEST(WatchSessionPage, EachMatchHasItsDateArenaAndResultAndTheSessionItsRecord) 
     LiveSession session;
     fillFourMatches(session);
     const std::string page = sessionPage(session.view(), "n");
-    const char* shown[] = {
-        "<p id=\"summary\">4 matches, 2024-03-03 12:00 to 2024-03-03 13:00</p>",
-        // The name as last seen, its override replaced, isolated from the words around it.
-        "<p id=\"record\">For <bdi>\uFFFDAva</bdi>: 3 wins and 1 loss; 2 wins in a row.</p>",
-        "<li><span class=\"when\">2024-03-03 13:00</span>  <bdi class=\"arena\">DFH Stadium</bdi>  <span "
-        "class=\"score\">1-0</span>  <strong class=\"result win\">win</strong>  ",
-        "<li><span class=\"when\">2024-03-03 12:40</span>  <bdi class=\"arena\">DFH Stadium</bdi>  <span "
-        "class=\"score\">1-4</span>  <strong class=\"result win\">win</strong>  ",
-        "<li><span class=\"when\">2024-03-03 12:20</span>  <bdi class=\"arena\">&lt;img src=x&gt;</bdi>  <span "
-        "class=\"score\">0-3</span>  <strong class=\"result loss\">loss</strong>  ",
-    };
-    for (const char* text : shown) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(countOf(page, text), 1U);
-    }
+    EXPECT_TRUE(eachOnce(
+        page,
+        {
+            "<p id=\"summary\">4 matches, 2024-03-03 12:00 to 2024-03-03 13:00</p>",
+            // The name as last seen, its override replaced, isolated from the words around it.
+            "<p id=\"record\">For <bdi>\uFFFDAva</bdi>: 3 wins and 1 loss; 2 wins in a row.</p>",
+            "<li><span class=\"when\">2024-03-03 13:00</span>  <bdi class=\"arena\">DFH Stadium</bdi>  <span "
+            "class=\"score\">1-0</span>  <strong class=\"result win\">win</strong>  ",
+            "<li><span class=\"when\">2024-03-03 12:40</span>  <bdi class=\"arena\">DFH Stadium</bdi>  <span "
+            "class=\"score\">1-4</span>  <strong class=\"result win\">win</strong>  ",
+            "<li><span class=\"when\">2024-03-03 12:20</span>  <bdi class=\"arena\">&lt;img src=x&gt;</bdi>  <span "
+            "class=\"score\">0-3</span>  <strong class=\"result loss\">loss</strong>  ",
+        }));
     EXPECT_EQ(page.find("<img"), std::string::npos);
     EXPECT_EQ(page.find("\u202E"), std::string::npos);
     // Newest first.
@@ -117,7 +115,7 @@ TEST(WatchSessionPage, TheJsonTheScriptRefreshesFromSaysTheSame) {
 
 TEST(WatchSessionPage, ASessionWithoutPlayersHasNoRecord) {
     const LiveSession session;
-    EXPECT_EQ(countOf(sessionPage(session.view(), "n"), "<p id=\"record\" hidden></p>"), 1U);
+    EXPECT_EQ(occurrences(sessionPage(session.view(), "n"), "<p id=\"record\" hidden></p>"), 1U);
     EXPECT_TRUE(nlohmann::json::parse(session.sessionJson()).at("session").at("record").is_null());
 }
 

@@ -61,8 +61,8 @@ TEST_F(WatchCommandTest, NewMatchesOnceEachBrokenOnceAndTheSameSessionAfterARest
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         place(s, "matches/d.replay", matchAt("2024-03-03 21-00-00", "Eve", "Fay"));
         ASSERT_TRUE(watch.waitFor("Eve: ")) << watch.out();
-        EXPECT_EQ(countOf(watch.out(), "Cy: "), 1U) << watch.out();
-        EXPECT_EQ(countOf(watch.out(), "Ada: "), 0U) << "the renamed match was there at start";
+        EXPECT_EQ(occurrences(watch.out(), "Cy: "), 1U) << watch.out();
+        EXPECT_EQ(occurrences(watch.out(), "Ada: "), 0U) << "the renamed match was there at start";
 
         // Written in place in three pieces, pauses past the settling time, the header whole in the first:
         // rated once, when whole, and never reported.
@@ -93,15 +93,15 @@ TEST_F(WatchCommandTest, NewMatchesOnceEachBrokenOnceAndTheSameSessionAfterARest
         // A file taken is one match: written over later with another, it is not counted again.
         s.write("matches/f.replay", matchAt("2024-03-03 21-45-00", "Oz", "Pia"));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        EXPECT_EQ(countOf(watch.out(), "Oz: "), 0U) << watch.out();
+        EXPECT_EQ(occurrences(watch.out(), "Oz: "), 0U) << watch.out();
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         const std::string err = watch.err();
-        EXPECT_EQ(countOf(err, "junk.replay"), 1U) << err;
-        EXPECT_EQ(countOf(err, "damaged.replay"), 1U) << err;
-        EXPECT_EQ(countOf(err, "/cut.replay"), 1U) << err;
-        EXPECT_EQ(countOf(err, "/e.replay"), 0U) << "the file written in pieces is not reported" << err;
-        EXPECT_EQ(countOf(watch.out(), "Gus: "), 1U) << "announced once, whole" << watch.out();
-        EXPECT_EQ(countOf(watch.out(), "Kim: ") + countOf(watch.out(), "Max: "), 0U) << watch.out();
+        EXPECT_EQ(occurrences(err, "junk.replay"), 1U) << err;
+        EXPECT_EQ(occurrences(err, "damaged.replay"), 1U) << err;
+        EXPECT_EQ(occurrences(err, "/cut.replay"), 1U) << err;
+        EXPECT_EQ(occurrences(err, "/e.replay"), 0U) << "the file written in pieces is not reported" << err;
+        EXPECT_EQ(occurrences(watch.out(), "Gus: "), 1U) << "announced once, whole" << watch.out();
+        EXPECT_EQ(occurrences(watch.out(), "Kim: ") + occurrences(watch.out(), "Max: "), 0U) << watch.out();
         EXPECT_EQ(err.rfind("korvel-host watch: ", 0), 0U) << err;
 
         const std::string session = get(port, "/session.json");
@@ -173,14 +173,14 @@ TEST_F(WatchCommandTest, LinksToMatchesAreFollowedLinksToFoldersAreNot) {
     WatchProcess watch(matches_.string() + common_, scratch_.path());
     ASSERT_TRUE(watch.waitFor("2 matches there, 2 in the current session")) << watch.out() << watch.err();
     EXPECT_NE(watch.err().find("up: a link to a folder; not followed"), std::string::npos) << watch.err();
-    EXPECT_EQ(countOf(watch.err(), "not followed"), 1U) << watch.err();
+    EXPECT_EQ(occurrences(watch.err(), "not followed"), 1U) << watch.err();
 
     s.write("elsewhere/later.replay", matchAt("2024-03-03 20-30-00", "Gus", "Hal"));
     fs::create_symlink("../elsewhere/later.replay", matches_ / "later.replay");
     ASSERT_TRUE(watch.waitFor("Gus: ")) << watch.out() << watch.err();
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // past a whole listing
-    EXPECT_EQ(countOf(watch.out(), "Eve: "), 0U) << "nothing through the link up" << watch.out();
-    EXPECT_EQ(countOf(watch.err(), "not followed"), 1U) << "said once, at start" << watch.err();
+    EXPECT_EQ(occurrences(watch.out(), "Eve: "), 0U) << "nothing through the link up" << watch.out();
+    EXPECT_EQ(occurrences(watch.err(), "not followed"), 1U) << "said once, at start" << watch.err();
     EXPECT_EQ(watch.stop(), 0);
 }
 

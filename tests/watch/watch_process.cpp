@@ -24,13 +24,6 @@ std::string readAll(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::size_t countOf(std::string_view text, std::string_view part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 WatchProcess::WatchProcess(const std::string& arguments, const std::filesystem::path& folder)
     : out_(folder / "watch-out.txt"), err_(folder / "watch-err.txt") {
     const std::string command =
@@ -51,10 +44,10 @@ std::string WatchProcess::err() const { return readAll(err_); }
 
 bool WatchProcess::waitFor(std::string_view text, std::size_t times, bool inError) {
     for (int i = 0; i < 600; ++i) {
-        if (countOf(inError ? err() : out(), text) >= times) return true;
+        if (occurrences(inError ? err() : out(), text) >= times) return true;
         if (pid_ <= 0 || ::waitpid(pid_, nullptr, WNOHANG) == pid_) {
             pid_ = -1;
-            return countOf(inError ? err() : out(), text) >= times;
+            return occurrences(inError ? err() : out(), text) >= times;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/text_count.h"
+
 namespace korvel::test {
 
 class WatchProcess {
@@ -34,7 +36,5 @@ private:
     std::filesystem::path out_, err_;
     pid_t pid_ = -1;
 };
-
-std::size_t countOf(std::string_view text, std::string_view part);
 
 }  // namespace korvel::test
