@@ -1,8 +1,12 @@
 // The JSON form of the report; floats print as their shortest round-trip text, absent values as null.
 #include "host/report/report_json.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -31,65 +35,142 @@ Json optionalNumber(const std::optional<T>& value) {
     }
 }
 
+// Prints values as Json::dump(2) does at a given depth, straight into the sink: the matches and players of
+// a large report are most of its bytes, and building each one's DOM to print it cost more than the rest.
+class PrettyJson {
+public:
+    PrettyJson(base::TextSink& out, int depth) : out_(out), depth_(depth) {}
+
+    void open(char bracket) {
+        out_ += std::string_view(&bracket, 1);
+        filled_.push_back(false);
+    }
+    void close(char bracket) {
+        if (filled_.back()) newLine(0);
+        filled_.pop_back();
+        out_ += std::string_view(&bracket, 1);
+    }
+    PrettyJson& key(std::string_view name) {
+        item();
+        string(name);
+        out_ += ": ";
+        return *this;
+    }
+    // Before each element of an array.
+    PrettyJson& item() {
+        out_ += filled_.back() ? "," : "";
+        filled_.back() = true;
+        newLine(1);
+        return *this;
+    }
+
+    void string(std::string_view text) {
+        // Plain ASCII is printed as it is; anything to escape or any byte past ASCII is printed by the
+        // library, so that escaping and the replacement of broken UTF-8 (U+FFFD) are the library's own.
+        const bool plain = std::all_of(text.begin(), text.end(),
+                                       [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
+        if (!plain) {
+            out_ += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+            return;
+        }
+        out_ += "\"";
+        out_ += text;
+        out_ += "\"";
+    }
+    void null() { out_ += "null"; }
+    void boolean(bool value) { out_ += value ? "true" : "false"; }
+    template <typename Integer>
+    void integer(Integer value) {
+        char text[24];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        out_ += std::string_view(text, static_cast<std::size_t>(end - text));
+    }
+    // A double as the library prints it (shortest round trip, ".0" on whole numbers), null when not finite.
+    void number(const Json& value) { out_ += value.dump(); }
+    void optionalString(bool present, std::string_view text) { present ? string(text) : null(); }
+
+private:
+    void newLine(int deeper) {
+        out_ += "\n";
+        indent(depth_ + static_cast<int>(filled_.size()) - 1 + deeper);
+    }
+    void indent(int depth) {
+        static constexpr std::string_view kSpaces = "                                ";
+        for (std::size_t left = static_cast<std::size_t>(depth) * 2; left > 0;) {
+            const std::size_t part = std::min(left, kSpaces.size());
+            out_ += kSpaces.substr(0, part);
+            left -= part;
+        }
+    }
+
+    base::TextSink& out_;
+    int depth_;                 // of the value written
+    std::vector<bool> filled_;  // per open object or array: a member or element written
+};
+
 // The line of the `m`th match; its id is the person's in "players".
-Json playerLineJson(const PlayerLine& line, std::size_t m) {
-    Json player;
-    player["id"] = playerKey(line, m);
-    player["name"] = line.name;
-    player["team"] = line.team;
-    player["platform"] = line.platform;
-    player["onlineId"] = std::to_string(line.onlineId);  // above 2^53 a JSON number would lose digits
-    player["goals"] = line.goals;
-    player["assists"] = line.assists;
-    player["saves"] = line.saves;
-    player["shots"] = line.shots;
-    player["score"] = line.hasScore ? Json(line.score) : Json(nullptr);
-    player["bot"] = line.bot;
-    player["rated"] = line.rated;
-    player["rating"] = line.rated ? Json(line.rating) : Json(nullptr);
-    player["offenseRating"] = line.rated ? floatNumber(line.offenseRating) : Json(nullptr);
-    player["defenseRating"] = line.rated ? floatNumber(line.defenseRating) : Json(nullptr);
-    player["atEnd"] = line.atEnd;
-    player["leftAt"] = line.atEnd ? Json(nullptr) : Json(line.leftAt);
-    player["stints"] = line.stints;
-    return player;
+void writePlayerLine(PrettyJson& json, const PlayerLine& line, std::size_t m) {
+    json.open('{');
+    json.key("id").string(playerKey(line, m));
+    json.key("name").string(line.name);
+    json.key("team").integer(line.team);
+    json.key("platform").string(line.platform);
+    json.key("onlineId").string(std::to_string(line.onlineId));  // above 2^53 a JSON number would lose digits
+    json.key("goals").integer(line.goals);
+    json.key("assists").integer(line.assists);
+    json.key("saves").integer(line.saves);
+    json.key("shots").integer(line.shots);
+    line.hasScore ? json.key("score").integer(line.score) : json.key("score").null();
+    json.key("bot").boolean(line.bot);
+    json.key("rated").boolean(line.rated);
+    json.key("rating").optionalString(line.rated, line.rating);
+    json.key("offenseRating").number(line.rated ? floatNumber(line.offenseRating) : Json(nullptr));
+    json.key("defenseRating").number(line.rated ? floatNumber(line.defenseRating) : Json(nullptr));
+    json.key("atEnd").boolean(line.atEnd);
+    json.key("leftAt").optionalString(!line.atEnd, line.leftAt);
+    json.key("stints").integer(line.stints);
+    json.close('}');
 }
 
-Json matchJson(const MatchRecord& match, std::size_t m) {
-    Json entry;
-    entry["file"] = match.file;
-    entry["source"] = std::string(replay::statsSourceName(match.source));
-    entry["playersKnown"] = match.playersKnown;
-    entry["ratedFrom"] = match.ratedFrom == rating::RatedFrom::Stream ? "stream" : "header";
-    entry["date"] = match.date.empty() ? Json(nullptr) : Json(match.date);
-    entry["shownDate"] = match.date.empty() ? Json(nullptr) : Json(replay::shownDate(match.date));
-    entry["map"] = match.map.empty() ? Json(nullptr) : Json(match.map);
-    entry["arena"] = match.map.empty() ? Json(nullptr) : Json(rating::readableMapName(match.map));
-    entry["teamSize"] = match.teamSize ? Json(*match.teamSize) : Json(nullptr);
-    entry["score"] = Json::array({match.score[0], match.score[1]});
-    entry["winner"] = match.winner() < 0 ? Json(nullptr) : Json(match.winner());
-    entry["picture"] = match.picture.empty() ? Json(nullptr) : Json(match.picture);
-    Json players = Json::array();
-    for (const PlayerLine& line : match.players) players.push_back(playerLineJson(line, m));
-    entry["players"] = std::move(players);
-    return entry;
+void writeMatch(PrettyJson& json, const MatchRecord& match, std::size_t m) {
+    json.open('{');
+    json.key("file").string(match.file);
+    json.key("source").string(replay::statsSourceName(match.source));
+    json.key("playersKnown").boolean(match.playersKnown);
+    json.key("ratedFrom").string(match.ratedFrom == rating::RatedFrom::Stream ? "stream" : "header");
+    const bool dated = !match.date.empty();
+    json.key("date").optionalString(dated, match.date);
+    json.key("shownDate").optionalString(dated, dated ? replay::shownDate(match.date) : std::string());
+    const bool mapped = !match.map.empty();
+    json.key("map").optionalString(mapped, match.map);
+    json.key("arena").optionalString(mapped, mapped ? rating::readableMapName(match.map) : std::string());
+    match.teamSize ? json.key("teamSize").integer(*match.teamSize) : json.key("teamSize").null();
+    json.key("score").open('[');
+    for (const std::int32_t goals : match.score) json.item().integer(goals);
+    json.close(']');
+    match.winner() < 0 ? json.key("winner").null() : json.key("winner").integer(match.winner());
+    json.key("picture").optionalString(!match.picture.empty(), match.picture);
+    json.key("players").open('[');
+    for (const PlayerLine& line : match.players) writePlayerLine(json.item(), line, m);
+    json.close(']');
+    json.close('}');
 }
 
-Json playerJson(const PlayerHistory& player) {
-    Json entry;
-    entry["id"] = player.id;
-    entry["name"] = player.name;
-    entry["matches"] = player.matches;
-    entry["wins"] = player.wins;
-    entry["ratedMatches"] = player.points.size();
-    entry["meanRating"] = optionalNumber(player.meanRating());
-    entry["bestRating"] = optionalNumber(player.bestRating());
-    entry["latestRating"] = optionalNumber(player.latestRating());
-    entry["named"] = player.named;
-    Json names = Json::array();  // newest first
-    for (auto name = player.names.rbegin(); name != player.names.rend(); ++name) names.push_back(*name);
-    entry["names"] = std::move(names);
-    return entry;
+void writePlayer(PrettyJson& json, const PlayerHistory& player) {
+    json.open('{');
+    json.key("id").string(player.id);
+    json.key("name").string(player.name);
+    json.key("matches").integer(player.matches);
+    json.key("wins").integer(player.wins);
+    json.key("ratedMatches").integer(player.points.size());
+    json.key("meanRating").number(optionalNumber(player.meanRating()));
+    json.key("bestRating").number(optionalNumber(player.bestRating()));
+    json.key("latestRating").number(optionalNumber(player.latestRating()));
+    json.key("named").boolean(player.named);
+    json.key("names").open('[');  // newest first
+    for (auto name = player.names.rbegin(); name != player.names.rend(); ++name) json.item().string(*name);
+    json.close(']');
+    json.close('}');
 }
 
 Json estimateJson(const Estimate& estimate) {
@@ -183,22 +264,14 @@ std::string indented(const Json& value, int depth) {
     return shifted;
 }
 
-// A member of the top object whose value is an array, one element made and written at a time.
-template <typename Items, typename ToJson>
-void writeArray(base::TextSink& out, const char* key, const Items& items, ToJson toJson) {
+// A member of the top object whose value is an array, one element written at a time.
+template <typename Items, typename Write>
+void writeArray(base::TextSink& out, const char* key, const Items& items, Write write) {
     out += std::string(",\n  \"") + key + "\": ";
-    if (items.empty()) {
-        out += "[]";
-        return;
-    }
-    out += "[";
-    bool first = true;
-    for (const auto& item : items) {
-        out += first ? "\n    " : ",\n    ";
-        out += indented(toJson(item), 2);
-        first = false;
-    }
-    out += "\n  ]";
+    PrettyJson json(out, 1);
+    json.open('[');
+    for (std::size_t i = 0; i < items.size(); ++i) write(json.item(), items[i], i);
+    json.close(']');
 }
 
 void writeMember(base::TextSink& out, const char* key, const Json& value) {
@@ -210,14 +283,16 @@ void writeMember(base::TextSink& out, const char* key, const Json& value) {
 // Written member by member, as Json::dump(2) would print the whole, without holding the whole.
 void writeReportJson(const MatchReport& report, base::TextSink& out) {
     out += "{\n  \"schemaVersion\": " + std::to_string(kReportSchemaVersion);
-    writeArray(out, "matches", report.matches, [&](const MatchRecord& match) {
-        return matchJson(match, static_cast<std::size_t>(&match - report.matches.data()));
-    });
-    writeArray(out, "players", report.players, playerJson);
+    writeArray(out, "matches", report.matches, writeMatch);
+    writeArray(out, "players", report.players,
+               [](PrettyJson& json, const PlayerHistory& player, std::size_t) { writePlayer(json, player); });
     writeMember(out, "figures", figuresJson(report.figures, report.heldOut));
     writeMember(out, "sessions", sessionsJson(report));
-    writeArray(out, "errors", report.errors, [](const FileError& error) {
-        return Json{{"file", error.file}, {"error", error.error}};
+    writeArray(out, "errors", report.errors, [](PrettyJson& json, const FileError& error, std::size_t) {
+        json.open('{');
+        json.key("file").string(error.file);
+        json.key("error").string(error.error);
+        json.close('}');
     });
     out += "\n}\n";
 }

@@ -186,6 +186,99 @@ TEST(ReportJson, StreamedMemberByMemberItIsTheWholeDocumentAsPrinted) {
     EXPECT_EQ(nlohmann::json::parse(reportJson(reports[0])).at("matches"), nlohmann::json::array());
 }
 
+// A match's member as report.json prints it, written out by hand: quotes, backslashes and control
+// characters escaped, UTF-8 as it is, a byte that is not UTF-8 and a sequence cut short each one U+FFFD,
+// whole floats with ".0", absent values null.
+TEST(ReportJson, AMatchWithHostileNamesPrintsExactlyAsWritten) {
+    PlayerLine line = rated("q\"b\\s\x01\x1f\t\n\b\f\r\x7f \xC3\xA9 \xFF end \xC3", 0, 61.25F, 7);
+    line.offenseRating = 0.1F;
+    line.defenseRating = 50;
+    line.atEnd = false;
+    line.leftAt = "2:11";
+    line.stints = 2;
+    PlayerLine unratedLine = unrated("u", 1);
+    unratedLine.hasScore = false;
+    MatchRecord record = match("a\"b\\c.replay", 1, 0, {line, unratedLine});
+    record.map.clear();
+    const std::string json = reportJson(buildMatchReport({record}, {{"e\x02.replay", "e\x02.replay: gone"}}, {}));
+    const std::string name = R"(q\"b\\s\u0001\u001f\t\n\b\f\r)"
+                             "\x7f \xC3\xA9 \xEF\xBF\xBD end \xEF\xBF\xBD";
+    const std::string expected = R"(
+  "matches": [
+    {
+      "file": "a\"b\\c.replay",
+      "source": "header-only",
+      "playersKnown": true,
+      "ratedFrom": "header",
+      "date": null,
+      "shownDate": null,
+      "map": null,
+      "arena": null,
+      "teamSize": 2,
+      "score": [
+        1,
+        0
+      ],
+      "winner": 0,
+      "picture": null,
+      "players": [
+        {
+          "id": "name:)" + name + R"(@0/match-1",
+          "name": ")" + name + R"(",
+          "team": 0,
+          "platform": "OnlinePlatform_Steam",
+          "onlineId": "0",
+          "goals": 0,
+          "assists": 0,
+          "saves": 0,
+          "shots": 0,
+          "score": 7,
+          "bot": false,
+          "rated": true,
+          "rating": "61.25",
+          "offenseRating": 0.1,
+          "defenseRating": 50.0,
+          "atEnd": false,
+          "leftAt": "2:11",
+          "stints": 2
+        },
+        {
+          "id": "name:u@1/match-1",
+          "name": "u",
+          "team": 1,
+          "platform": "",
+          "onlineId": "0",
+          "goals": 0,
+          "assists": 0,
+          "saves": 0,
+          "shots": 0,
+          "score": null,
+          "bot": false,
+          "rated": false,
+          "rating": null,
+          "offenseRating": null,
+          "defenseRating": null,
+          "atEnd": true,
+          "leftAt": null,
+          "stints": 1
+        }
+      ]
+    }
+  ],
+  "players": [)";
+    EXPECT_NE(json.find(expected), std::string::npos) << json;
+    EXPECT_NE(json.find(R"(
+  "errors": [
+    {
+      "file": "e\u0002.replay",
+      "error": "e\u0002.replay: gone"
+    }
+  ]
+}
+)"),
+              std::string::npos);
+}
+
 // A long history reaches the file in chunks as it is made, never as one text held whole.
 TEST(ReportStreams, ThePageAndTheJsonArriveInBoundedChunks) {
     std::vector<MatchRecord> matches;
