@@ -39,16 +39,21 @@ Json optionalNumber(const std::optional<T>& value) {
 // a large report are most of its bytes, and building each one's DOM to print it cost more than the rest.
 class PrettyJson {
 public:
-    PrettyJson(base::TextSink& out, int depth) : out_(out), depth_(depth) {}
+    PrettyJson(base::TextSink& sink, int depth) : sink_(sink), depth_(depth) {}
 
     void open(char bracket) {
-        out_ += std::string_view(&bracket, 1);
+        out_ += bracket;
         filled_.push_back(false);
     }
     void close(char bracket) {
         if (filled_.back()) newLine(0);
         filled_.pop_back();
-        out_ += std::string_view(&bracket, 1);
+        out_ += bracket;
+        // Gathered here and passed on in pieces: a sink call for each token cost more than the tokens.
+        if (filled_.empty() || out_.size() >= kPassOnBytes) {
+            sink_ += out_;
+            out_.clear();
+        }
     }
     PrettyJson& key(std::string_view name) {
         item();
@@ -94,16 +99,11 @@ private:
         out_ += "\n";
         indent(depth_ + static_cast<int>(filled_.size()) - 1 + deeper);
     }
-    void indent(int depth) {
-        static constexpr std::string_view kSpaces = "                                ";
-        for (std::size_t left = static_cast<std::size_t>(depth) * 2; left > 0;) {
-            const std::size_t part = std::min(left, kSpaces.size());
-            out_ += kSpaces.substr(0, part);
-            left -= part;
-        }
-    }
+    void indent(int depth) { out_.append(static_cast<std::size_t>(depth) * 2, ' '); }
 
-    base::TextSink& out_;
+    static constexpr std::size_t kPassOnBytes = 16 * 1024;
+    base::TextSink& sink_;
+    std::string out_;
     int depth_;                 // of the value written
     std::vector<bool> filled_;  // per open object or array: a member or element written
 };
