@@ -109,7 +109,9 @@ TEST(SameWords, AMatchWithoutAnArenaSaysUnknownArena) {
     const fs::path file = corpusFolder(KORVEL_REPLAY_CORPUS) / "rt_6688.replay";
     if (!fs::exists(file)) GTEST_SKIP() << "no sample corpus configured (KORVEL_REPLAY_CORPUS)";
     ScratchFolder out("same-words-no-arena");
-    const HostRun run = runHost("report " + file.string() + " --out " + (out / "r").string());
+    // With its drive on Windows, where a path starting with '/' reads as an option.
+    const HostRun run =
+        runHost("report " + fs::absolute(file).make_preferred().string() + " --out " + (out / "r").string());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string page = fileText(out / "r" / "matches" / "1.html");
     EXPECT_NE(page.find("<title>Korvel Rating: 2015-10-27 18:29 · unknown arena</title>"), std::string::npos) << page;
