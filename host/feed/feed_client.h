@@ -44,7 +44,6 @@ public:
     // The consumer's side: never blocks the reader.
     std::size_t drain(std::vector<FeedItem>& out) { return queue_.drain(out); }
     bool waitForItems(std::chrono::milliseconds timeout) { return queue_.waitForItems(timeout); }
-    std::size_t peakQueuedBytes() const { return queue_.peakQueuedBytes(); }
 
     // Read from any thread.
     FeedClientCounters counters() const;

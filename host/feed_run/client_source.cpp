@@ -59,7 +59,7 @@ void ClientSource::drain(std::vector<FeedItem>& out) {
     if (raw_) {
         for (const feed::FeedItem& raw : taken_) raw_(raw);
     }
-    superseded_ += appendLatestDecoded(taken_, client_.address(), decoder_, out);
+    appendLatestDecoded(taken_, client_.address(), decoder_, out);
 }
 
 }  // namespace korvel::feed_run

@@ -21,15 +21,12 @@ public:
     // Waits up to TIMEOUT for something to drain.
     bool wait(std::chrono::milliseconds timeout) { return client_.waitForItems(timeout); }
     const feed::DecodeCounters& counters() const { return decoder_.counters(); }
-    // States drained but not decoded: a later one came straight after.
-    std::size_t supersededStates() const { return superseded_; }
 
 private:
     feed::FeedClient client_;
     feed::FeedDecoder decoder_;
     std::function<void(const feed::FeedItem&)> raw_;
     std::vector<feed::FeedItem> taken_;
-    std::size_t superseded_ = 0;
 };
 
 // A raw item as the live run reads it, decoded with DECODER; a message the decoder refuses, and

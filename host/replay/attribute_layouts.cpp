@@ -70,12 +70,20 @@ OnlineAccount readRemoteId(BitReader& reader, std::uint8_t system, const StreamF
     fail(reader, reader.position() - 8, "unknown platform " + std::to_string(system) + " in a player id");
 }
 
+// readRemoteId's widths, without making the account.
 void skipRemoteId(BitReader& reader, std::uint8_t system, const StreamFormat& format) {
-    if (system == 11) {
-        skipString(reader);
-        return;
+    switch (system) {
+        case 0: reader.skip(24); return;
+        case 1:
+        case 4:
+        case 5: reader.skip(64); return;
+        case 2: reader.skip(8 * (16 + (format.playStationLongId ? 16 : 8) + 8)); return;
+        case 6: reader.skip(64 + 8 * 24); return;
+        case 7: reader.skip(64 + (format.gameAccountExtra ? 8 * 24 : 0)); return;
+        case 11: skipString(reader); return;
+        default: break;
     }
-    readRemoteId(reader, system, format);
+    fail(reader, reader.position() - 8, "unknown platform " + std::to_string(system) + " in a player id");
 }
 
 void skipUniqueId(BitReader& reader, const StreamFormat& format) {

@@ -283,10 +283,13 @@ private:
                 return;
             }
             case T::UniqueId: {
-                OnlineAccount account = readUniqueId(reader_, format_);
+                if (!live || attribute.role != AttributeRole::PlayerId) {
+                    skipAttribute(reader_, attribute.type, format_);
+                    return;
+                }
                 // The id stays with the actor; one sent again (the same, in the samples) replaces it.
-                if (live && attribute.role == AttributeRole::PlayerId)
-                    result_.timeline.players[static_cast<std::size_t>(actor.player)].account = std::move(account);
+                result_.timeline.players[static_cast<std::size_t>(actor.player)].account =
+                    readUniqueId(reader_, format_);
                 return;
             }
             default: skipAttribute(reader_, attribute.type, format_); return;

@@ -209,14 +209,10 @@ BaselineFigures computeBaselineFigures(const std::vector<MatchRecord>& matches, 
                 return true;
             });
     }
-    auto& winnerDraws = all.winner;
-    auto& topDraws = all.top;
-    auto& spearmanDraws = all.spearman;
-    for (std::size_t m = 0; m < 3; ++m)
-        figures.winnerHigher[m].interval = percentileInterval(std::move(winnerDraws[m]));
+    for (std::size_t m = 0; m < 3; ++m) figures.winnerHigher[m].interval = percentileInterval(std::move(all.winner[m]));
     for (std::size_t m = 0; m < 2; ++m) {
-        figures.topIsTopScorer[m].interval = percentileInterval(std::move(topDraws[m]));
-        figures.spearmanWithScore[m].interval = percentileInterval(std::move(spearmanDraws[m]));
+        figures.topIsTopScorer[m].interval = percentileInterval(std::move(all.top[m]));
+        figures.spearmanWithScore[m].interval = percentileInterval(std::move(all.spearman[m]));
     }
     return figures;
 }

@@ -13,6 +13,7 @@
 #include "host/base/team.h"
 #include "host/replay/timeline_cursor.h"
 #include "host/report/html_text.h"
+#include "host/report/page_format.h"
 #include "plugin/rating/rating_model.h"
 
 namespace korvel::report {
@@ -421,9 +422,8 @@ std::string matchCourseFigure(const MatchCourse& course, const std::string& titl
                       "<line x1=\"0\" x2=\"24\" y1=\"4\" y2=\"4\" stroke-width=\"3\" stroke=\"" +
                       styles[l].color + "\"" + dashAttribute(styles[l].dash) + "/></svg> <bdi>" + htmlText(line.name) +
                       "</bdi> <span class=\"muted\">";
-            char value[16];
-            std::snprintf(value, sizeof value, "%.2f", static_cast<double>(line.steps.back().rating));
-            figure += line.atEnd ? std::string(value) : std::string(value) + ", left at " + htmlText(line.leftAt);
+            const std::string value = fixed2(line.steps.back().rating);
+            figure += line.atEnd ? value : value + ", left at " + htmlText(line.leftAt);
             figure += "</span></li>";
         }
         figure += "</ul>";
@@ -432,7 +432,7 @@ std::string matchCourseFigure(const MatchCourse& course, const std::string& titl
         figure += "<ol class=\"goal-list\">";
         for (const CourseGoal& goal : course.goals) {
             figure += "<li><span class=\"clock\">" + htmlText(goal.clock) + "</span> <span class=\"" +
-                      (goal.team == 0 ? "blue" : "orange") + "\">" + htmlText(scoreText(goal.score)) + "</span> " +
+                      std::string(base::teamName(goal.team)) + "\">" + htmlText(scoreText(goal.score)) + "</span> " +
                       (goal.scorer.empty() ? std::string("<span class=\"muted\">no scorer counted</span>")
                                            : "<bdi>" + htmlText(goal.scorer) + "</bdi>") +
                       "</li>";

@@ -28,8 +28,6 @@ std::string oneDecimal(double value) {
     return text;
 }
 
-const char* teamWord(std::int32_t team) { return team == 0 ? "blue" : "orange"; }
-
 // The model's figures behind the words, worked out once per page.
 struct ModelFacts {
     RatingResult kickOff, firstGoal, firstConceded;
@@ -114,8 +112,9 @@ void examplePart(const MatchReport& report, const ModelFacts& facts, base::TextS
             htmlText(shownDate(match.date)) + " at " + htmlText(arenaText(match)) + "</a> and ended at " +
             htmlText(line.rating) + ", below the " + fixed2(facts.kickOff.rating) + " of kick-off: offense half " +
             fixed2(line.offenseRating) + ", defense half " + fixed2(line.defenseRating) + ", as " +
-            teamWord(1 - line.team) + " had " + base::counted(static_cast<std::size_t>(against.goals), "goal") +
-            " and " + base::counted(static_cast<std::size_t>(against.shots), "shot") + ".</p>";
+            std::string(base::teamName(1 - line.team)) + " had " +
+            base::counted(static_cast<std::size_t>(against.goals), "goal") + " and " +
+            base::counted(static_cast<std::size_t>(against.shots), "shot") + ".</p>";
 }
 
 void teamSizePart(const MatchReport& report, base::TextSink& page) {
@@ -208,9 +207,10 @@ void ratingHalvesTable(const MatchRecord& match, base::TextSink& page) {
                     count(line.goals, "goal") + ", " + count(line.assists, "assist") + ", " +
                     count(line.shots, "shot") + "</small></td><td data-label=\"Defense half\"><strong>" +
                     fixed2(line.defenseRating) + "</strong> <small>" + count(line.saves, "save") + "; " +
-                    (line.atEnd ? std::string(teamWord(1 - team)) + " " + count(against.goals, "goal") + ", " +
+                    (line.atEnd ? std::string(base::teamName(1 - team)) + " " + count(against.goals, "goal") + ", " +
                                       count(against.shots, "shot")
-                                : "left at " + htmlText(line.leftAt) + ", " + teamWord(1 - team) + "'s counts then") +
+                                : "left at " + htmlText(line.leftAt) + ", " + std::string(base::teamName(1 - team)) +
+                                      "'s counts then") +
                     "</small></td><td data-label=\"Rating\"><strong>" + htmlText(line.rating) + "</strong></td></tr>";
         }
     }

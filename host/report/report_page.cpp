@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 
+#include "host/base/team.h"
 #include "host/report/html_text.h"
 #include "host/report/match_course.h"
 #include "host/report/name_match.h"
@@ -64,7 +65,7 @@ std::string tellApart(const PlayerHistory& player, const std::map<std::string, s
 // Why a player without an ID who shares a name is a row of their own, in words.
 std::string withoutIdNote(const PlayerHistory& player, const MatchReport& report) {
     return "<small>one match only (" + htmlText(shownDate(report.matches[player.latestMatch].date)) + ", " +
-           (player.latestTeam == 0 ? "blue" : "orange") +
+           std::string(base::teamName(player.latestTeam)) +
            "): without an ID in the file, whether this is the same player as another " + nameHtml(player.name) +
            " here cannot be told</small>";
 }

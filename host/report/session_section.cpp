@@ -88,9 +88,9 @@ void sessionSection(const MatchReport& report, base::TextSink& page) {
             std::to_string(report.sessions.size()) + " sessions in all)";
     if (view.player != nullptr) page += ", for " + nameHtml(view.player->name);
     page += ".</p>";
+    std::vector<MatchResult> results;
+    for (const std::size_t m : latest.matches) results.push_back(resultOf(report.matches[m], m, view.player));
     if (view.player != nullptr) {
-        std::vector<MatchResult> results;
-        for (const std::size_t m : latest.matches) results.push_back(resultOf(report.matches[m], m, view.player));
         page += "<p id=\"session-record\">For " + nameHtml(view.player->name) + ": " +
                 htmlText(recordText(sessionRecord(results))) + ".</p>";
         page += "<p class=\"figure\" id=\"session-mean\">Session mean <strong>" + optionalFixed2(ratings.mean) +
@@ -106,8 +106,7 @@ void sessionSection(const MatchReport& report, base::TextSink& page) {
                 htmlText(shownDate(match.date)) + "</a></td><td data-label=\"Arena\">" + htmlText(arenaText(match)) +
                 "</td><td data-label=\"Size\">" + teamSizeText(match.teamSize) + "</td><td data-label=\"Score\">" +
                 std::to_string(match.score[0]) + " – " + std::to_string(match.score[1]) +
-                "</td><td data-label=\"Result\">" + resultWord(resultOf(match, m, view.player)) +
-                "</td><td data-label=\"Rating\">" +
+                "</td><td data-label=\"Result\">" + resultWord(results[i]) + "</td><td data-label=\"Rating\">" +
                 (ratings.ratings[i] ? fixed2(*ratings.ratings[i]) : std::string("–")) + "</td></tr>";
     }
     page += "</tbody></table></div>" + sessionChart(report, view) + "</section>\n";

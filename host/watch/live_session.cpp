@@ -32,9 +32,9 @@ Json matchObject(const report::MatchRecord& match) {
     }
     return {{"file", report::pageText(match.file)},
             {"date", report::pageText(match.date)},
-            {"when", report::pageText(shownWhen(match))},
+            {"when", report::pageText(report::shownDate(match.date))},
             {"map", report::pageText(match.map)},
-            {"arena", report::pageText(shownArena(match))},
+            {"arena", report::pageText(report::arenaText(match))},
             {"score", {match.score[0], match.score[1]}},
             {"players", std::move(players)}};
 }
@@ -189,10 +189,10 @@ std::string LiveSession::sessionJson() const {
     return dump({{"lastEvent", session.lastEvent},
                  {"session",
                   {{"matches", session.matchCount},
-                   {"start", session.start},
-                   {"end", session.end},
-                   {"startShown", report::shownDate(session.start)},
-                   {"endShown", report::shownDate(session.end)},
+                   {"start", report::pageText(session.start)},
+                   {"end", report::pageText(session.end)},
+                   {"startShown", report::pageText(report::shownDate(session.start))},
+                   {"endShown", report::pageText(report::shownDate(session.end))},
                    {"record", summary.player == nullptr ? Json(nullptr)
                                                         : Json{{"player", report::pageText(summary.player->name)},
                                                                {"text", report::recordText(summary.record)}}},

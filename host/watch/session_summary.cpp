@@ -37,7 +37,7 @@ SessionSummary summarize(const SessionView& session) {
             summary.results = std::move(results);
         } else if (results != summary.results) {
             summary.player = nullptr;
-            summary.results.assign(session.recent.size(), report::MatchResult::Absent);
+            summary.results.clear();
             break;
         }
     }
@@ -45,14 +45,5 @@ SessionSummary summarize(const SessionView& session) {
     summary.record = report::sessionRecord(summary.results);
     return summary;
 }
-
-std::string recordLine(const SessionSummary& summary) {
-    if (summary.player == nullptr) return {};
-    return "For " + summary.player->name + ": " + report::recordText(summary.record) + ".";
-}
-
-std::string shownWhen(const report::MatchRecord& match) { return report::shownDate(match.date); }
-
-std::string shownArena(const report::MatchRecord& match) { return report::arenaText(match); }
 
 }  // namespace korvel::watch

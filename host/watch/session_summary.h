@@ -20,11 +20,4 @@ struct SessionSummary {
 // `session` must outlive the summary (it points into its players).
 SessionSummary summarize(const SessionView& session);
 
-// The line above the session's matches: "For Ava: 3 wins and 1 loss; 2 wins in a row."; empty without players.
-std::string recordLine(const SessionSummary& summary);
-
-// A match as the session page lists it: the date in the page's form and the arena's shown name.
-std::string shownWhen(const report::MatchRecord& match);
-std::string shownArena(const report::MatchRecord& match);
-
 }  // namespace korvel::watch

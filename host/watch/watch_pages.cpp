@@ -246,16 +246,17 @@ std::string sessionPage(const SessionView& session, std::string_view nonce) {
     }
     page += "</ul></section><h2>Matches, newest first</h2><ul id=\"matches\">";
     for (std::size_t i = session.recent.size(); i-- > 0;) {  // newest first
-        const report::MatchRecord* it = &session.recent[i];
-        page += "<li><span class=\"when\">" + htmlText(shownWhen(*it)) + "</span>  <bdi class=\"arena\">" +
-                htmlText(shownArena(*it)) + "</bdi>  <span class=\"score\">" + std::to_string(it->score[0]) + "-" +
-                std::to_string(it->score[1]) + "</span>  ";
+        const report::MatchRecord& match = session.recent[i];
+        page += "<li><span class=\"when\">" + htmlText(report::shownDate(match.date)) +
+                "</span>  <bdi class=\"arena\">" + htmlText(report::arenaText(match)) +
+                "</bdi>  <span class=\"score\">" + std::to_string(match.score[0]) + "-" +
+                std::to_string(match.score[1]) + "</span>  ";
         if (summary.player != nullptr) {
             const char* result = report::resultWord(summary.results[i]);
             page += std::string("<strong class=\"result ") + result + "\">" + result + "</strong>  ";
         }
         const char* separator = "";
-        for (const report::PlayerLine& p : it->players) {
+        for (const report::PlayerLine& p : match.players) {
             if (!p.rated) continue;
             page += separator + std::string("<bdi>") + htmlText(p.name) + "</bdi> " + htmlText(p.rating) +
                     (p.atEnd ? "" : " (left at " + htmlText(p.leftAt) + ")");

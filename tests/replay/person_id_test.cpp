@@ -55,12 +55,6 @@ TEST(PersonId, WithoutAnAccountNameAndTeamTellPlayersApart) {
     EXPECT_EQ(personId({}, "cslaught19", 1).text(), "name:cslaught19@1");
 }
 
-}  // namespace
-}  // namespace korvel::test
-
-namespace korvel::test {
-namespace {
-
 TimelinePlayer streamPlayer(std::string name, std::int32_t team, OnlineAccount account) {
     TimelinePlayer player;
     player.last.name = std::move(name);

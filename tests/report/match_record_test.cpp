@@ -62,12 +62,6 @@ TEST_F(MatchRecordTest, ABodyThatDoesNotDecodeKeepsTheHeadersLines) {
     EXPECT_EQ(record->players[1].score, 260);
 }
 
-}  // namespace
-}  // namespace korvel::test
-
-namespace korvel::test {
-namespace {
-
 // cb_BOTS_JOINING_AND_LEAVING with its stream: the report's lines are rate's (the end rows as `play` draws
 // them, each leaver marked with when they left), in report.json and on the match page, and the array the
 // end was drawn with holds the six players on a team at the end.

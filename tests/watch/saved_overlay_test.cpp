@@ -51,12 +51,6 @@ TEST(WatchSavedOverlay, TheViewersCanvasAndSettingsForTheOverlayOnly) {
     ASSERT_TRUE((*rater)->stop());
 }
 
-}  // namespace
-}  // namespace korvel::test
-
-namespace korvel::test {
-namespace {
-
 // cb_BOTS_JOINING_AND_LEAVING, a 3v3 where seven players left: watch's line marks the leavers' rows with
 // when they left, and the overlay of the match's end draws the six players on a team at the end.
 TEST(WatchSavedOverlay, ALeaverIsMarkedInTheLineAndTheOverlayDrawsTheEndsSixRows) {
