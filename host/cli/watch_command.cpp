@@ -112,8 +112,9 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
     for (const std::string& folder : folders) {
         std::error_code error;
         const fs::file_status status = fs::status(base::pathFromUtf8(folder), error);
-        if (!fs::exists(status) || base::isMissingPath(error))
+        if (status.type() == fs::file_type::not_found || base::isMissingPath(error))
             return fail("watch", base::terminalText(folder, false) + ": " + std::string(base::kNoSuchPath), kUsage);
+        if (error) return fail("watch", base::terminalText(folder, false) + ": cannot read: " + error.message());
         if (!fs::is_directory(status))
             return fail("watch", base::terminalText(folder, false) + ": not a folder", kUsage);
     }

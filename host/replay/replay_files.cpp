@@ -112,7 +112,7 @@ void refuseNonRegular(FoundReplays& found) {
         const fs::file_status status = fs::status(path, error);
         if (fs::is_regular_file(status)) {
             regular.push_back(path);
-        } else if (!fs::exists(status) || base::isMissingPath(error)) {
+        } else if (status.type() == fs::file_type::not_found || base::isMissingPath(error)) {
             found.refused.push_back({path, shown(path) + ": " + std::string(base::kNoSuchPath)});
         } else if (error) {
             found.refused.push_back({path, shown(path) + ": cannot read: " + error.message()});

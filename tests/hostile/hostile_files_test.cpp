@@ -35,7 +35,7 @@ std::string asUser() { return ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=
 
 TEST_F(HostileCli, AFolderThatCannotBeListedIsAnErrorNamingIt) {
     fs::create_directories(scratch_ / "top" / "locked");
-    fs::create_directories(scratch_ / "shut");
+    fs::create_directories(scratch_ / "shut" / "inner");
     fs::create_directories(scratch_ / "out");
     writeBytes(scratch_ / "top" / "good.replay", matchWithNames({"Ava", "Bo"}));
     writeBytes(scratch_ / "top" / "locked" / "hidden.replay", matchWithNames({"Cy", "Di"}));
@@ -50,6 +50,10 @@ TEST_F(HostileCli, AFolderThatCannotBeListedIsAnErrorNamingIt) {
          "korvel-host report: top/locked: cannot list: Permission denied"},
         {"an unlistable top folder", asUser() + "korvel-host rate shut", 1,
          "korvel-host rate: shut: cannot list: Permission denied"},
+        {"a folder behind one that cannot be read, in watch: not said to be missing",
+         asUser() + "korvel-host watch shut/inner", 1, "korvel-host watch: shut/inner: cannot read: Permission denied"},
+        {"a file behind one that cannot be read, in rate", asUser() + "korvel-host rate shut/inner/x.replay", 1,
+         "korvel-host rate: shut/inner/x.replay: cannot open: Permission denied"},
     });
     fs::permissions(scratch_ / "top" / "locked", fs::perms::owner_all);
     fs::permissions(scratch_ / "shut", fs::perms::owner_all);
