@@ -3,12 +3,12 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "host/base/counted.h"
 #include "host/base/path_text.h"
 #include "host/base/terminal_text.h"
+#include "host/base/unique_names.h"
 #include "host/cli/command.h"
 #include "host/cli/fail.h"
 #include "host/cli/named_replays.h"
@@ -80,12 +80,10 @@ int playScenario(const Result<scenario::Scenario>& scenario, const std::filesyst
 // after the file (NAME-2 for a second file of the same name), then a line that counts them.
 int playFolder(const PlayOptions& options, const GlobalOptions& global) {
     const NamedReplays named = findNamedReplays("play", {options.scenarioPath});
-    std::set<std::string> used;
+    base::UniqueNames used;
     std::size_t played = 0;
     for (const std::filesystem::path& file : named.found.files) {
-        const std::string stem = base::utf8FromPath(file.stem());
-        std::string name = stem;
-        for (int n = 2; !used.insert(name).second; ++n) name = stem + "-" + std::to_string(n);
+        const std::string name = used.take(base::utf8FromPath(file.stem()));
         const std::filesystem::path out = options.outDir.path() / base::pathFromUtf8(name);
         const std::string outText = base::utf8FromPath(out);
         if (playScenario(scenario::readMatchScenario(base::utf8FromPath(file), options.everySeconds), out, outText,

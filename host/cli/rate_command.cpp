@@ -5,7 +5,6 @@
 
 #include <iostream>
 #include <memory>
-#include <set>
 
 #include "host/base/ordered_work.h"
 #include "host/base/output_file.h"
@@ -13,6 +12,7 @@
 #include "host/base/stop_signals.h"
 #include "host/base/terminal_text.h"
 #include "host/base/terminal_width.h"
+#include "host/base/unique_names.h"
 #include "host/cli/fail.h"
 #include "host/cli/jobs_option.h"
 #include "host/cli/named_replays.h"
@@ -61,15 +61,13 @@ bool writeFrames(const std::vector<RatedFile>& files, const std::filesystem::pat
 #else
     bool allWritten = true;  // a build without pictures (no SDL2) writes the draw logs only
 #endif
-    std::set<std::string> used;
+    base::UniqueNames used;
     ProgressLine progress;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const RatedFile& file = files[i];
         if (file.draws.empty()) continue;
         progress.showFile("writing", i + 1, files.size(), file.file);
-        const std::string stem = base::utf8FromPath(base::pathFromUtf8(file.file).stem());
-        std::string name = stem;
-        for (int n = 2; !used.insert(name).second; ++n) name = stem + "-" + std::to_string(n);
+        const std::string name = used.take(base::utf8FromPath(base::pathFromUtf8(file.file).stem()));
         auto logWritten =
             base::writeOutputFile(dir / base::pathFromUtf8(name + ".draws.txt"), canvas::formatDrawLog(file.draws));
         if (!logWritten) {

@@ -20,9 +20,7 @@ Result<std::unique_ptr<MatchPictures>> MatchPictures::create(const std::filesyst
 }
 
 Result<std::string> MatchPictures::write(const std::string& file, const std::vector<canvas::DrawCall>& frame) {
-    const std::string stem = std::filesystem::path(file).stem().string();
-    std::string name = stem;
-    for (int n = 2; !used_.insert(name).second; ++n) name = stem + "-" + std::to_string(n);
+    const std::string name = used_.take(std::filesystem::path(file).stem().string());
     rating::paintCalls(frame, *canvas_);
     auto picture = canvas_->picture();
     if (!picture) return Error{base::terminalText(file, false) + ": " + picture.error()};

@@ -3,11 +3,11 @@
 
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "host/base/result.h"
+#include "host/base/unique_names.h"
 #include "host/canvas/raster_canvas.h"
 #include "host/canvas/recording_canvas.h"
 
@@ -28,7 +28,7 @@ private:
 
     std::filesystem::path folder_;
     std::unique_ptr<canvas::RasterCanvas> canvas_;
-    std::set<std::string> used_;  // names already written
+    base::UniqueNames used_;  // names already written
 };
 
 }  // namespace korvel::report
