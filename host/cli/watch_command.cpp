@@ -175,6 +175,18 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
         if (!latest) return;
         if (auto shown = overlay->show(*latest, session.overlay()); !shown) fail("watch", shown.error());
     };
+    std::unique_ptr<watch::WatchServer> server;
+    // What was started stops; LAST is the closing line.
+    const auto finish = [&](const std::string& last) -> int {
+        session.stop();
+        if (server) server->stop();
+        if (auto stopped = rater->stop(); !stopped) return fail("watch", stopped.error());
+        if (live) {
+            if (auto stopped = live->stop(); !stopped) return fail("watch", stopped.error());
+        }
+        print(last);
+        return kSuccess;
+    };
     {
         std::vector<report::MatchRecord> found;
         std::vector<std::string> notes;
@@ -184,14 +196,8 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
         const std::vector<fs::path> due = settling.due(watch::WatchClock::now());
         const TakenDue first = takeDue(due, intake, settling, session, &found, options.jobs.workers(), **wake);
         if (first.stopped) {
-            session.stop();
-            if (auto stopped = rater->stop(); !stopped) return fail("watch", stopped.error());
-            if (live) {
-                if (auto stopped = live->stop(); !stopped) return fail("watch", stopped.error());
-            }
-            print("stopped while reading the folders: " + std::to_string(first.taken) + " of " +
-                  std::to_string(due.size()) + " files read");
-            return kSuccess;
+            return finish("stopped while reading the folders: " + std::to_string(first.taken) + " of " +
+                          std::to_string(due.size()) + " files read");
         }
         const std::size_t count = found.size();
         session.fill(std::move(found));
@@ -202,7 +208,6 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
               std::to_string(view.matchCount) + " in the current session");
     }
 
-    std::unique_ptr<watch::WatchServer> server;
     if (serve) {
         auto started = watch::WatchServer::start(session, *serve);
         if (!started) return fail("watch", started.error());
@@ -251,14 +256,7 @@ int run(const WatchOptions& options, const GlobalOptions& global) {
         if (taken.announced) showLatest();
         if (taken.stopped) break;
     }
-    session.stop();
-    if (server) server->stop();
-    if (auto stopped = rater->stop(); !stopped) return fail("watch", stopped.error());
-    if (live) {
-        if (auto stopped = live->stop(); !stopped) return fail("watch", stopped.error());
-    }
-    print("stopped: " + std::to_string(session.view().lastEvent) + " new matches while watching");
-    return kSuccess;
+    return finish("stopped: " + std::to_string(session.view().lastEvent) + " new matches while watching");
 }
 
 }  // namespace
