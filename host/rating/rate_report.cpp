@@ -168,10 +168,7 @@ void writeTableLine(const std::string& name, std::size_t nameWidth, const TableC
 // "  match: 2016-05-23 17:44, DFH Stadium, 1v1, score 1-0", the facts the header holds.
 std::string matchLine(const replay::MatchStats& match) {
     return "  match: " +
-           terminalText(
-               matchFactsText({match.date, match.mapName, match.teamSize, {match.team0Score, match.team1Score}}),
-               false) +
-           '\n';
+           terminalText(matchFactsText({match.date, match.mapName, match.teamSize, scoreOf(match)}), false) + '\n';
 }
 
 void writePlayerTable(const RatedFile& file, std::optional<std::size_t> columns, std::ostream& out) {
